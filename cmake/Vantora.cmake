@@ -28,14 +28,26 @@ function(vantora_bench name)
   target_compile_definitions(${name} PRIVATE VANTORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# Adds every direct subfolder that has a CMakeLists.txt, so a new subsystem
-# needs no edit of its parent.
+# Adds every subfolder that has a CMakeLists.txt, looking through folders that
+# have none (tests/engine/physics needs no tests/engine/CMakeLists.txt), so a
+# new subsystem needs no edit of its parents.
 function(vantora_add_subfolders)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  _vantora_add_below(${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+function(_vantora_add_below dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
   list(SORT children)
   foreach(child ${children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
+    set(path ${dir}/${child})
+    if(NOT IS_DIRECTORY ${path})
+      continue()
+    endif()
+    if(EXISTS ${path}/CMakeLists.txt)
+      file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${path})
+      add_subdirectory(${path} ${CMAKE_CURRENT_BINARY_DIR}/${rel})
+    else()
+      _vantora_add_below(${path})
     endif()
   endforeach()
 endfunction()
