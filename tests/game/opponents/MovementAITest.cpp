@@ -242,12 +242,16 @@ TEST_F(MovementAITest, ANewWanderOrInvestigationEndsTheOldWander) {
     StepSeconds(0.5f);
     ai.MoveRandomlyAround(4);
     StepSeconds(2.0f);
-    const Vector3 noise{0, 0, -20};
+    const Vector3 noise{0, 0, -8};
     ai.InvestigatePoint(noise);
-    // Ten seconds of walking toward the noise: nobody else may pick a destination.
-    for (int i = 0; i < 500; ++i) {
+    // Through the whole investigation the guard goes only to the noise and back.
+    const Vector3 back = ai.beforeInvestigationPosition;
+    int frames = 0;
+    while (events.empty() || events.back() != "finished") {
         Step();
-        ASSERT_EQ(agent->Destination(), noise) << "frame " << i;
+        const Vector3 d = agent->Destination();
+        ASSERT_TRUE(d == noise || d == back) << "redirected at frame " << frames;
+        ASSERT_LT(++frames, 1500);
     }
 }
 
