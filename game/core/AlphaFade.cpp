@@ -6,9 +6,9 @@
 namespace vantora::game {
 
 void AlphaFade::Start() {
-    if (!renderer || !dynamic_cast<IColorTarget*>(renderer.Get())) {
+    if (!renderer || !renderer->GetMaterial()) {
         Log::Warning("AlphaFade on '" + GetGameObject().Name() +
-                     "': field 'renderer' has no colour material");
+                     "': field 'renderer' has no material to fade");
         return;
     }
     ApplyAlpha(1.0f);
@@ -26,11 +26,11 @@ Routine AlphaFade::Fade() {
 }
 
 void AlphaFade::ApplyAlpha(float alpha) {
-    auto* target = dynamic_cast<IColorTarget*>(renderer.Get());
-    if (!target) return;
-    Color c = target->GetColor(variableName).value_or(Color::White());
+    Material* m = renderer ? renderer->GetMaterial() : nullptr;
+    if (!m) return;
+    Color c = m->GetColor(variableName);
     c.a = alpha;
-    target->SetColor(variableName, c);
+    m->SetColor(variableName, c);
 }
 
 }  // namespace vantora::game

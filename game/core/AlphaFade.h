@@ -2,14 +2,14 @@
 // Fades a material colour's alpha from 1 to 0 over `time` seconds, starting on the first frame.
 #include <string>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
-#include "game/core/IColorTarget.h"
 
 namespace vantora::game {
 
 class AlphaFade : public Component {
   public:
-    Handle<Component> renderer;           // a component implementing IColorTarget
+    Handle<Renderer> renderer;            // whose own material fades
     std::string variableName = "_Color";  // colour property to fade
     float time = 1.0f;                    // seconds; zero or less fades out at once
 

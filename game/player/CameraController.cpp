@@ -13,11 +13,26 @@ void CameraController::Shake(float power, float duration, int amountOfWaves, boo
 void CameraController::Awake() {
     mainCamera.Reset(&GetGameObject());
     startRotation = GetTransform().Rotation();
+    camera.Reset(GetComponent<Camera>());
+    if (camera) startFieldOfView = camera->fieldOfView;
     fieldOfView = startFieldOfView;
     startFOV = startFieldOfView;
     target = GetTransform().Position();
     if (initialFollow) SetFollowingObject(initialFollow.Get(), false, false);
     if (!instance) instance.Reset(this);
+    ApplyToCamera();
+}
+
+void CameraController::ApplyToCamera() {
+    if (Camera* c = camera.Get()) {
+        c->fieldOfView = fieldOfView;
+        c->rendererIndex = static_cast<int>(currentRenderer);
+    }
+}
+
+void CameraController::ToggleCamera(bool on) {
+    cameraEnabled = on;
+    if (Camera* c = camera.Get()) c->SetEnabled(on);
 }
 
 void CameraController::Start() {
@@ -52,6 +67,7 @@ void CameraController::LateUpdate() {
         const float eased = 1.0f - (1.0f - u) * (1.0f - u);  // out-quad
         fieldOfView = fovFrom + (fovTo - fovFrom) * eased;
         if (u >= 1.0f) fovEasing = false;
+        ApplyToCamera();
     }
     if (anchor)
         target = anchorPosition + offset;
@@ -95,6 +111,7 @@ void CameraController::ResetAnchor(GameObject* anchorObject) {
 void CameraController::SetFOV(float fov) {
     fovEasing = false;
     fieldOfView = fov;
+    ApplyToCamera();
 }
 
 void CameraController::ResetFov(bool transition, float time) {
@@ -120,10 +137,11 @@ void CameraController::ResetRotation() {
 void CameraController::SetRenderer(RendererIndex index) {
     if (index == currentRenderer) return;
     currentRenderer = index;
+    ApplyToCamera();
 }
 
 void CameraController::ResetRenderer() {
-    if (currentRenderer != RendererIndex::DefaultRenderer) currentRenderer = RendererIndex::DefaultRenderer;
+    if (currentRenderer != RendererIndex::DefaultRenderer) SetRenderer(RendererIndex::DefaultRenderer);
 }
 
 void CameraController::SetToFPS(bool on) {

@@ -1,8 +1,10 @@
 #pragma once
 // The level's camera rig: glides after what it follows (or sits on an anchor), zooms by field of
 // view, shakes on hits and switches between the default and the stealth renderer set-ups.
+// It drives the engine Camera on its object (field of view, renderer index, enabled) when there is one.
 #include <cstdint>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 
 namespace vantora::game {
@@ -38,7 +40,7 @@ class CameraController : public Component {
     void ResetFov(bool transition, float time);
     void TransitionFOV(float targetFov, float time);
     void ResetRotation();
-    void ToggleCamera(bool on) { cameraEnabled = on; }
+    void ToggleCamera(bool on);
     void SetRenderer(RendererIndex index);
     void ResetRenderer();
     void SetToFPS(bool on);
@@ -72,7 +74,10 @@ class CameraController : public Component {
     void GlideStep();
     Routine ShakeRoutine(float power, float duration, int amountOfWaves, bool decreaseOverTime);
     void EndShake();
+    // Copies field of view and renderer index to the engine camera.
+    void ApplyToCamera();
 
+    Handle<Camera> camera;
     Handle<GameObject> followingObject;
     Handle<GameObject> currentAnchor;
     Handle<GameObject> savedFollowingObject;

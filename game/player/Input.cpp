@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "game/persistence/PlayerPreferences.h"
+#include "game/player/EngineTouchSource.h"
+
 namespace vantora::game {
 
 namespace {
@@ -40,20 +43,25 @@ void Input::ResetAll() {
 }
 
 void Input::SetStaticPadPreference(bool isStatic) {
+    PlayerPreferences::staticPad = isStatic;
     staticVirtualPads = isStatic;
     if (handler && !handler->virtualPads.empty() && controlScheme != ControlSchemes::Touch)
         handler->ToggleStaticVirtualPads(isStatic);
 }
 
+ITouchSource& Input::TouchSource() {
+    return touchSource ? *touchSource : EngineTouchSource::Shared();
+}
+
 const TouchPoint* Input::TouchAt(int index) {
-    return touchSource ? touchSource->GetTouch(index) : nullptr;
+    return TouchSource().GetTouch(index);
 }
 
 const TouchPoint* Input::TouchOfFinger(int fingerId) {
-    if (!touchSource) return nullptr;
-    const int n = touchSource->TouchCount();
+    ITouchSource& src = TouchSource();
+    const int n = src.TouchCount();
     for (int i = 0; i < n; ++i) {
-        const TouchPoint* t = touchSource->GetTouch(i);
+        const TouchPoint* t = src.GetTouch(i);
         if (t && t->fingerId == fingerId) return t;
     }
     return nullptr;
@@ -62,6 +70,8 @@ const TouchPoint* Input::TouchOfFinger(int fingerId) {
 void Input::InitializeVirtualPad(const std::vector<VirtualPad>& pads) {
     virtualPads = pads;
     steeringFromKeys = false;
+    // The stored "StaticPad" setting decides how a newly registered pad behaves.
+    if (PlayerPreferences::isLoaded) staticVirtualPads = PlayerPreferences::staticPad;
     for (VirtualPad& pad : virtualPads) {
         pad.touchID = -1;
         pad.startPosition = pad.virtualPad.localPosition;
@@ -138,7 +148,7 @@ void Input::UpdateVirtualPadSize() {
 }
 
 int Input::GetAmountOfTouches() const {
-    return (touchSource ? touchSource->TouchCount() : 0) - 1;
+    return TouchSource().TouchCount() - 1;
 }
 
 int Input::GetFingerID(int touchID) const {
@@ -192,7 +202,7 @@ void Input::MoveStick(VirtualPad& pad, Vector2 p) const {
 void Input::SteerFromKeys() {
     VirtualPad& pad = virtualPads.front();
     if (pad.touchID != -1) return;
-    const Vector2 s = touchSource ? touchSource->Steering() : Vector2{0.0f};
+    const Vector2 s = TouchSource().Steering();
     const float len = glm::length(s);
     if (len > 0) {
         pad.direction = s / len;
@@ -207,17 +217,18 @@ void Input::SteerFromKeys() {
 }
 
 void Input::VirtualPadUpdate() {
-    if (!isActive || isBlocked || virtualPads.empty() || !touchSource) return;
+    if (!isActive || isBlocked || virtualPads.empty()) return;
+    ITouchSource& src = TouchSource();
     SteerFromKeys();
-    if (touchSource->TouchCount() == 0) return;
-    const Vector2 screen = touchSource->ScreenSize();
-    for (int i = 0; i < touchSource->TouchCount(); ++i) {
+    if (src.TouchCount() == 0) return;
+    const Vector2 screen = src.ScreenSize();
+    for (int i = 0; i < src.TouchCount(); ++i) {
         const TouchPoint* touch = TouchAt(i);
         if (!touch) break;
         const int f = touch->fingerId;
         if (GetTouchDown(i)) {
             // Position and over-interface checks look the finger up, not the list position.
-            if (touchSource->HasEventSystem() && touchSource->IsOverGui(f)) continue;
+            if (src.HasEventSystem() && src.IsOverGui(f)) continue;
             bool owned = false;
             for (const VirtualPad& pad : virtualPads) owned = owned || pad.touchID == f;
             if (owned) continue;
@@ -275,8 +286,8 @@ bool MobileInput::GetTouchUp(int id) {
 
 bool MobileInput::IsOverGUI(int id) {
     const TouchPoint* t = TouchAt(id);
-    if (!touchSource || !touchSource->HasEventSystem() || !t) return false;
-    return touchSource->IsOverGui(t->fingerId);
+    if (!TouchSource().HasEventSystem() || !t) return false;
+    return TouchSource().IsOverGui(t->fingerId);
 }
 
 Vector2 MobileInput::GetSpecificTouchPosition(int id) {
@@ -287,32 +298,30 @@ Vector2 MobileInput::GetSpecificTouchPosition(int id) {
 // --- StandaloneInput ---
 
 Vector2 StandaloneInput::TouchPosition() {
-    return touchSource ? touchSource->MousePosition() : lastTouchPosition;
+    return TouchSource().MousePosition();
 }
 
 bool StandaloneInput::GetTouchDown(int id) {
-    if (!touchSource) return false;
-    const Vector2 p = touchSource->MousePosition();
+    const Vector2 p = TouchSource().MousePosition();
     if (p.y < blockBottom) return false;
     lastTouchPosition = p;
-    return touchSource->MouseButtonDown(id);
+    return TouchSource().MouseButtonDown(id);
 }
 
 bool StandaloneInput::GetTouch(int id) {
-    if (!touchSource) return false;
-    const Vector2 p = touchSource->MousePosition();
+    const Vector2 p = TouchSource().MousePosition();
     if (p.y < blockBottom) return false;
     lastTouchPosition = p;
-    return touchSource->MouseButton(id);
+    return TouchSource().MouseButton(id);
 }
 
 bool StandaloneInput::GetTouchUp(int id) {
-    return touchSource && touchSource->MouseButtonUp(id);
+    return TouchSource().MouseButtonUp(id);
 }
 
 bool StandaloneInput::IsOverGUI(int id) {
     (void)id;
-    return touchSource && touchSource->HasEventSystem() && touchSource->IsOverGui(-1);
+    return TouchSource().HasEventSystem() && TouchSource().IsOverGui(-1);
 }
 
 Vector2 StandaloneInput::GetSpecificTouchPosition(int id) {

@@ -68,9 +68,9 @@ class Input {
     static void SetInputHandler(std::unique_ptr<Input> handler);
     // Forgets the handler and restores every setting's default (between tests).
     static void ResetAll();
-    // Where every handler reads touches from; null reads as no input. Not owned.
+    // Where every handler reads touches from (not owned); null goes back to the engine's input.
     static void SetTouchSource(ITouchSource* source) { touchSource = source; }
-    static ITouchSource* TouchSource() { return touchSource; }
+    static ITouchSource& TouchSource();
 
     // The player's "StaticPad" setting: stored, and applied to the registered pads at once.
     static void SetStaticPadPreference(bool isStatic);

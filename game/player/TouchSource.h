@@ -3,10 +3,9 @@
 // and controller steering, and whether a pointer is over a user-interface element. The engine's
 // input system is adapted to it; tests feed a scripted one.
 #include "engine/core/Math.h"
+#include "engine/input/InputState.h"
 
 namespace vantora::game {
-
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // One finger on one frame; positions are screen pixels with the origin bottom-left.
 struct TouchPoint {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "game/core/AlphaFade.h"
 #include "game/core/FrameMath.h"
@@ -87,18 +88,6 @@ TEST(FrameMath, ZeroAndBadTimesGiveFiniteResults) {
     }
 }
 
-namespace {
-struct FakeMaterial : Component, IColorTarget {
-    std::map<std::string, Color> colors{{"_Color", Color{0.2f, 0.4f, 0.6f, 0.3f}}};
-    std::optional<Color> GetColor(const std::string& name) const override {
-        auto it = colors.find(name);
-        if (it == colors.end()) return std::nullopt;
-        return it->second;
-    }
-    void SetColor(const std::string& name, const Color& c) override { colors[name] = c; }
-};
-}  // namespace
-
 TEST(AlphaFade, FadesAlphaOverTimeKeepingColourAndObject) {
     struct Case {
         float time;
@@ -108,21 +97,24 @@ TEST(AlphaFade, FadesAlphaOverTimeKeepingColourAndObject) {
     for (Case c : {Case{0.5f, 4}, Case{0.0f, 1}}) {
         World world;
         GameObject& g = world.CreateGameObject("fader");
-        auto& mat = g.AddComponent<FakeMaterial>();
+        auto material = std::make_shared<Material>(Material::Shader::Unlit);
+        material->SetColor("_Color", Color{0.2f, 0.4f, 0.6f, 0.3f});
+        auto& renderer = g.AddComponent<MeshRenderer>(material);
         auto& fade = g.AddComponent<AlphaFade>();
-        fade.renderer.Reset(&mat);
+        fade.renderer.Reset(&renderer);
+        auto color = [&] { return renderer.GetMaterial()->GetColor("_Color"); };
         fade.time = c.time;
         int frames = 0;
-        while (mat.colors["_Color"].a > 0.0f && frames < 50) {
+        while (color().a > 0.0f && frames < 50) {
             world.Step(0.1f);
             ++frames;
-            const Color col = mat.colors["_Color"];
+            const Color col = color();
             ASSERT_TRUE(std::isfinite(col.a));
             EXPECT_FLOAT_EQ(col.r, 0.2f);
             EXPECT_FLOAT_EQ(col.b, 0.6f);
         }
         EXPECT_EQ(frames, c.framesToZero) << "time " << c.time;
-        EXPECT_FLOAT_EQ(mat.colors["_Color"].a, 0.0f);
+        EXPECT_FLOAT_EQ(color().a, 0.0f);
         EXPECT_TRUE(g.ActiveSelf());
         EXPECT_FLOAT_EQ(fade.Progress(), 1.0f);
     }

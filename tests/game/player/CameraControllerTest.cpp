@@ -21,9 +21,13 @@ TEST(CameraController, GlideCoversAFractionOfTheRemainingDistance) {
     struct Case {
         float frame;
         float fraction;  // of the remaining distance covered in one frame
+        float timeScale;
     };
-    for (Case c : {Case{1.0f / 60.0f, 1.0f / 6.0f}, Case{0.1f, 1.0f}, Case{0.25f, 1.0f}, Case{0.05f, 0.5f}}) {
+    // Slow motion does not slow the glide: it runs on real time.
+    for (Case c : {Case{1.0f / 60.0f, 1.0f / 6.0f, 1}, Case{0.1f, 1.0f, 1}, Case{0.25f, 1.0f, 1},
+                   Case{0.05f, 0.5f, 1}, Case{1.0f / 60.0f, 1.0f / 6.0f, 0.25f}}) {
         Rig r;
+        r.world.GetTime().timeScale = c.timeScale;
         r.cam.SetFollowingObject(&r.target, true, false);  // no jump: it glides
         r.target.GetTransform().SetPosition({12, 0, 0});
         r.world.Step(c.frame);
@@ -37,7 +41,8 @@ TEST(CameraController, FollowOffsetsJumpAndSettle) {
     r.cam.followingOffset = {1, 0, 0};
     r.target.GetTransform().SetPosition({4, 0, 4});
     r.cam.SetFollowingObject(&r.target, false, false);
-    EXPECT_EQ(r.cameraObject.GetTransform().Position(), (Vector3{4, 10, -1})) << "jumps without followingOffset";
+    EXPECT_EQ(r.cameraObject.GetTransform().Position(), (Vector3{4, 10, -1}))
+        << "jumps without followingOffset";
     r.world.Step(0.1f);
     EXPECT_EQ(r.cam.Target(), (Vector3{5, 10, -1}));
     EXPECT_EQ(r.cameraObject.GetTransform().Position(), (Vector3{5, 10, -1}));
@@ -137,4 +142,23 @@ TEST(CameraController, InstanceSurvivesAnotherRigAndRenderersSwitch) {
     r.world.Step(0.02f);
     EXPECT_EQ(CameraController::Instance(), nullptr);
     CameraController::Shake(1, 1, 1, true, false);  // no rig: nothing
+}
+
+TEST(CameraController, DrivesTheEngineCamera) {
+    World world;
+    GameObject& g = world.CreateGameObjectDeferred("camera");
+    Camera& camera = g.AddComponent<Camera>();
+    camera.fieldOfView = 40;
+    auto& rig = g.AddComponent<CameraController>();
+    world.ActivateDeferred(g);
+    rig.SetFOV(50);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 50);
+    rig.ResetFov(false, 0);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 40) << "the camera's own field of view is the start";
+    rig.SetRenderer(CameraController::RendererIndex::StealthRenderer);
+    EXPECT_EQ(camera.rendererIndex, Camera::StealthRenderer);
+    rig.ResetRenderer();
+    EXPECT_EQ(camera.rendererIndex, Camera::DefaultRenderer);
+    rig.ToggleCamera(false);
+    EXPECT_FALSE(camera.Enabled());
 }

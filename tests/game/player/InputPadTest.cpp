@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/input/InputSystem.h"
+#include "engine/scene/World.h"
+#include "game/persistence/PlayerPreferences.h"
 #include "game/player/Input.h"
 #include "tests/game/player/ScriptedTouches.h"
 
@@ -19,7 +22,10 @@ class PadTest : public ::testing::Test {
         Input::ResetAll();
         Input::SetTouchSource(&touches);
     }
-    void TearDown() override { Input::ResetAll(); }
+    void TearDown() override {
+        Input::ResetAll();
+        PlayerPreferences::Reset();
+    }
 
     Input& In() { return Input::GetInputHandler(); }
     Input::VirtualPad& Pad() { return *In().Pad(0); }
@@ -55,11 +61,9 @@ TEST_F(PadTest, DistanceAndDirectionFromThumbOffset) {
         Vector2 stick;
     };
     const Case cases[] = {
-        {{40, 0}, 0.5f, {1, 0}, {40, 0}},
-        {{80, 0}, 1.0f, {1, 0}, {80, 0}},
+        {{40, 0}, 0.5f, {1, 0}, {40, 0}},    {{80, 0}, 1.0f, {1, 0}, {80, 0}},
         {{300, 0}, 1.0f, {1, 0}, {80, 0}},  // beyond the rim: stick on the rim
-        {{0, -40}, 0.5f, {0, -1}, {0, -40}},
-        {{30, 40}, 0.625f, {0.6f, 0.8f}, {30, 40}},
+        {{0, -40}, 0.5f, {0, -1}, {0, -40}}, {{30, 40}, 0.625f, {0.6f, 0.8f}, {30, 40}},
         {{0, 0}, 0.0f, {0, 0}, {0, 0}},
     };
     Register();
@@ -182,9 +186,12 @@ TEST_F(PadTest, InvertedLockedStaticAndTouchScheme) {
     Frame();
     Input::SetStaticPadPreference(false);
 
-    // A pad registered after the setting changed starts static too.
-    Input::SetStaticPadPreference(true);
+    // A pad registered later follows the stored setting.
+    Input::staticVirtualPads = false;
+    PlayerPreferences::isLoaded = true;
+    PlayerPreferences::staticPad = true;
     Register(false);
+    EXPECT_TRUE(Input::staticVirtualPads);
     LandAndHold({300, 300}, {300, 300});
     ExpectVec(Pad().virtualPad.localPosition, kRest, "registered static");
     touches.Up(0, {300, 300});
@@ -252,4 +259,38 @@ TEST_F(PadTest, TapQueriesAndNoPads) {
     EXPECT_TRUE(in.GetTouchUp(0)) << "release ignores the strip";
     touches.None();
     ExpectVec(in.GetSpecificTouchPosition(0), {10, 300}, "no touch: last position");
+}
+
+TEST(PadFromEngineInput, ScriptedFramesSteerThePadAndKeysToo) {
+    Input::ResetAll();  // no scripted source: the engine's input system is read
+    World world;
+    auto script = std::make_unique<ScriptedInputSource>();
+    auto frame = [&]() -> RawInputFrame& {
+        RawInputFrame& f = script->Add();
+        f.screenWidth = 1000;
+        f.screenHeight = 800;
+        return f;
+    };
+    frame().AddContact(7, {200, 200});
+    frame().AddContact(7, {200, 240});
+    frame();  // lifted
+    frame().SetKey(Key::D, true);
+    world.AddSystem<InputSystem>(std::move(script));
+    Input& in = Input::GetInputHandler();
+    in.InitializeVirtualPad({Input::VirtualPad{Input::PadElement{}, Input::Rect{}, false}});
+    in.blockBottom = 0;
+    std::vector<float> distances;
+    std::vector<Vector2> directions;
+    for (int i = 0; i < 4; ++i) {
+        world.Step(0.02f);
+        in.VirtualPadUpdate();
+        distances.push_back(in.Pad(0)->Distance());
+        directions.push_back(in.Pad(0)->Direction());
+    }
+    const std::vector<float> wantDistance{0.0f, 0.5f, 0.0f, 1.0f};
+    for (std::size_t i = 0; i < wantDistance.size(); ++i)
+        EXPECT_NEAR(distances[i], wantDistance[i], 1e-5f) << i;
+    ExpectVec(directions[1], {0, 1}, "thumb pushed up");
+    ExpectVec(directions[3], {1, 0}, "the D key steers right");
+    Input::ResetAll();
 }

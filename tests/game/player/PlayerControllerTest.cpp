@@ -88,8 +88,8 @@ TEST(PlayerMovement, PadDistanceThroughDeadZoneAndSpeedCurve) {
         float distance;
         float speedFraction;
     };
-    for (Case c : {Case{0.0f, 0.0f}, Case{0.15f, 0.0f}, Case{0.16f, 0.32f}, Case{0.25f, 0.5f}, Case{0.5f, 1.0f},
-                   Case{1.0f, 1.0f}}) {
+    for (Case c : {Case{0.0f, 0.0f}, Case{0.15f, 0.0f}, Case{0.16f, 0.32f}, Case{0.25f, 0.5f},
+                   Case{0.5f, 1.0f}, Case{1.0f, 1.0f}}) {
         Level L;
         L.Push({0, 1}, c.distance);
         L.Frames(1);  // the frame reads the pad
@@ -112,7 +112,8 @@ TEST(PlayerMovement, TurnsTowardsMovementAndWaitsForTheLevel) {
     L.host.started = true;
     L.Frames(3);
     EXPECT_GT(L.Pos().x, 0.0f);
-    EXPECT_NEAR(L.player->GetTransform().Yaw(), 90.0f, 1e-3f) << "faces +X at once with the default turn rate";
+    EXPECT_NEAR(L.player->GetTransform().Yaw(), 90.0f, 1e-3f)
+        << "faces +X at once with the default turn rate";
     EXPECT_GT(L.host.hints, 0) << "moving turns off the control hint";
     L.player->StopMoving();
     EXPECT_EQ(L.player->Movement(), Vector3{0.0f});
@@ -129,8 +130,8 @@ TEST(PlayerStealth, StandingStillHidesOnlyWithStealth) {
     };
     using R = CameraController::RendererIndex;
     const Case cases[] = {
-        {true, 0.0f, true, R::StealthRenderer},  {true, 0.1f, true, R::StealthRenderer},
-        {true, 0.15f, true, R::StealthRenderer}, {true, 0.3f, false, R::DefaultRenderer},
+        {true, 0.0f, true, R::StealthRenderer},   {true, 0.1f, true, R::StealthRenderer},
+        {true, 0.15f, true, R::StealthRenderer},  {true, 0.3f, false, R::DefaultRenderer},
         {false, 0.0f, false, R::DefaultRenderer},
     };
     for (const Case& c : cases) {
@@ -160,8 +161,8 @@ TEST(PlayerHealth, DamageThroughArmourThenHealth) {
         bool dead;
     };
     const Case cases[] = {
-        {10, 25, 0, 85, false},  {30, 25, 5, 100, false}, {0, 25, 0, 75, false},
-        {0, 100, 0, 0, true},    {20, 130, 0, -10, true}, {1, 1, 0, 100, false},
+        {10, 25, 0, 85, false}, {30, 25, 5, 100, false}, {0, 25, 0, 75, false},
+        {0, 100, 0, 0, true},   {20, 130, 0, -10, true}, {1, 1, 0, 100, false},
     };
     for (const Case& c : cases) {
         Level L;
@@ -187,7 +188,7 @@ TEST(PlayerHealth, DeathIsFinalAndTheBarHidesAfterItsDuration) {
     L.player->Damage(40, Vector3{0.0f}, 0, false);
     EXPECT_TRUE(L.bar->ActiveSelf());
     EXPECT_TRUE(L.cam->Shaking()) << "a hit shakes the camera";
-    L.Frames(150);  // 3 s
+    L.Frames(150);                                  // 3 s
     L.player->Damage(10, Vector3{0.0f}, 0, false);  // shown anew: the 4 s start again
     L.Frames(150);
     EXPECT_TRUE(L.bar->ActiveSelf());
@@ -211,7 +212,8 @@ TEST(PlayerOutcome, ExitWinsOnceWithLiftOff) {
         Level boss;
         boss.player->Won(true);
         EXPECT_EQ(boss.host.won, 1);
-        EXPECT_EQ(boss.cam->FollowingObject(), &boss.player->GetGameObject()) << "a boss win leaves the camera";
+        EXPECT_EQ(boss.cam->FollowingObject(), &boss.player->GetGameObject())
+            << "a boss win leaves the camera";
         EXPECT_FALSE(boss.player->LockRigidbody());
     }
     Level L;

@@ -12,8 +12,9 @@ using namespace vantora::game;
 
 namespace {
 std::shared_ptr<const ObjectTemplate> MakeTemplate(const std::string& name) {
-    return std::make_shared<ObjectTemplate>(
-        name, [name](World& w, Transform* parent) -> GameObject& { return w.CreateGameObject(name, parent); });
+    return std::make_shared<ObjectTemplate>(name, [name](World& w, Transform* parent) -> GameObject& {
+        return w.CreateGameObject(name, parent);
+    });
 }
 
 template <typename P>
@@ -66,7 +67,8 @@ TEST(Pools, DuplicateKeyKeepsTheFirstAndMissingKeyIsNull) {
     EXPECT_EQ(DedicatedObjectPooler::GetPoolerByString("CoinPool"), &first);
     world.Destroy(second.GetGameObject());
     world.Step(0.02f);
-    EXPECT_EQ(DedicatedObjectPooler::GetPoolerByString("CoinPool"), &first) << "the refused pool removes nothing";
+    EXPECT_EQ(DedicatedObjectPooler::GetPoolerByString("CoinPool"), &first)
+        << "the refused pool removes nothing";
     EXPECT_EQ(DedicatedObjectPooler::GetPoolerByString("NoSuchPool"), nullptr);
 }
 
