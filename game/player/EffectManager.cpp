@@ -100,6 +100,7 @@ EffectHandle EffectManager::CreateEffect(const std::shared_ptr<const ObjectTempl
     e.gameObject.Reset(&g);
     e.duration = duration;
     e.source = source;
+    e.particleSystem.Reset(g.GetComponentInChildren<ParticleSystem>(true));
     e.generation = generation;
     e.used = true;
     return EffectHandle{slot, generation};
@@ -160,6 +161,7 @@ void EffectManager::Update() {
             continue;
         }
         if (g->ActiveSelf()) {
+            if (ParticleSystem* ps = e.particleSystem.Get()) ps->Clear();
             e.automatically = false;
             g->SetActive(false);
         }

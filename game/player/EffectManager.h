@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "game/player/ObjectTemplate.h"
 
@@ -33,6 +34,7 @@ class EffectManager : public Component {
         Vector3 autoDirection{0.0f};
         float autoSpeed = 0;
         std::shared_ptr<const ObjectTemplate> source;  // effects are pooled by template identity
+        Handle<ParticleSystem> particleSystem;         // the first one on the copy or below, if any
         std::uint32_t generation = 0;
         bool used = false;  // the slot holds an effect
     };

@@ -11,8 +11,6 @@ class IRunRecord {
     virtual void SetPlayerHealth(int value) = 0;
     virtual int PlayerArmor() const = 0;
     virtual void SetPlayerArmor(int value) = 0;
-    // The player's vibration setting.
-    virtual bool VibrateEnabled() const { return false; }
 
     // The registered record, or null when no game manager runs.
     static IRunRecord* Current() { return current; }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/app/App.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
+#include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
@@ -44,6 +47,7 @@ void PlayerController::ActivateJammer() {
 
 void PlayerController::Awake() {
     if (!body) body = std::make_unique<TransformBody>(GetTransform());
+    if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
     instance.Reset(this);
 }
 
@@ -84,15 +88,28 @@ void PlayerController::Update() {
         const float s = Clamp01(distance * 2.0f);
         const Vector2 d = pad->Direction();
         movement = Vector3{s * d.x, 0.0f, s * d.y};
-        walking = true;
+        SetWalking(true);
     } else {
         if (stealthWhenStanding) {
             if (cam) cam->SetRenderer(CameraController::RendererIndex::StealthRenderer);
             invisible = true;
         }
         movement = Vector3{0.0f};
-        walking = false;
+        SetWalking(false);
     }
+}
+
+void PlayerController::SetWalking(bool value) {
+    walking = value;
+    if (!animator) animator.Reset(GetGameObject().GetComponentInChildren<Animator>());
+    if (Animator* a = animator.Get()) a->SetBool(walkHash, value);
+}
+
+void PlayerController::Footstep() {
+    AudioSource* src = audioSource.Get();
+    if (!src || footstepSounds.empty()) return;
+    const int i = Random::Global().Range(0, static_cast<int>(footstepSounds.size()));
+    src->PlayOneShot(footstepSounds[static_cast<std::size_t>(i)]);
 }
 
 void PlayerController::FixedUpdate() {
@@ -125,6 +142,8 @@ void PlayerController::Damage(int amount, Vector3 from, float force, bool custom
     } else {
         healthPoints -= amount;
     }
+    if (AudioSource* src = audioSource.Get(); src && bulletImpactSound) src->PlayOneShot(bulletImpactSound);
+    if (PlayerPreferences::vibrate) App::Vibrate(100, 128);
     OnHitTaken.Invoke(amount);
     CameraController::Shake(0.1f, 0.1f, 1, false, false);
     if (healthPoints <= 0) {
@@ -155,7 +174,7 @@ void PlayerController::StopMoving() {
     Input::GetInputHandler().ResetVirtualPadPosition(true);
     movement = Vector3{0.0f};
     body->SetVelocity(Vector3{0.0f});
-    walking = false;
+    SetWalking(false);
 }
 
 void PlayerController::BlockInput(bool hidePad) {

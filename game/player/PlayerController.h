@@ -3,7 +3,10 @@
 // damage through armour then health, dies, and wins at the exit. Its attacks live elsewhere.
 // Guards' vision reads Position(), Invisible() and GameOver().
 #include <memory>
+#include <vector>
 
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"
 #include "game/core/IDamagable.h"
@@ -50,6 +53,10 @@ class PlayerController : public Component, public IDamagable {
     void EnterTrigger(GameObject& other);
     // Health and armour fills from the current values.
     void RefreshHealthbar();
+    // Plays one footstep clip picked at random (an animation event of the model).
+    void Footstep();
+    // The model's animator, once its visuals are in place (looked up below the ninja).
+    void SetAnimator(Animator* value) { animator.Reset(value); }
 
     // Replaces the body the ninja moves (a physics rigid body adapter); the default moves the transform.
     void SetBody(std::unique_ptr<IPlayerBody> newBody) { body = std::move(newBody); }
@@ -82,8 +89,11 @@ class PlayerController : public Component, public IDamagable {
     float rotationSpeed = 360;           // turn rate factor
     Handle<GameObject> healthbarCanvas;  // the floating health bar
     Handle<GameObject> keyDisplay;       // the key icon
+    Handle<AudioSource> audioSource;     // footsteps and impacts
+    std::vector<std::shared_ptr<AudioClip>> footstepSounds;
+    std::shared_ptr<AudioClip> bulletImpactSound;  // played on every hit taken
 
-    // Raised on every hit taken (impact sound, vibration).
+    // Raised on every hit taken, with the amount.
     Event<int> OnHitTaken;
 
   private:
@@ -91,7 +101,11 @@ class PlayerController : public Component, public IDamagable {
     void ShowHealthbar();
     Routine HideHealthbarLater();
 
+    void SetWalking(bool value);
+
     std::unique_ptr<IPlayerBody> body;
+    Handle<Animator> animator;
+    std::int32_t walkHash = Animator::StringToHash("Walking");
     RoutineHandle healthbarRoutine;
     Vector3 movement{0.0f};
     int startHealthPoints = 100;

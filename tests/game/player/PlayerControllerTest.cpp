@@ -3,9 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include "engine/app/App.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/core/Damage.h"
+#include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
@@ -185,7 +187,16 @@ TEST(PlayerHealth, DamageThroughArmourThenHealth) {
 
 TEST(PlayerHealth, DeathIsFinalAndTheBarHidesAfterItsDuration) {
     Level L;
-    L.player->Damage(40, Vector3{0.0f}, 0, false);
+    App::Reset();
+    int hits = 0;
+    L.player->OnHitTaken.Subscribe([&](int amount) { hits += amount; });
+    PlayerPreferences::vibrate = false;
+    L.player->Damage(30, Vector3{0.0f}, 0, false);
+    EXPECT_EQ(App::VibrationCount(), 0) << "vibration setting off";
+    PlayerPreferences::vibrate = true;
+    L.player->Damage(10, Vector3{0.0f}, 0, false);
+    EXPECT_EQ(App::VibrationCount(), 1);
+    EXPECT_EQ(hits, 40);
     EXPECT_TRUE(L.bar->ActiveSelf());
     EXPECT_TRUE(L.cam->Shaking()) << "a hit shakes the camera";
     L.Frames(150);                                  // 3 s

@@ -180,6 +180,24 @@ TEST_F(EffectFixture, KeyedByTemplateIdentityStopHideAndDrift) {
     EXPECT_FALSE(fx.MoveEffect(c, Vector3{0.0f}));
 }
 
+TEST_F(EffectFixture, FinishedEffectClearsItsParticles) {
+    world.Step(0.1f);
+    auto burst = std::make_shared<ObjectTemplate>("Burst", [](World& w, Transform* parent) -> GameObject& {
+        GameObject& g = w.CreateGameObject("Burst", parent);
+        w.CreateGameObject("sparks", &g.GetTransform())
+            .AddComponent<ParticleSystem>(ParticlePresets::Sparks());
+        return g;
+    });
+    const EffectHandle e = Create(0.2f, burst);
+    ParticleSystem* ps = fx.EffectObject(e)->GetComponentInChildren<ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    ps->Play();
+    EXPECT_GT(ps->ParticleCount(), 0);
+    Run(0.4f);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_FALSE(fx.EffectObject(e)->ActiveSelf());
+}
+
 TEST_F(EffectFixture, SecondManagerRemovesItself) {
     GameObject& other = world.CreateGameObject("effects 2");
     other.AddComponent<EffectManager>();
