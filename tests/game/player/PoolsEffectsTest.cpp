@@ -199,11 +199,11 @@ TEST_F(EffectFixture, FinishedEffectClearsItsParticles) {
 }
 
 TEST_F(EffectFixture, SecondManagerRemovesItself) {
-    GameObject& other = world.CreateGameObject("effects 2");
-    other.AddComponent<EffectManager>();
+    Handle<GameObject> other(&world.CreateGameObject("effects 2"));
+    other->AddComponent<EffectManager>();
     world.Step(0.1f);
     EXPECT_EQ(EffectManager::Instance(), &fx);
-    EXPECT_TRUE(other.IsDestroyed());
+    EXPECT_FALSE(other) << "the newcomer destroyed itself";
 }
 
 TEST(TurnOffAfterTime, SwitchOffEndsTheWaitAndASwitchOnStartsAnew) {
