@@ -19,6 +19,7 @@ TEST(Definition, LoadsEveryFieldTypeAndCachesTheRecord) {
     ASSERT_EQ(katana->combo.size(), 2u);
     EXPECT_FLOAT_EQ(katana->combo[1].damage, 3);
     EXPECT_EQ(katana->combo[0].sounds, std::vector<std::string>{"swish"});
+    EXPECT_EQ(katana->displayName.key, "blade.katana");
     EXPECT_EQ(db.Load<Blade>("blades/katana").value, katana.value);
     // Enums also read from their numeric value.
     EXPECT_EQ(db.Load<Blade>("blades/tanto")->mode, Mode::Patrol);
