@@ -17,7 +17,8 @@ TEST(ContentCheck, ReportsEveryBrokenAssetOfTheFixture) {
              "defs/broken.json: asset 'blades/broken': field 'attackRadius': expected a number, got \"far\"",
              "templates/bad-sentry.json: object 'Bad': field 'Sentry.speed': expected a number, got \"fast\"",
              "templates/loop.json: object 'Loop",
-             "defs/broken.json: asset 'blades/broken': field 'displayName': no string \"blade.nameless\" in the "
+             "defs/broken.json: asset 'blades/broken': field 'displayName': no string \"blade.nameless\" in "
+             "the "
              "English table",
              "levels/broken.tmj: object 'Guard 3' (id 12): field 'Sentry.speed': expected a number, got "
              "\"fast\"",
