@@ -256,6 +256,7 @@ AssetResult<const Definition> AssetDatabase::LoadDefinition(std::string_view add
     }
     std::shared_ptr<Definition> record = t->create();
     record->SetAddress(e->address);
+    if (t->setAddress) t->setAddress(*record, e->address);
     ReadContext ctx;
     ctx.catalogue = &catalogue_;
     for (const auto& [key, value] : doc->items()) {

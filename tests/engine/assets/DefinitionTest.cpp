@@ -25,6 +25,18 @@ TEST(Definition, LoadsEveryFieldTypeAndCachesTheRecord) {
     EXPECT_EQ(db.Load<Blade>("blades/tanto")->mode, Mode::Patrol);
 }
 
+TEST(Definition, PlainRecordsLoadAndTakeTheirAddressAsGuid) {
+    AssetDatabase db(FixtureRoot());
+    const auto scroll = db.Load<Scroll>("scrolls/map");
+    ASSERT_TRUE(scroll) << scroll.error;
+    EXPECT_EQ(scroll->pages, 12);
+    EXPECT_EQ(scroll->GUID, "scrolls/map");
+    EXPECT_EQ(db.Load<Scroll>("scrolls/map").value, scroll.value);
+    const auto wrong = db.Load<Scroll>("blades/katana");
+    EXPECT_EQ(wrong.error, "is a Blade, not a Scroll");
+    EXPECT_EQ(db.Load<Blade>("scrolls/map").error, "is a Scroll, not a Blade");
+}
+
 TEST(Definition, WrongRecordTypeIsAnError) {
     AssetDatabase db(FixtureRoot());
     LogCapture log;

@@ -25,6 +25,10 @@ VANTORA_DEFINITION(Blade) {
     f.Field("displayName", &Blade::displayName);
 }
 
+VANTORA_DEFINITION(Scroll) {
+    f.Field("pages", &Scroll::pages);
+}
+
 VANTORA_DEFINITION(Charm) {
     f.Field("price", &Charm::price);
 }

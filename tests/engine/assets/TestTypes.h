@@ -57,4 +57,10 @@ class Charm : public Definition {
     int price = 0;
 };
 
+// A plain record, registered without deriving from Definition.
+struct Scroll {
+    std::string GUID;
+    int pages = 0;
+};
+
 }  // namespace vantora::test
