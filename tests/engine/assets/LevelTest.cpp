@@ -176,5 +176,45 @@ TEST(Level, RotatedShapesAndTileObjectsMapToWorld) {
     ExpectNear(poly.points[2], {0, 0, -1});
 }
 
+TEST(Level, MalformedMapsAreReportedNotThrown) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"type": "map", "width": "six", "height": 2, "tilewidth": 32, "tileheight": 32})",
+         "map: malformed"},
+        {R"({"type": "map", "width": 100000, "height": 100000, "tilewidth": 32, "tileheight": 32})",
+         "field 'width': map size 100000 x 100000 is out of range"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 0, "tileheight": 32})",
+         "field 'tilewidth': tile width and height must be positive"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32, "layers": [7]})",
+         "layer 0: malformed"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "objectgroup", "name": "o", "objects": [{"id": 1, "x": "left"}, {"id": 2}]}]})",
+         "object 0 of layer 'o': malformed"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "tilesets": [{"firstgid": 1, "name": "t", "tiles": [{"id": "zero"}]}]})",
+         "tileset 't': malformed"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 2, "data": "eJxjYGBgAAAABAAB"}]})",
+         "layer 'w': field 'data': expected a list of tile ids"},
+        {R"([1, 2])", "not a Tiled map"},
+    };
+    for (const Case& c : cases) {
+        ContentProblems problems;
+        std::shared_ptr<LevelAsset> level;
+        EXPECT_NO_THROW(level = ParseTiledMap(Json::parse(c.json), "m", "m.tmj", {}, problems)) << c.json;
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(HasProblem(problems, std::string("m.tmj: ") + c.problem)) << c.json << "\n"
+                                                                              << problems.ToString();
+    }
+    // The good object next to a malformed one is kept.
+    ContentProblems problems;
+    const auto level = ParseTiledMap(Json::parse(cases[4].json), "m", "m.tmj", {}, problems);
+    ASSERT_EQ(level->objects.size(), 1u);
+    EXPECT_EQ(level->objects[0].id, 2);
+}
+
 }  // namespace
 }  // namespace vantora::test
