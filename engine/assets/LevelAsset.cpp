@@ -1,6 +1,7 @@
 #include "engine/assets/LevelAsset.h"
 
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/scene/Layers.h"
@@ -156,7 +157,14 @@ struct Parser {
                     if (!ok) problems.Add(file, label, name, Expected(what, value));
                     return ok;
                 };
-                if (name == "template") {
+                if (name == "template" && p.value("type", std::string()) == "file") {
+                    // Picked with Tiled's file chooser: a path relative to the map.
+                    if (expect(value.is_string(), "a file"))
+                        obj.templateFile =
+                            (std::filesystem::path(file).parent_path() / value.get<std::string>())
+                                .lexically_normal()
+                                .generic_string();
+                } else if (name == "template") {
                     if (expect(value.is_string(), "an asset address"))
                         obj.templateAddress = value.get<std::string>();
                 } else if (name == "layer") {

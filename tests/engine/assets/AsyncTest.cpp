@@ -18,7 +18,7 @@ struct Requester : Component {
     void Update() override { events.push_back("update " + std::to_string(Time::FrameCount())); }
     Routine AwaitBlade(std::string address) {
         auto request = AssetSystem::Instance()->Load<Blade>(address, this);
-        co_await request.Wait();
+        co_await request;
         blade = request.Result();
         routineDone = true;
     }

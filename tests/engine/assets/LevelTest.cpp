@@ -101,6 +101,12 @@ TEST(Level, ObjectsComeFromTemplatesWithOverridesRoutesAndReferences) {
     EXPECT_EQ(level->RouteById(3), &level->Asset().FindObject(3)->points);
     EXPECT_EQ(level->RouteById(1), nullptr);
 
+    // A template picked as a file in Tiled is found through the catalogue.
+    GameObject* picked = level->ObjectById(5);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_NE(picked->GetComponent<Sentry>(), nullptr);
+    ExpectNear(picked->GetTransform().Position(), {4.5f, 0, -1.5f});
+
     GameObject* hidden = level->ObjectById(4);
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->ActiveSelf());
@@ -137,6 +143,9 @@ TEST(Level, BadObjectsAreReportedAndTheRestLoads) {
         "levels/broken.tmj: object 'Guard 3' (id 12): field 'Ghost.x': unknown component \"Ghost\"",
         "levels/broken.tmj: object 'Guard 3' (id 12): field 'mood': unknown property",
         "levels/broken.tmj: object 'Nobody' (id 13): field 'template': \"templates/nope\": unknown address",
+        "levels/broken.tmj: object 'Unlisted' (id 14): field 'template': file 'templates/unlisted.json' is "
+        "not "
+        "listed in the catalogue",
         "levels/broken.tmj: tileset 'tilesets/missing.tsj': field 'source': cannot read file "
         "'levels/tilesets/missing.tsj'",
         "levels/broken.tmj: layer 'floor': field 'data': has 3 tiles, expected 4",
