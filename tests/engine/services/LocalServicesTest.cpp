@@ -246,3 +246,29 @@ TEST_F(LocalServicesTest, WebProbeWithNetworkReportsAnUnreachableHost) {
     EXPECT_FALSE(*ok);
     EXPECT_NE(error.find("127.0.0.1"), std::string::npos);
 }
+
+TEST_F(LocalServicesTest, PushAndReviewAnswerOnLaterFrames) {
+    LocalPushMessages push(queue);
+    std::string token;
+    std::vector<std::string> messages;
+    push.OnTokenReceived.Subscribe([&](std::string t) { token = t; });
+    push.OnMessageReceived.Subscribe(
+        [&](std::string title, std::string body) { messages.push_back(title + ": " + body); });
+    push.Initialize();
+    push.Subscribe("news");
+    push.Deliver("Sale", "All skins half price");
+    EXPECT_TRUE(token.empty());
+    Pump();
+    EXPECT_FALSE(token.empty());
+    EXPECT_EQ(messages, (std::vector<std::string>{"Sale: All skins half price"}));
+    EXPECT_EQ(push.Topics(), (std::vector<std::string>{"news"}));
+
+    LocalInAppReview review(queue);
+    review.SetFailure(ServiceStatus::Canceled);
+    std::optional<ServiceStatus> status;
+    review.RequestReviewFlow([&](ServiceStatus s) { status = s; });
+    EXPECT_FALSE(status.has_value());
+    Pump();
+    EXPECT_EQ(status, ServiceStatus::Canceled);
+    EXPECT_EQ(review.Requests(), 1);
+}
