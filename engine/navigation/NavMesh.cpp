@@ -63,10 +63,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const Na
         return nullptr;
     };
     if (boxes.empty()) return fail("no floor or walls");
-    // Triangles of every box; only upward faces of low boxes may be walkable.
+    // Triangles of every box; only upward faces of low boxes may be walkable. Unturned boxes
+    // skip the triangles: their spans are written straight into the height field, which
+    // costs a fraction of rasterizing level-sized triangles cell by cell.
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
+    std::vector<const WallBox*> floors;  // unturned boxes, floors and walls
     float lowestTop = 1e30f;
     for (const WallBox& b : boxes) lowestTop = std::min(lowestTop, b.center.y + std::abs(b.halfExtents.y));
     for (const WallBox& b : boxes) {
@@ -79,11 +82,15 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const Na
             const Vector3 w = b.center + q * l;
             verts.insert(verts.end(), {w.x, w.y, w.z});
         }
-        // Counter-clockwise seen from outside in Recast's frame (top face first).
-        static const int faces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 4, 6, 2},
-                                        {1, 3, 7, 5}, {0, 2, 3, 1}, {4, 5, 7, 6}};
         const bool low = b.center.y + std::abs(b.halfExtents.y) <= lowestTop + s.agentMaxClimb;
-        for (int f = 0; f < 6; ++f) {
+        if (b.yaw == 0.0f) {
+            floors.push_back(&b);
+            continue;
+        }
+        // Counter-clockwise seen from outside in Recast's frame (top face first). Bottom
+        // faces (the last) lie under the floor and are skipped.
+        static const int faces[5][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 4, 6, 2}, {1, 3, 7, 5}, {0, 2, 3, 1}};
+        for (int f = 0; f < 5; ++f) {
             const int* v = faces[f];
             tris.insert(tris.end(),
                         {base + v[0], base + v[1], base + v[2], base + v[0], base + v[2], base + v[3]});
@@ -117,11 +124,36 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const Na
     if (!solid ||
         !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("could not make the height field");
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid,
-                              cfg.walkableClimb))
+    if (nt > 0 && !rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid,
+                                        cfg.walkableClimb))
         return fail("could not rasterize the level");
+    for (const WallBox* b : floors) {
+        // A floor fills the cells whose centres it covers; a wall every cell it touches, so
+        // a wall thinner than a cell still blocks.
+        const Vector3 h = glm::abs(b->halfExtents);
+        const bool low = b->center.y + h.y <= lowestTop + s.agentMaxClimb;
+        const float inset = low ? cfg.cs * 0.5f : 0.0f;
+        const auto cellOf = [&](float v, float origin) {
+            return static_cast<int>(std::floor((v - origin) / cfg.cs));
+        };
+        const int x0 = std::max(0, cellOf(b->center.x - h.x + inset, cfg.bmin[0]));
+        const int x1 = std::min(cfg.width - 1, cellOf(b->center.x + h.x - inset, cfg.bmin[0]));
+        const int z0 = std::max(0, cellOf(b->center.z - h.z + inset, cfg.bmin[2]));
+        const int z1 = std::min(cfg.height - 1, cellOf(b->center.z + h.z - inset, cfg.bmin[2]));
+        const unsigned char area = low ? RC_WALKABLE_AREA : RC_NULL_AREA;
+        const auto level = [&](float y, bool up) {
+            const float v = (y - cfg.bmin[1]) / cfg.ch;
+            return static_cast<unsigned short>(
+                std::clamp(up ? std::ceil(v) : std::floor(v), 0.0f, static_cast<float>(RC_SPAN_MAX_HEIGHT)));
+        };
+        const unsigned short smin = level(b->center.y - h.y, false), smax = level(b->center.y + h.y, true);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                if (!rcAddSpan(&ctx, *solid, x, z, smin, smax, area, cfg.walkableClimb))
+                    return fail("could not add floor spans");
+    }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    // No ledge filter: floors end in walls or open edges, and erosion keeps agents off both.
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
     Owned<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
@@ -129,8 +161,9 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const Na
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
         return fail("could not erode by the agent radius");
-    if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    // Monotone partitioning: no distance field or watershed, a third of the build saved; its
+    // longer polygons make no difference to straight paths on open floors.
+    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("could not build regions");
     Owned<rcContourSet> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
