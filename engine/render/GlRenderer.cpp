@@ -114,6 +114,7 @@ uniform sampler2D u_texture;
 uniform float u_round;
 uniform float u_flipV;
 void main() {
+    // v = 0 is the image's bottom edge; interface textures are stored top row first.
     vec2 uv = vec2(v_uv.x, u_flipV > 0.5 ? 1.0 - v_uv.y : v_uv.y);
     vec4 t = texture(u_texture, uv);
     if (u_round > 0.5) {
@@ -368,11 +369,13 @@ struct GlRenderer::Impl {
     }
 
     // The GL texture for an id, uploading a UI texture whose pixels changed; white when unknown.
+    // `flipV` tells whether v must be mirrored: textures from pixels are stored top row first,
+    // render targets bottom row first (as GL draws them).
     GLuint Texture(UiTextureId id, bool& flipV) {
-        flipV = false;
+        flipV = true;
         if (id == 0) return white;
         if (auto t = targets.find(id); t != targets.end()) {
-            flipV = true;
+            flipV = false;
             return t->second.color;
         }
         const UiTexture* src = UiTextures::Get(id);
@@ -746,15 +749,14 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     for (const UiQuad& q : list.quads) {
         bool flip = false;
         I.Texture(q.texture, flip);
+        // (u0, v0) belongs to the corner (x0, y0), bottom-left; v = 0 is the image's bottom.
         float v0 = q.v0, v1 = q.v1;
-        // Render targets are stored bottom row first; UI textures top row first.
         if (flip) v0 = 1 - v0, v1 = 1 - v1;
         const std::uint8_t r = ToByte(q.r), g = ToByte(q.g), b = ToByte(q.b), a = ToByte(q.a);
-        // Pixel y grows upward; texture v = v0 at the top edge (y1).
-        const QuadVertex c[4] = {{q.x0, q.y1, 0, q.u0, v0, r, g, b, a},
-                                 {q.x1, q.y1, 0, q.u1, v0, r, g, b, a},
-                                 {q.x1, q.y0, 0, q.u1, v1, r, g, b, a},
-                                 {q.x0, q.y0, 0, q.u0, v1, r, g, b, a}};
+        const QuadVertex c[4] = {{q.x0, q.y0, 0, q.u0, v0, r, g, b, a},
+                                 {q.x1, q.y0, 0, q.u1, v0, r, g, b, a},
+                                 {q.x1, q.y1, 0, q.u1, v1, r, g, b, a},
+                                 {q.x0, q.y1, 0, q.u0, v1, r, g, b, a}};
         for (int k : {0, 1, 2, 0, 2, 3}) I.quadStaging.push_back(c[k]);
     }
     I.StreamQuads();
