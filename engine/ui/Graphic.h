@@ -12,7 +12,8 @@ namespace vantora {
 
 class Selectable;
 
-// A region of a registered texture. Texture coordinates have v = 0 at the image's bottom edge.
+// A region of a registered texture: (u0, v0) is its top-left corner, v = 0 the image's top row
+// (as the renderer reads a quad: v0 at its top edge, v1 at its bottom edge).
 struct Sprite {
     UiTextureId texture = 0;  // 0 = plain white
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
