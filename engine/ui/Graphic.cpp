@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <unordered_map>
+
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 
 namespace vantora {
@@ -96,7 +99,26 @@ Sprite Sprite::Load(const std::string& path) {
     return s;
 }
 
+Sprite Sprite::FromAddress(const std::string& address) {
+    static std::unordered_map<std::string, Sprite> loaded;
+    if (auto it = loaded.find(address); it != loaded.end() && UiTextures::Get(it->second.texture))
+        return it->second;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) {
+        Log::Error("Sprite: no asset system to load \"" + address + "\"");
+        return {};
+    }
+    std::string error;
+    const auto path = assets->Database().FilePath(address, AssetKind::Texture, &error);
+    if (!path) return loaded[address] = Sprite{};  // FilePath logged why
+    return loaded[address] = Load(path->string());
+}
+
 void Image::Emit(UiDrawList& out, const Rect& r, const Color& c, const UiDrawContext&) {
+    if (!spriteAddress.Empty() && resolvedAddress_ != spriteAddress.address) {
+        resolvedAddress_ = spriteAddress.address;
+        if (sprite.texture == 0) sprite = Sprite::FromAddress(resolvedAddress_);
+    }
     if (type == Type::Simple) {
         PushPart(out, r, sprite, 0, 0, 1, 1, c);
         return;

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiRegistration.h"
 
 namespace vantora {
 namespace {
@@ -18,6 +19,7 @@ Color Multiply(const Color& a, const Color& b) {
 
 UiSystem::UiSystem() : previous_(gCurrent) {
     gCurrent = this;
+    RegisterUiComponents();
     drawList_.quads.reserve(2048);
     hits_.reserve(256);
     order_.reserve(16);
