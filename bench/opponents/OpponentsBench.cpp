@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
@@ -71,7 +74,7 @@ void BM_SectorSweep(benchmark::State& state) {
         g.GetTransform().SetYaw(yaw);
         fov.DrawFieldOfView();
         rays += fov.LastSweepRays();
-        benchmark::DoNotOptimize(fov.viewMesh.vertices.data());
+        benchmark::DoNotOptimize(fov.viewMesh.get());
     }
     state.counters["rays_per_sweep"] = static_cast<double>(rays) / static_cast<double>(state.iterations());
     state.counters["walls"] = static_cast<double>(sight.BoxCount());
@@ -85,6 +88,8 @@ BENCHMARK(BM_SectorSweep)->Unit(benchmark::kMicrosecond);
 void BM_StressFrame(benchmark::State& state) {
     const int guards = static_cast<int>(state.range(0));
     auto world = std::make_unique<World>();
+    world->AddSystem<TweenSystem>();
+    auto fanMaterial = std::make_shared<Material>(Material::Shader::FovFan, "fan");
     SightWorld sight;
     BuildWallRichLevel(sight);
     IVisionQueries::SetCurrent(&sight);
@@ -114,7 +119,8 @@ void BM_StressFrame(benchmark::State& state) {
         SectorFOV& fov = vision.AddComponent<SectorFOV>();
         fov.viewDistance = 6;
         fov.viewWidth = 90;
-        fov.viewMeshFilter.Reset(&vision.AddComponent<ViewMeshDisplay>());
+        fov.viewMeshFilter.Reset(&vision.AddComponent<MeshFilter>());
+        vision.AddComponent<MeshRenderer>(fanMaterial);
         cones.push_back(&fov);
         world->ActivateDeferred(guard);
     }
@@ -129,7 +135,8 @@ void BM_StressFrame(benchmark::State& state) {
         SectorFOV& fov = vision.AddComponent<SectorFOV>();
         fov.viewDistance = 4;
         fov.viewWidth = 60;
-        fov.viewMeshFilter.Reset(&vision.AddComponent<ViewMeshDisplay>());
+        fov.viewMeshFilter.Reset(&vision.AddComponent<MeshFilter>());
+        vision.AddComponent<MeshRenderer>(fanMaterial);
         cones.push_back(&fov);
         SecurityCamera& cam = root.AddComponent<SecurityCamera>();
         cam.cameraAnchor.Reset(&head);
