@@ -68,10 +68,23 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view byte
     return true;
 }
 
+void Files::RemoveStaleTemporaries(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = path.filename().string() + ".tmp";
+    const std::string mine = prefix + std::to_string(::getpid()) + "-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.rfind(mine, 0) != 0) std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 std::optional<std::string> Files::ReadAll(const std::filesystem::path& path, std::size_t maxBytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > maxBytes) {
         Log::Warning("Refusing to read " + path.string() + ": " + std::to_string(size) +

@@ -25,6 +25,7 @@ PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path path) : path_(std::move
 
 void PlayerPrefsStore::Read() {
     values_.clear();
+    Files::RemoveStaleTemporaries(path_);
     const auto text = Files::ReadAll(path_, 1u << 20);
     if (!text) return;
     const std::string file = path_.string();

@@ -15,9 +15,10 @@ struct ReleaseQueue {
     std::mutex mutex;
     std::vector<std::uint64_t> ids;
 };
+// Never destroyed: meshes held in static caches may outlive every other static.
 ReleaseQueue& Released() {
-    static ReleaseQueue q;
-    return q;
+    static ReleaseQueue* q = new ReleaseQueue;
+    return *q;
 }
 const std::vector<std::uint32_t> kNoIndices;
 }  // namespace

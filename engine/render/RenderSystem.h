@@ -24,7 +24,7 @@ struct RenderSettings {
     Color ambientColor{0.42f, 0.44f, 0.5f, 1.0f};
     // Indexed by Camera::rendererIndex: 0 the default look, 1 the stealth look
     // (darker, desaturated, cool). An index out of range uses entry 0.
-    std::vector<ColorGrade> grades{ColorGrade{}, ColorGrade{0.3f, Vector3(0.55f, 0.66f, 0.95f), 0.0f}};
+    std::vector<ColorGrade> grades{ColorGrade{}, ColorGrade{0.45f, Vector3(0.58f, 0.68f, 1.0f), 0.0f}};
     // Range of picture aspects (width / height) used as is; outside it the picture is
     // centred with bars. Tall phone shapes down to 9:21 and up to 3:4.
     float minAspect = 9.0f / 21.0f;

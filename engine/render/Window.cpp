@@ -124,6 +124,10 @@ bool Window::Fullscreen() const {
     return impl_->fullscreen;
 }
 
+void Window::SetLogicalSize(int width, int height) {
+    if (impl_->window) SDL_SetWindowSize(impl_->window, std::max(1, width), std::max(1, height));
+}
+
 void Window::DrawableSize(int& width, int& height) const {
     width = height = 0;
     if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &width, &height);

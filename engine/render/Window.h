@@ -42,6 +42,8 @@ class Window {
     bool Fullscreen() const;
     void ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
 
+    // Resizes the window (screen points), as a user dragging its border would.
+    void SetLogicalSize(int width, int height);
     // Size in pixels of what OpenGL draws into (larger than the logical size on high-DPI screens).
     void DrawableSize(int& width, int& height) const;
     // Size in screen points.

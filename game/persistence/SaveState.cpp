@@ -212,6 +212,7 @@ bool SaveState::Load(bool backUp, bool cloudBackUp) {
     Holder& h = H();
     const auto path = cloudBackUp ? CloudBackupPath() : (backUp ? BackupPath() : Path());
     const bool isBackup = backUp && !cloudBackUp;
+    Files::RemoveStaleTemporaries(path);
     const auto bytes = Files::ReadAll(path);
     if (!bytes) {
         if (cloudBackUp) {

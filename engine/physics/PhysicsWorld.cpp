@@ -1,0 +1,1286 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vantora {
+
+namespace {
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr float kContactOffset = 0.01f;  // shapes this close count as touching
+constexpr float kSweepSkin = 0.002f;     // a swept body stops this far short of a wall
+
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion{q.w(), q.x(), q.y(), q.z()};
+}
+btTransform MakeTransform(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct ColliderRec {
+        std::uint32_t generation = 0;
+        bool alive = false;
+        bool enabled = true;
+        bool trigger = false;
+        bool isWalls = false;
+        int layer = 0;
+        void* user = nullptr;
+        ShapeDesc shape;
+        std::unique_ptr<btConvexShape> convex;      // the shape itself
+        std::unique_ptr<btCompoundShape> compound;  // offset wrapper when the centre is not zero
+        std::unique_ptr<btCollisionObject> plain;   // own object when it is not a body's shape
+        std::uint32_t body = kNone;
+        bool plainInWorld = false;
+        // static walls: one object per box
+        std::vector<std::unique_ptr<btBoxShape>> wallShapes;
+        std::vector<std::unique_ptr<btCollisionObject>> wallObjects;
+        std::vector<WallBox> wallBoxes;
+        btCollisionShape* Shape() const {
+            return compound ? static_cast<btCollisionShape*>(compound.get()) : convex.get();
+        }
+    };
+    struct BodyRec {
+        std::uint32_t generation = 0;
+        bool alive = false;
+        bool enabled = true;
+        bool inWorld = false;
+        bool continuous = true;
+        BodyDesc desc;
+        std::unique_ptr<btRigidBody> rb;
+        std::uint32_t collider = kNone;
+        void* user = nullptr;
+        bool hasMove = false;
+        Vector3 moveTarget{0};
+        bool hasTurn = false;
+        Quaternion turnTarget{1, 0, 0, 0};
+    };
+    struct JointRec {
+        std::uint32_t generation = 0;
+        bool alive = false;
+        std::uint32_t a = kNone, b = kNone;
+        std::unique_ptr<btTypedConstraint> constraint;
+    };
+    struct Pair {
+        std::uint64_t key;
+        ColliderId a, b;
+        bool trigger;
+        Vector3 point, normal, relVel;
+    };
+
+    struct Filter : btOverlapFilterCallback {
+        Impl* impl;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            return impl->PairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                     static_cast<const btCollisionObject*>(p1->m_clientObject));
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btEmptyShape emptyShape;
+    Filter filter;
+    btVector3 gravity{0, -9.81f, 0};
+    std::array<std::uint32_t, 32> layerMatrix;  // bit b of row a: layers a and b collide
+
+    std::vector<ColliderRec> colliders;
+    std::vector<BodyRec> bodies;
+    std::vector<JointRec> joints;
+    std::vector<std::uint32_t> freeColliders, freeBodies, freeJoints;
+
+    StaticWallIndex wallIndex;
+    std::vector<std::uint32_t> wallOwner;  // collider index of each box in wallIndex
+    std::vector<WallBox> wallScratch;
+    std::array<int, 32> movingPerLayer{};  // enabled colliders per layer that are not walls
+    std::uint32_t movingLayers = 0;
+
+    std::vector<Pair> prev, cur;
+    std::vector<ContactEvent> events, removalEvents, removalOut;
+    mutable std::vector<PhysicsHit> scratchHits;
+    mutable std::vector<ColliderId> scratchIds;
+    mutable std::vector<WallHit> wallScratchHits;
+
+    Impl() {
+        layerMatrix.fill(0xFFFFFFFFu);
+        filter.impl = this;
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(gravity);
+        world.setForceUpdateAllAabbs(false);
+        world.getDispatchInfo().m_allowedCcdPenetration = 0.0f;
+    }
+    ~Impl() {
+        for (auto& j : joints)
+            if (j.alive) world.removeConstraint(j.constraint.get());
+        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+    }
+
+    // --- record helpers -------------------------------------------------------------
+    ColliderRec* Col(ColliderId id) {
+        if (id.index >= colliders.size()) return nullptr;
+        ColliderRec& r = colliders[id.index];
+        return r.alive && r.generation == id.generation ? &r : nullptr;
+    }
+    const ColliderRec* Col(ColliderId id) const { return const_cast<Impl*>(this)->Col(id); }
+    BodyRec* Bod(BodyId id) {
+        if (id.index >= bodies.size()) return nullptr;
+        BodyRec& r = bodies[id.index];
+        return r.alive && r.generation == id.generation ? &r : nullptr;
+    }
+    const BodyRec* Bod(BodyId id) const { return const_cast<Impl*>(this)->Bod(id); }
+    ColliderId IdOf(std::uint32_t index) const { return {index, colliders[index].generation}; }
+
+    bool IsBodyObject(const btCollisionObject* o) const { return o->getUserIndex2() >= 0; }
+
+    bool PairAllowed(const btCollisionObject* o0, const btCollisionObject* o1) const {
+        const int c0 = o0->getUserIndex(), c1 = o1->getUserIndex();
+        if (c0 < 0 || c1 < 0 || c0 == c1) return false;
+        const int b0 = o0->getUserIndex2(), b1 = o1->getUserIndex2();
+        if (b0 < 0 && b1 < 0) return false;  // two colliders without bodies never meet
+        if (b0 >= 0 && b0 == b1) return false;
+        const ColliderRec& r0 = colliders[static_cast<std::size_t>(c0)];
+        const ColliderRec& r1 = colliders[static_cast<std::size_t>(c1)];
+        if (r0.body != kNone && r0.body == r1.body) return false;
+        return (layerMatrix[static_cast<std::size_t>(r0.layer & 31)] >> (r1.layer & 31)) & 1u;
+    }
+
+    bool QueryAccepts(const btCollisionObject* o, std::uint32_t mask, QueryTriggerInteraction triggers,
+                      bool skipWalls) const {
+        const int c = o->getUserIndex();
+        if (c < 0) return false;
+        const ColliderRec& r = colliders[static_cast<std::size_t>(c)];
+        if (!r.enabled || (skipWalls && r.isWalls)) return false;
+        if (!((mask >> (r.layer & 31)) & 1u)) return false;
+        return !r.trigger || triggers == QueryTriggerInteraction::Collide;
+    }
+
+    void RecountLayers() {
+        movingPerLayer.fill(0);
+        movingLayers = 0;
+        for (const ColliderRec& r : colliders)
+            if (r.alive && r.enabled && !r.isWalls) {
+                ++movingPerLayer[static_cast<std::size_t>(r.layer & 31)];
+                movingLayers |= 1u << (r.layer & 31);
+            }
+    }
+
+    void BuildShape(ColliderRec& r, const ShapeDesc& s) {
+        r.shape = s;
+        switch (s.type) {
+            case ShapeDesc::Type::Box:
+                r.convex = std::make_unique<btBoxShape>(ToBt(glm::abs(s.size) * 0.5f));
+                break;
+            case ShapeDesc::Type::Sphere:
+                r.convex = std::make_unique<btSphereShape>(std::max(s.radius, 1e-4f));
+                break;
+            case ShapeDesc::Type::Capsule: {
+                const float rad = std::max(s.radius, 1e-4f);
+                r.convex = std::make_unique<btCapsuleShape>(rad, std::max(s.height - 2 * rad, 0.0f));
+                break;
+            }
+        }
+        r.compound.reset();
+        if (s.center != Vector3{0}) {
+            r.compound = std::make_unique<btCompoundShape>(false, 1);
+            r.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(s.center)),
+                                      r.convex.get());
+        }
+    }
+
+    int CollisionFlagsFor(const ColliderRec& r, int base) const {
+        return r.trigger ? (base | btCollisionObject::CF_NO_CONTACT_RESPONSE)
+                         : (base & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+
+    void AddPlain(ColliderRec& r) {
+        if (r.plainInWorld || !r.plain) return;
+        r.plain->setCollisionFlags(CollisionFlagsFor(r, btCollisionObject::CF_STATIC_OBJECT));
+        world.addCollisionObject(r.plain.get(), btBroadphaseProxy::DefaultFilter,
+                                 btBroadphaseProxy::AllFilter);
+        r.plainInWorld = true;
+    }
+    void RemovePlain(ColliderRec& r) {
+        if (!r.plainInWorld) return;
+        world.removeCollisionObject(r.plain.get());
+        r.plainInWorld = false;
+    }
+
+    // Puts a collider's objects into the world as its state asks (its own object, its walls,
+    // or its body's shape).
+    void Refresh(std::uint32_t ci) {
+        ColliderRec& r = colliders[ci];
+        if (r.isWalls) {
+            for (auto& o : r.wallObjects) {
+                const bool in = o->getBroadphaseHandle() != nullptr;
+                if (r.enabled && !in)
+                    world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter,
+                                             btBroadphaseProxy::AllFilter);
+                else if (!r.enabled && in)
+                    world.removeCollisionObject(o.get());
+            }
+            return;
+        }
+        if (r.body != kNone) {
+            RemovePlain(r);
+            RefreshBody(r.body);
+        } else if (r.enabled) {
+            RemovePlain(r);  // re-add so layer or trigger changes reach the pair cache
+            AddPlain(r);
+        } else {
+            RemovePlain(r);
+        }
+    }
+
+    void RemoveBodyFromWorld(BodyRec& b) {
+        if (!b.inWorld) return;
+        world.removeRigidBody(b.rb.get());
+        b.inWorld = false;
+    }
+
+    void ApplyMass(BodyRec& b) {
+        btRigidBody& rb = *b.rb;
+        btCollisionShape* shape = rb.getCollisionShape();
+        if (b.desc.isKinematic) {
+            rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb.setMassProps(0, btVector3(0, 0, 0));
+        } else {
+            rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            const float m = std::max(b.desc.mass, 1e-4f);
+            btVector3 inertia(m, m, m);
+            if (shape != &emptyShape) shape->calculateLocalInertia(m, inertia);
+            rb.setMassProps(m, inertia);
+        }
+        rb.updateInertiaTensor();
+        rb.setDamping(std::clamp(b.desc.drag, 0.0f, 1.0f), std::clamp(b.desc.angularDrag, 0.0f, 1.0f));
+        ApplyConstraints(b);
+    }
+    void ApplyConstraints(BodyRec& b) {
+        const std::uint32_t c = b.desc.constraints;
+        b.rb->setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1,
+                                        c & kFreezePositionZ ? 0 : 1));
+        b.rb->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
+                                         c & kFreezeRotationZ ? 0 : 1));
+    }
+    void ApplyCcd(BodyRec& b) {
+        float extent = 0;
+        if (b.collider != kNone && colliders[b.collider].enabled) {
+            const ShapeDesc& s = colliders[b.collider].shape;
+            extent =
+                s.type == ShapeDesc::Type::Box ? std::min({s.size.x, s.size.y, s.size.z}) * 0.5f : s.radius;
+        }
+        const bool on = b.continuous && !b.desc.isKinematic && extent > 0;
+        b.rb->setCcdMotionThreshold(on ? extent * 0.5f : 0.0f);
+        b.rb->setCcdSweptSphereRadius(on ? extent * 0.8f : 0.0f);
+    }
+
+    void RefreshBody(std::uint32_t bi) {
+        BodyRec& b = bodies[bi];
+        RemoveBodyFromWorld(b);
+        ColliderRec* c = b.collider != kNone ? &colliders[b.collider] : nullptr;
+        const bool shaped = c && c->enabled;
+        b.rb->setCollisionShape(shaped ? c->Shape() : &emptyShape);
+        b.rb->setUserIndex(shaped ? static_cast<int>(b.collider) : -1);
+        int flags = b.rb->getCollisionFlags();
+        flags = shaped ? CollisionFlagsFor(*c, flags) : (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        b.rb->setCollisionFlags(flags);
+        ApplyMass(b);
+        ApplyCcd(b);
+        if (!b.enabled) return;
+        b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        b.rb->setGravity(b.desc.useGravity && !b.desc.isKinematic ? gravity : btVector3(0, 0, 0));
+        b.rb->forceActivationState(DISABLE_DEACTIVATION);
+        b.inWorld = true;
+    }
+
+    // Ends every contact of collider `ci` at once, queueing exit events.
+    void DropPairs(std::uint32_t ci) {
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < prev.size(); ++i) {
+            const Pair& p = prev[i];
+            if (p.a.index == ci || p.b.index == ci) {
+                ContactEvent e;
+                e.kind = p.trigger ? ContactEvent::Kind::TriggerExit : ContactEvent::Kind::CollisionExit;
+                e.a = p.a, e.b = p.b;
+                e.userA = colliders[p.a.index].user, e.userB = colliders[p.b.index].user;
+                e.point = p.point, e.normal = p.normal, e.relativeVelocity = p.relVel;
+                removalEvents.push_back(e);
+            } else {
+                prev[w++] = p;
+            }
+        }
+        prev.resize(w);
+    }
+
+    void RebuildWallIndex() {
+        wallScratch.clear();
+        wallOwner.clear();
+        for (std::uint32_t i = 0; i < colliders.size(); ++i) {
+            const ColliderRec& r = colliders[i];
+            if (!r.alive || !r.isWalls || !r.enabled) continue;
+            for (const WallBox& w : r.wallBoxes) {
+                wallScratch.push_back(w);
+                wallOwner.push_back(i);
+            }
+        }
+        wallIndex.Build(wallScratch);
+    }
+
+    // --- contacts -------------------------------------------------------------------
+    void AddCurrent(std::uint32_t c0, std::uint32_t c1, const Vector3& point, Vector3 normal,
+                    const Vector3& v0, const Vector3& v1) {
+        // normal points from c1 toward c0 on entry
+        Vector3 va = v0, vb = v1;
+        if (c0 > c1) std::swap(c0, c1), std::swap(va, vb), normal = -normal;
+        const bool trig = colliders[c0].trigger || colliders[c1].trigger;
+        Pair p;
+        p.key =
+            (static_cast<std::uint64_t>(c0) << 33) | (static_cast<std::uint64_t>(c1) << 1) | (trig ? 1u : 0u);
+        p.a = IdOf(c0), p.b = IdOf(c1);
+        p.trigger = trig;
+        p.point = point, p.normal = normal;
+        p.relVel = va - vb;
+        cur.push_back(p);
+    }
+
+    Vector3 BodyVelocityOf(std::uint32_t ci) const {
+        const ColliderRec& r = colliders[ci];
+        if (r.body == kNone) return Vector3{0};
+        return FromBt(bodies[r.body].rb->getLinearVelocity());
+    }
+
+    void CollectManifolds() {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int k = m->getNumContacts();
+            if (k == 0) continue;
+            int best = -1;
+            float bestD = kContactOffset;
+            for (int j = 0; j < k; ++j) {
+                const float d = m->getContactPoint(j).getDistance();
+                if (d <= bestD) bestD = d, best = j;
+            }
+            if (best < 0) continue;
+            const int c0 = m->getBody0()->getUserIndex(), c1 = m->getBody1()->getUserIndex();
+            if (c0 < 0 || c1 < 0 || c0 == c1) continue;
+            const btManifoldPoint& cp = m->getContactPoint(best);
+            const auto u0 = static_cast<std::uint32_t>(c0), u1 = static_cast<std::uint32_t>(c1);
+            const Vector3 p = FromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
+            // Bullet's normal on B points from B toward A.
+            const Vector3 v0 = BodyVelocityOf(u0), v1 = BodyVelocityOf(u1);
+            AddCurrent(u0, u1, p, FromBt(cp.m_normalWorldOnB), v0, v1);
+        }
+    }
+
+    void Diff() {
+        std::sort(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        // one entry per pair (walls give one manifold per box)
+        cur.erase(
+            std::unique(cur.begin(), cur.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+            cur.end());
+        events.clear();
+        std::size_t i = 0, j = 0;
+        auto emit = [&](const Pair& p, ContactEvent::Kind kind) {
+            ContactEvent e;
+            e.kind = kind;
+            e.a = p.a, e.b = p.b;
+            e.userA = colliders[p.a.index].user, e.userB = colliders[p.b.index].user;
+            e.point = p.point, e.normal = p.normal, e.relativeVelocity = p.relVel;
+            events.push_back(e);
+        };
+        using K = ContactEvent::Kind;
+        while (i < prev.size() || j < cur.size()) {
+            if (j == cur.size() || (i < prev.size() && prev[i].key < cur[j].key)) {
+                emit(prev[i], prev[i].trigger ? K::TriggerExit : K::CollisionExit);
+                ++i;
+            } else if (i == prev.size() || cur[j].key < prev[i].key) {
+                emit(cur[j], cur[j].trigger ? K::TriggerEnter : K::CollisionEnter);
+                ++j;
+            } else {
+                emit(cur[j], cur[j].trigger ? K::TriggerStay : K::CollisionStay);
+                ++i, ++j;
+            }
+        }
+        // Fixed order by kind, pair order kept inside each kind (in-place counting sort).
+        std::array<std::size_t, 6> count{}, start{};
+        for (const ContactEvent& e : events) ++count[static_cast<std::size_t>(e.kind)];
+        for (std::size_t k = 1; k < 6; ++k) start[k] = start[k - 1] + count[k - 1];
+        removalOut.resize(events.size());
+        for (const ContactEvent& e : events) removalOut[start[static_cast<std::size_t>(e.kind)]++] = e;
+        events.swap(removalOut);
+        removalOut.clear();
+        std::swap(prev, cur);
+        cur.clear();
+    }
+
+    // --- swept kinematic moves --------------------------------------------------------
+    struct SweepHit {
+        std::uint32_t collider;
+        float fraction;
+        Vector3 point, normal;
+        bool solid;
+    };
+    std::vector<SweepHit> sweepHits;
+
+    struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+        Impl* impl;
+        const btCollisionObject* self;
+        std::uint32_t selfCollider;
+        SweepCallback(Impl* i, const btCollisionObject* s, std::uint32_t c)
+            : impl(i), self(s), selfCollider(c) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o != self && impl->PairAllowed(self, o);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+            const btCollisionObject* o = r.m_hitCollisionObject;
+            const auto c = static_cast<std::uint32_t>(o->getUserIndex());
+            btVector3 n =
+                normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            const bool solid = !impl->colliders[c].trigger && !impl->colliders[selfCollider].trigger;
+            impl->sweepHits.push_back({c, r.m_hitFraction, FromBt(r.m_hitPointLocal), FromBt(n), solid});
+            return m_closestHitFraction;  // keep 1 so every object along the way reports
+        }
+    };
+
+    void SweepKinematic(BodyRec& b) {
+        btRigidBody& rb = *b.rb;
+        btTransform from = rb.getWorldTransform();
+        btTransform to = from;
+        if (b.hasTurn) to.setRotation(ToBt(b.turnTarget));
+        if (b.hasMove) to.setOrigin(ToBt(b.moveTarget));
+        b.hasMove = b.hasTurn = false;
+        const btVector3 delta = to.getOrigin() - from.getOrigin();
+        const float len = delta.length();
+        ColliderRec* c = b.collider != kNone ? &colliders[b.collider] : nullptr;
+        if (c && c->enabled && len > 1e-6f) {
+            const btTransform off(btQuaternion::getIdentity(), ToBt(c->shape.center));
+            // The sweep keeps the end rotation throughout (Bullet sweeps do not turn).
+            btTransform f(to.getBasis(), from.getOrigin()), t(to.getBasis(), to.getOrigin());
+            sweepHits.clear();
+            SweepCallback cb(this, &rb, b.collider);
+            world.convexSweepTest(c->convex.get(), f * off, t * off, cb, 0.0f);
+            const Vector3 dir = FromBt(delta / len);
+            float stop = 1.0f;
+            for (const SweepHit& h : sweepHits)
+                if (h.solid && glm::dot(h.normal, dir) < -1e-3f && h.fraction < stop) stop = h.fraction;
+            const Vector3 v = FromBt(delta) / std::max(1e-6f, Time());
+            for (const SweepHit& h : sweepHits)
+                if (h.fraction <= stop && (!h.solid || glm::dot(h.normal, dir) < -1e-3f))
+                    AddCurrent(b.collider, h.collider, h.point, h.normal, v, BodyVelocityOf(h.collider));
+            if (stop < 1.0f) {
+                const float travel = std::max(0.0f, stop * len - kSweepSkin);
+                to.setOrigin(from.getOrigin() + delta * (travel / len));
+            }
+        }
+        rb.setWorldTransform(to);  // the step derives the body's velocity from this move
+        world.updateSingleAabb(&rb);
+    }
+    float stepDt = 0.02f;
+    float Time() const { return stepDt; }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    impl_->gravity = ToBt(g);
+    impl_->world.setGravity(impl_->gravity);
+    for (auto& b : impl_->bodies)
+        if (b.alive && b.desc.useGravity && !b.desc.isKinematic) b.rb->setGravity(impl_->gravity);
+}
+Vector3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->gravity);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    a &= 31, b &= 31;
+    auto& m = impl_->layerMatrix;
+    if (ignore) {
+        m[static_cast<std::size_t>(a)] &= ~(1u << b);
+        m[static_cast<std::size_t>(b)] &= ~(1u << a);
+    } else {
+        m[static_cast<std::size_t>(a)] |= 1u << b;
+        m[static_cast<std::size_t>(b)] |= 1u << a;
+    }
+    // Existing pairs are filtered again when their objects re-enter the pair cache.
+    for (std::uint32_t i = 0; i < impl_->colliders.size(); ++i)
+        if (impl_->colliders[i].alive) {
+            const int l = impl_->colliders[i].layer;
+            if (l == a || l == b) impl_->Refresh(i);
+        }
+}
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return !((impl_->layerMatrix[static_cast<std::size_t>(a & 31)] >> (b & 31)) & 1u);
+}
+
+ColliderId PhysicsWorld::AddCollider(const ShapeDesc& shape, const Vector3& position,
+                                     const Quaternion& rotation, int layer, bool isTrigger, void* user) {
+    Impl& m = *impl_;
+    std::uint32_t i;
+    if (!m.freeColliders.empty()) {
+        i = m.freeColliders.back();
+        m.freeColliders.pop_back();
+    } else {
+        i = static_cast<std::uint32_t>(m.colliders.size());
+        m.colliders.emplace_back();
+    }
+    Impl::ColliderRec& r = m.colliders[i];
+    const std::uint32_t gen = r.generation + 1;
+    r = Impl::ColliderRec{};
+    r.generation = gen;
+    r.alive = true;
+    r.trigger = isTrigger;
+    r.layer = layer & 31;
+    r.user = user;
+    m.BuildShape(r, shape);
+    r.plain = std::make_unique<btCollisionObject>();
+    r.plain->setCollisionShape(r.Shape());
+    r.plain->setWorldTransform(MakeTransform(position, rotation));
+    r.plain->setUserIndex(static_cast<int>(i));
+    r.plain->setUserIndex2(-1);
+    m.AddPlain(r);
+    m.RecountLayers();
+    return {i, gen};
+}
+
+ColliderId PhysicsWorld::AddStaticWalls(std::span<const WallBox> boxes, int layer, void* user) {
+    Impl& m = *impl_;
+    ColliderId id = AddCollider(ShapeDesc{}, Vector3{0}, Quaternion{1, 0, 0, 0}, layer, false, user);
+    Impl::ColliderRec& r = m.colliders[id.index];
+    m.RemovePlain(r);
+    r.isWalls = true;
+    r.wallBoxes.assign(boxes.begin(), boxes.end());
+    for (const WallBox& w : boxes) {
+        auto shape = std::make_unique<btBoxShape>(ToBt(glm::abs(w.halfExtents)));
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(shape.get());
+        obj->setWorldTransform(MakeTransform(w.center, QuaternionFromYaw(w.yaw)));
+        obj->setUserIndex(static_cast<int>(id.index));
+        obj->setUserIndex2(-1);
+        obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        r.wallShapes.push_back(std::move(shape));
+        r.wallObjects.push_back(std::move(obj));
+    }
+    m.Refresh(id.index);
+    m.RebuildWallIndex();
+    m.RecountLayers();
+    return id;
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+    Impl& m = *impl_;
+    Impl::ColliderRec* r = m.Col(id);
+    if (!r) return;
+    m.DropPairs(id.index);
+    if (r->body != kNone) {
+        Impl::BodyRec& b = m.bodies[r->body];
+        b.collider = kNone;
+        m.RefreshBody(r->body);
+    }
+    r->enabled = false;
+    m.Refresh(id.index);
+    const bool walls = r->isWalls;
+    r->alive = false;
+    r->plain.reset();
+    r->wallObjects.clear();
+    r->wallShapes.clear();
+    r->compound.reset();
+    r->convex.reset();
+    m.freeColliders.push_back(id.index);
+    if (walls) m.RebuildWallIndex();
+    m.RecountLayers();
+}
+
+bool PhysicsWorld::IsAlive(ColliderId id) const {
+    return impl_->Col(id) != nullptr;
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
+    Impl& m = *impl_;
+    Impl::ColliderRec* r = m.Col(id);
+    if (!r || r->enabled == enabled) return;
+    if (!enabled) m.DropPairs(id.index);
+    r->enabled = enabled;
+    m.Refresh(id.index);
+    if (r->isWalls) m.RebuildWallIndex();
+    m.RecountLayers();
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+    Impl::ColliderRec* r = impl_->Col(id);
+    if (!r || r->layer == (layer & 31)) return;
+    r->layer = layer & 31;
+    impl_->Refresh(id.index);
+    impl_->RecountLayers();
+}
+
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
+    Impl::ColliderRec* r = impl_->Col(id);
+    if (!r || r->trigger == isTrigger || r->isWalls) return;
+    r->trigger = isTrigger;
+    impl_->Refresh(id.index);
+}
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
+    Impl& m = *impl_;
+    Impl::ColliderRec* r = m.Col(id);
+    if (!r || r->isWalls) return;
+    // Take the old shape out of the world before it is freed.
+    const bool wasEnabled = r->enabled;
+    r->enabled = false;
+    m.Refresh(id.index);
+    m.BuildShape(*r, shape);
+    r->plain->setCollisionShape(r->Shape());
+    r->enabled = wasEnabled;
+    m.Refresh(id.index);
+}
+
+void PhysicsWorld::SetColliderPose(ColliderId id, const Vector3& position, const Quaternion& rotation) {
+    Impl::ColliderRec* r = impl_->Col(id);
+    if (!r || r->body != kNone || !r->plain) return;
+    r->plain->setWorldTransform(MakeTransform(position, rotation));
+    if (r->plainInWorld) impl_->world.updateSingleAabb(r->plain.get());
+}
+
+int PhysicsWorld::ColliderLayer(ColliderId id) const {
+    const auto* r = impl_->Col(id);
+    return r ? r->layer : -1;
+}
+bool PhysicsWorld::ColliderIsTrigger(ColliderId id) const {
+    const auto* r = impl_->Col(id);
+    return r && r->trigger;
+}
+void* PhysicsWorld::ColliderUser(ColliderId id) const {
+    const auto* r = impl_->Col(id);
+    return r ? r->user : nullptr;
+}
+BodyId PhysicsWorld::ColliderBody(ColliderId id) const {
+    const auto* r = impl_->Col(id);
+    if (!r || r->body == kNone) return {};
+    return {r->body, impl_->bodies[r->body].generation};
+}
+
+BodyId PhysicsWorld::AddBody(const BodyDesc& desc, ColliderId shapeFrom, const Vector3& position,
+                             const Quaternion& rotation, void* user) {
+    Impl& m = *impl_;
+    std::uint32_t i;
+    if (!m.freeBodies.empty()) {
+        i = m.freeBodies.back();
+        m.freeBodies.pop_back();
+    } else {
+        i = static_cast<std::uint32_t>(m.bodies.size());
+        m.bodies.emplace_back();
+    }
+    Impl::BodyRec& b = m.bodies[i];
+    const std::uint32_t gen = b.generation + 1;
+    b = Impl::BodyRec{};
+    b.generation = gen;
+    b.alive = true;
+    b.desc = desc;
+    b.user = user;
+    btRigidBody::btRigidBodyConstructionInfo info(desc.isKinematic ? 0.0f : desc.mass, nullptr,
+                                                  &m.emptyShape);
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setWorldTransform(MakeTransform(position, rotation));
+    b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
+    b.rb->setUserIndex(-1);
+    b.rb->setUserIndex2(static_cast<int>(i));
+    b.rb->setFriction(0.6f);
+    if (Impl::ColliderRec* c = m.Col(shapeFrom)) {
+        if (c->body != kNone) {
+            m.bodies[c->body].collider = kNone;
+            m.RefreshBody(c->body);
+        }
+        c->body = i;
+        b.collider = shapeFrom.index;
+        m.RemovePlain(*c);
+    }
+    m.RefreshBody(i);
+    return {i, gen};
+}
+
+void PhysicsWorld::RemoveBody(BodyId id) {
+    Impl& m = *impl_;
+    Impl::BodyRec* b = m.Bod(id);
+    if (!b) return;
+    for (std::uint32_t j = 0; j < m.joints.size(); ++j)
+        if (m.joints[j].alive && (m.joints[j].a == id.index || m.joints[j].b == id.index))
+            RemoveJoint({j, m.joints[j].generation});
+    m.RemoveBodyFromWorld(*b);
+    if (b->collider != kNone) {
+        Impl::ColliderRec& c = m.colliders[b->collider];
+        m.DropPairs(b->collider);
+        c.body = kNone;
+        // Left where the body was.
+        c.plain->setWorldTransform(b->rb->getWorldTransform());
+        m.Refresh(b->collider);
+    }
+    b->alive = false;
+    b->rb.reset();
+    m.freeBodies.push_back(id.index);
+}
+
+bool PhysicsWorld::IsBodyAlive(BodyId id) const {
+    return impl_->Bod(id) != nullptr;
+}
+
+void PhysicsWorld::SetBodyCollider(BodyId id, ColliderId collider) {
+    Impl& m = *impl_;
+    Impl::BodyRec* b = m.Bod(id);
+    if (!b) return;
+    Impl::ColliderRec* c = m.Col(collider);
+    const std::uint32_t newIndex = c ? collider.index : kNone;
+    if (newIndex == b->collider) return;
+    if (b->collider != kNone) {
+        Impl::ColliderRec& old = m.colliders[b->collider];
+        m.DropPairs(b->collider);
+        old.body = kNone;
+        old.plain->setWorldTransform(b->rb->getWorldTransform());
+        b->collider = kNone;
+        m.Refresh(static_cast<std::uint32_t>(&old - m.colliders.data()));
+    }
+    if (c) {
+        if (c->body != kNone) SetBodyCollider({c->body, m.bodies[c->body].generation}, {});
+        m.DropPairs(collider.index);
+        c->body = id.index;
+        b->collider = collider.index;
+        m.RemovePlain(*c);
+    }
+    m.RefreshBody(id.index);
+}
+
+ColliderId PhysicsWorld::BodyCollider(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    if (!b || b->collider == kNone) return {};
+    return impl_->IdOf(b->collider);
+}
+
+void PhysicsWorld::SetBodyEnabled(BodyId id, bool enabled) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b || b->enabled == enabled) return;
+    if (!enabled && b->collider != kNone) impl_->DropPairs(b->collider);
+    b->enabled = enabled;
+    impl_->RefreshBody(id.index);
+}
+
+void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b || b->desc.isKinematic == kinematic) return;
+    const btVector3 v = b->rb->getLinearVelocity(), w = b->rb->getAngularVelocity();
+    b->desc.isKinematic = kinematic;
+    b->hasMove = b->hasTurn = false;
+    impl_->RefreshBody(id.index);
+    if (!kinematic) {  // a released body keeps the motion it was animated with
+        b->rb->setLinearVelocity(v);
+        b->rb->setAngularVelocity(w);
+    } else {
+        b->rb->setLinearVelocity(btVector3(0, 0, 0));
+        b->rb->setAngularVelocity(btVector3(0, 0, 0));
+        b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
+    }
+}
+bool PhysicsWorld::IsKinematic(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    return b && b->desc.isKinematic;
+}
+void PhysicsWorld::SetUseGravity(BodyId id, bool on) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    b->desc.useGravity = on;
+    b->rb->setGravity(on && !b->desc.isKinematic ? impl_->gravity : btVector3(0, 0, 0));
+}
+bool PhysicsWorld::UseGravity(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    return b && b->desc.useGravity;
+}
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    b->desc.mass = std::max(mass, 1e-4f);
+    impl_->ApplyMass(*b);
+}
+float PhysicsWorld::Mass(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    return b ? b->desc.mass : 0.0f;
+}
+void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    b->desc.drag = drag, b->desc.angularDrag = angularDrag;
+    b->rb->setDamping(std::clamp(drag, 0.0f, 1.0f), std::clamp(angularDrag, 0.0f, 1.0f));
+}
+void PhysicsWorld::SetConstraints(BodyId id, std::uint32_t constraints) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    b->desc.constraints = constraints;
+    impl_->ApplyConstraints(*b);
+    // frozen axes also stop what is already moving along them
+    btVector3 v = b->rb->getLinearVelocity() * b->rb->getLinearFactor();
+    btVector3 w = b->rb->getAngularVelocity() * b->rb->getAngularFactor();
+    b->rb->setLinearVelocity(v);
+    b->rb->setAngularVelocity(w);
+}
+std::uint32_t PhysicsWorld::Constraints(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    return b ? b->desc.constraints : 0u;
+}
+void PhysicsWorld::SetContinuous(BodyId id, bool on) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    b->continuous = on;
+    impl_->ApplyCcd(*b);
+}
+
+Vector3 PhysicsWorld::Position(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    if (!b) return Vector3{0};
+    if (b->hasMove) return b->moveTarget;
+    return FromBt(b->rb->getWorldTransform().getOrigin());
+}
+Quaternion PhysicsWorld::Rotation(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    if (!b) return Quaternion{1, 0, 0, 0};
+    if (b->hasTurn) return b->turnTarget;
+    return FromBt(b->rb->getWorldTransform().getRotation());
+}
+void PhysicsWorld::SetPose(BodyId id, const Vector3& position, const Quaternion& rotation) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    const btTransform t = MakeTransform(position, rotation);
+    b->rb->setWorldTransform(t);
+    b->rb->setInterpolationWorldTransform(t);
+    b->hasMove = b->hasTurn = false;
+    if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
+}
+void PhysicsWorld::MovePosition(BodyId id, const Vector3& position) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    if (!b->desc.isKinematic) {
+        SetPose(id, position, Rotation(id));
+        return;
+    }
+    b->hasMove = true;
+    b->moveTarget = position;
+}
+void PhysicsWorld::MoveRotation(BodyId id, const Quaternion& rotation) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b) return;
+    if (!b->desc.isKinematic) {
+        SetPose(id, Position(id), rotation);
+        return;
+    }
+    b->hasTurn = true;
+    b->turnTarget = rotation;
+}
+Vector3 PhysicsWorld::Velocity(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    return b ? FromBt(b->rb->getLinearVelocity()) : Vector3{0};
+}
+void PhysicsWorld::SetVelocity(BodyId id, const Vector3& v) {
+    if (auto* b = impl_->Bod(id)) b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
+}
+Vector3 PhysicsWorld::AngularVelocity(BodyId id) const {
+    const auto* b = impl_->Bod(id);
+    return b ? FromBt(b->rb->getAngularVelocity()) : Vector3{0};
+}
+void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& w) {
+    if (auto* b = impl_->Bod(id)) b->rb->setAngularVelocity(ToBt(w) * b->rb->getAngularFactor());
+}
+void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b || b->desc.isKinematic) return;
+    btRigidBody& rb = *b->rb;
+    const btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force:
+            rb.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            rb.applyCentralForce(f * b->desc.mass);
+            break;
+        case ForceMode::Impulse:
+            rb.applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            rb.applyCentralImpulse(f * b->desc.mass);
+            break;
+    }
+}
+void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vector3& worldPoint,
+                                      ForceMode mode) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b || b->desc.isKinematic) return;
+    btRigidBody& rb = *b->rb;
+    const btVector3 rel = ToBt(worldPoint) - rb.getCenterOfMassPosition();
+    const bool perMass = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
+    const btVector3 f = ToBt(force) * (perMass ? b->desc.mass : 1.0f);
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        rb.applyForce(f, rel);
+    else
+        rb.applyImpulse(f, rel);
+}
+void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
+    Impl::BodyRec* b = impl_->Bod(id);
+    if (!b || b->desc.isKinematic) return;
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        b->rb->applyTorque(ToBt(torque));
+    else
+        b->rb->applyTorqueImpulse(ToBt(torque));
+}
+
+JointId PhysicsWorld::AddJoint(BodyId a, BodyId bId, const Vector3& worldAnchor, float swingLimit,
+                               float twistLimit) {
+    Impl& m = *impl_;
+    Impl::BodyRec* ra = m.Bod(a);
+    Impl::BodyRec* rb = m.Bod(bId);
+    if (!ra || !rb || ra == rb) return {};
+    std::uint32_t i;
+    if (!m.freeJoints.empty()) {
+        i = m.freeJoints.back();
+        m.freeJoints.pop_back();
+    } else {
+        i = static_cast<std::uint32_t>(m.joints.size());
+        m.joints.emplace_back();
+    }
+    Impl::JointRec& j = m.joints[i];
+    const std::uint32_t gen = j.generation + 1;
+    j = Impl::JointRec{};
+    j.generation = gen;
+    j.alive = true;
+    j.a = a.index, j.b = bId.index;
+    const btTransform anchor(btQuaternion::getIdentity(), ToBt(worldAnchor));
+    const btTransform fa = ra->rb->getWorldTransform().inverse() * anchor;
+    const btTransform fb = rb->rb->getWorldTransform().inverse() * anchor;
+    auto cone = std::make_unique<btConeTwistConstraint>(*ra->rb, *rb->rb, fa, fb);
+    const float swing = std::max(swingLimit, 1.0f) * kDeg2Rad, twist = std::max(twistLimit, 1.0f) * kDeg2Rad;
+    cone->setLimit(swing, swing, twist);
+    j.constraint = std::move(cone);
+    m.world.addConstraint(j.constraint.get(), true);
+    return {i, gen};
+}
+
+void PhysicsWorld::RemoveJoint(JointId id) {
+    Impl& m = *impl_;
+    if (id.index >= m.joints.size()) return;
+    Impl::JointRec& j = m.joints[id.index];
+    if (!j.alive || j.generation != id.generation) return;
+    m.world.removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.alive = false;
+    m.freeJoints.push_back(id.index);
+}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& m = *impl_;
+    if (dt <= 0) return;
+    m.stepDt = dt;
+    m.cur.clear();
+    for (auto& b : m.bodies)
+        if (b.alive && b.inWorld && b.desc.isKinematic && (b.hasMove || b.hasTurn)) m.SweepKinematic(b);
+    m.world.stepSimulation(dt, 0, dt);
+    m.CollectManifolds();
+    m.Diff();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::Events() const {
+    return impl_->events;
+}
+
+std::span<const ContactEvent> PhysicsWorld::TakeRemovalEvents() {
+    Impl& m = *impl_;
+    m.removalOut.swap(m.removalEvents);
+    m.removalEvents.clear();
+    return m.removalOut;
+}
+
+// --- queries ----------------------------------------------------------------------------
+
+namespace {
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    std::uint32_t mask = 0;
+    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide;
+    bool skipWalls = false;
+    const btCollisionObject* object = nullptr;
+    btVector3 normal;
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        object = r.m_collisionObject;
+        normal = normalInWorld ? r.m_hitNormalLocal
+                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+}  // namespace vantora
+
+// RayCallback needs the private Impl; define its filter where Impl is complete.
+namespace vantora {
+namespace {
+bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+    return impl->QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers,
+                              skipWalls);
+}
+
+struct AllRayCallback : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    std::uint32_t mask = 0;
+    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide;
+    btVector3 from, to;
+    std::vector<PhysicsHit>* out = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return impl->QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                                  triggers, true);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const btCollisionObject* o = r.m_collisionObject;
+        const auto c = static_cast<std::uint32_t>(o->getUserIndex());
+        PhysicsHit h;
+        h.collider = impl->IdOf(c);
+        h.user = impl->colliders[c].user;
+        h.point = FromBt(from.lerp(to, r.m_hitFraction));
+        h.normal = FromBt(normalInWorld ? r.m_hitNormalLocal
+                                        : o->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        h.distance = (to - from).length() * r.m_hitFraction;
+        for (PhysicsHit& e : *out)
+            if (e.collider == h.collider) {
+                if (h.distance < e.distance) e = h;
+                return m_closestHitFraction;
+            }
+        out->push_back(h);
+        return m_closestHitFraction;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::RaycastBullet(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                 std::uint32_t mask, QueryTriggerInteraction triggers,
+                                 PhysicsHit& hit) const {
+    const Impl& m = *impl_;
+    RayCallback cb;
+    cb.impl = &m, cb.mask = mask, cb.triggers = triggers, cb.skipWalls = false;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + direction * maxDistance);
+    m.world.rayTest(from, to, cb);
+    if (!cb.object) return false;
+    const auto c = static_cast<std::uint32_t>(cb.object->getUserIndex());
+    hit.collider = m.IdOf(c);
+    hit.user = m.colliders[c].user;
+    hit.distance = maxDistance * cb.m_closestHitFraction;
+    hit.point = origin + direction * hit.distance;
+    hit.normal = FromBt(cb.normal.normalized());
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           std::uint32_t mask, QueryTriggerInteraction triggers, PhysicsHit& hit) const {
+    const Impl& m = *impl_;
+    bool found = false;
+    float reach = maxDistance;
+    if (!m.wallIndex.Empty()) {
+        WallHit w;
+        if (m.wallIndex.Raycast(origin, direction, maxDistance, w)) {
+            const std::uint32_t owner = m.wallOwner[static_cast<std::size_t>(w.box)];
+            const auto& r = m.colliders[owner];
+            if ((mask >> r.layer) & 1u) {
+                hit.collider = m.IdOf(owner);
+                hit.user = r.user;
+                hit.point = w.point, hit.normal = w.normal, hit.distance = w.distance;
+                found = true;
+                reach = w.distance;
+            }
+        }
+    }
+    // Bullet only for what is not a wall, and only up to the wall hit.
+    if ((mask & m.movingLayers) == 0 || reach <= 0) return found;
+    RayCallback cb;
+    cb.impl = &m, cb.mask = mask, cb.triggers = triggers, cb.skipWalls = true;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + direction * reach);
+    m.world.rayTest(from, to, cb);
+    if (!cb.object) return found;
+    const auto c = static_cast<std::uint32_t>(cb.object->getUserIndex());
+    hit.collider = m.IdOf(c);
+    hit.user = m.colliders[c].user;
+    hit.distance = reach * cb.m_closestHitFraction;
+    hit.point = origin + direction * hit.distance;
+    hit.normal = FromBt(cb.normal.normalized());
+    return true;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                              std::uint32_t mask, QueryTriggerInteraction triggers,
+                              std::vector<PhysicsHit>& out) const {
+    const Impl& m = *impl_;
+    out.clear();
+    m.wallScratchHits.clear();
+    m.wallIndex.RaycastAll(origin, direction, maxDistance, m.wallScratchHits);
+    for (const WallHit& w : m.wallScratchHits) {
+        const std::uint32_t owner = m.wallOwner[static_cast<std::size_t>(w.box)];
+        const auto& r = m.colliders[owner];
+        if (!((mask >> r.layer) & 1u)) continue;
+        const ColliderId id = m.IdOf(owner);
+        bool merged = false;
+        for (PhysicsHit& e : out)
+            if (e.collider == id) {
+                if (w.distance < e.distance) e.point = w.point, e.normal = w.normal, e.distance = w.distance;
+                merged = true;
+            }
+        if (!merged) out.push_back({id, r.user, w.point, w.normal, w.distance});
+    }
+    if (mask & m.movingLayers) {
+        AllRayCallback cb;
+        cb.impl = &m, cb.mask = mask, cb.triggers = triggers, cb.out = &out;
+        cb.from = ToBt(origin), cb.to = ToBt(origin + direction * maxDistance);
+        m.world.rayTest(cb.from, cb.to, cb);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
+}
+
+int PhysicsWorld::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                  std::uint32_t mask, QueryTriggerInteraction triggers,
+                                  std::span<PhysicsHit> out) const {
+    RaycastAll(origin, direction, maxDistance, mask, triggers, impl_->scratchHits);
+    const std::size_t n = std::min(out.size(), impl_->scratchHits.size());
+    std::copy_n(impl_->scratchHits.begin(), n, out.begin());
+    return static_cast<int>(n);
+}
+
+namespace {
+// Collects the objects a probe shape overlaps (touching counts), up to a fixed number.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    const btCollisionObject* probe = nullptr;
+    std::uint32_t mask = 0;
+    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide;
+    std::array<const btCollisionObject*, 64> found{};
+    int count = 0;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && impl->QueryAccepts(o, mask, triggers, false);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* o =
+            w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+        for (int i = 0; i < count; ++i)
+            if (found[static_cast<std::size_t>(i)] == o) return 0;
+        if (count < static_cast<int>(found.size())) found[static_cast<std::size_t>(count++)] = o;
+        return 0;
+    }
+};
+
+struct BoxSweepCallback : btCollisionWorld::ConvexResultCallback {
+    const PhysicsWorld::Impl* impl = nullptr;
+    const OverlapCallback* start = nullptr;
+    std::uint32_t mask = 0;
+    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide;
+    const btCollisionObject* object = nullptr;
+    btVector3 point, normal;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!impl->QueryAccepts(o, mask, triggers, false)) return false;
+        for (int i = 0; i < start->count; ++i)
+            if (start->found[static_cast<std::size_t>(i)] == o) return false;
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        object = r.m_hitCollisionObject;
+        point = r.m_hitPointLocal;
+        normal =
+            normalInWorld ? r.m_hitNormalLocal : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                           const Vector3& direction, float maxDistance, std::uint32_t mask,
+                           QueryTriggerInteraction triggers, PhysicsHit& hit) const {
+    const Impl& m = *impl_;
+    if (!(maxDistance > 0)) return false;
+    btBoxShape box(ToBt(glm::abs(halfExtents)));
+    const btTransform from = MakeTransform(center, orientation);
+    const btTransform to = MakeTransform(center + direction * maxDistance, orientation);
+    btCollisionObject probe;
+    probe.setCollisionShape(&box);
+    probe.setWorldTransform(from);
+    OverlapCallback startCb;
+    startCb.impl = &m, startCb.probe = &probe, startCb.mask = mask, startCb.triggers = triggers;
+    auto& world = const_cast<btDiscreteDynamicsWorld&>(m.world);
+    world.contactTest(&probe, startCb);
+    BoxSweepCallback cb;
+    cb.impl = &m, cb.start = &startCb, cb.mask = mask, cb.triggers = triggers;
+    world.convexSweepTest(&box, from, to, cb, 0.0f);
+    if (!cb.object) return false;
+    const auto c = static_cast<std::uint32_t>(cb.object->getUserIndex());
+    hit.collider = m.IdOf(c);
+    hit.user = m.colliders[c].user;
+    hit.distance = maxDistance * cb.m_closestHitFraction;
+    hit.point = FromBt(cb.point);
+    hit.normal = FromBt(cb.normal.normalized());
+    return true;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t mask,
+                                 QueryTriggerInteraction triggers, std::vector<ColliderId>& out) const {
+    const Impl& m = *impl_;
+    out.clear();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback cb;
+    cb.impl = &m, cb.probe = &probe, cb.mask = mask, cb.triggers = triggers;
+    const_cast<btDiscreteDynamicsWorld&>(m.world).contactTest(&probe, cb);
+    for (int i = 0; i < cb.count; ++i) {
+        const ColliderId id =
+            m.IdOf(static_cast<std::uint32_t>(cb.found[static_cast<std::size_t>(i)]->getUserIndex()));
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    }
+}
+
+int PhysicsWorld::OverlapSphereNonAlloc(const Vector3& center, float radius, std::uint32_t mask,
+                                        QueryTriggerInteraction triggers, std::span<ColliderId> out) const {
+    OverlapSphere(center, radius, mask, triggers, impl_->scratchIds);
+    const std::size_t n = std::min(out.size(), impl_->scratchIds.size());
+    std::copy_n(impl_->scratchIds.begin(), n, out.begin());
+    return static_cast<int>(n);
+}
+
+const StaticWallIndex& PhysicsWorld::Walls() const {
+    return impl_->wallIndex;
+}
+
+int PhysicsWorld::ColliderCount() const {
+    int n = 0;
+    for (const auto& c : impl_->colliders) n += c.alive ? 1 : 0;
+    return n;
+}
+
+}  // namespace vantora

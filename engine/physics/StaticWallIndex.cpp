@@ -1,0 +1,209 @@
+#include "engine/physics/StaticWallIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vantora {
+
+namespace {
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr int kMaxCells = 256;  // per axis
+}  // namespace
+
+void StaticWallIndex::Clear() {
+    source_.clear();
+    boxes_.clear();
+    cellStart_.clear();
+    cellItems_.clear();
+    stamp_.clear();
+    nx_ = nz_ = 0;
+}
+
+void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize) {
+    Clear();
+    if (boxes.empty()) return;
+    source_.assign(boxes.begin(), boxes.end());
+    cell_ = cellSize > 0.05f ? cellSize : 2.0f;
+    minX_ = minZ_ = kInf;
+    maxX_ = maxZ_ = -kInf;
+    struct Rect {
+        float x0, z0, x1, z1;
+    };
+    std::vector<Rect> rects;
+    rects.reserve(boxes.size());
+    for (const WallBox& w : boxes) {
+        const float r = w.yaw * kDeg2Rad;
+        const float c = std::cos(r), s = std::sin(r);
+        Packed p{w.center.x,
+                 w.center.y,
+                 w.center.z,
+                 std::abs(w.halfExtents.x),
+                 std::abs(w.halfExtents.y),
+                 std::abs(w.halfExtents.z),
+                 c,
+                 s,
+                 w.yaw == 0.0f};
+        if (p.axisAligned) p.cosYaw = 1, p.sinYaw = 0;
+        boxes_.push_back(p);
+        // Footprint extents of the turned box: local x maps to (c, -s), local z to (s, c).
+        const float ex = std::abs(p.cosYaw) * p.hx + std::abs(p.sinYaw) * p.hz;
+        const float ez = std::abs(p.sinYaw) * p.hx + std::abs(p.cosYaw) * p.hz;
+        Rect rc{p.cx - ex, p.cz - ez, p.cx + ex, p.cz + ez};
+        rects.push_back(rc);
+        minX_ = std::min(minX_, rc.x0), minZ_ = std::min(minZ_, rc.z0);
+        maxX_ = std::max(maxX_, rc.x1), maxZ_ = std::max(maxZ_, rc.z1);
+    }
+    // Grow the cell when the level is too large for the grid's limit.
+    cell_ = std::max({cell_, (maxX_ - minX_) / kMaxCells, (maxZ_ - minZ_) / kMaxCells});
+    invCell_ = 1.0f / cell_;
+    nx_ = std::clamp(static_cast<int>(std::ceil((maxX_ - minX_) * invCell_)), 1, kMaxCells);
+    nz_ = std::clamp(static_cast<int>(std::ceil((maxZ_ - minZ_) * invCell_)), 1, kMaxCells);
+    auto cellRange = [&](const Rect& rc, int& ix0, int& iz0, int& ix1, int& iz1) {
+        ix0 = std::clamp(static_cast<int>(std::floor((rc.x0 - minX_) * invCell_)), 0, nx_ - 1);
+        ix1 = std::clamp(static_cast<int>(std::floor((rc.x1 - minX_) * invCell_)), 0, nx_ - 1);
+        iz0 = std::clamp(static_cast<int>(std::floor((rc.z0 - minZ_) * invCell_)), 0, nz_ - 1);
+        iz1 = std::clamp(static_cast<int>(std::floor((rc.z1 - minZ_) * invCell_)), 0, nz_ - 1);
+    };
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(nx_ * nz_) + 1, 0);
+    for (const Rect& rc : rects) {
+        int ix0, iz0, ix1, iz1;
+        cellRange(rc, ix0, iz0, ix1, iz1);
+        for (int z = iz0; z <= iz1; ++z)
+            for (int x = ix0; x <= ix1; ++x) ++counts[static_cast<std::size_t>(z * nx_ + x)];
+    }
+    cellStart_.assign(counts.size(), 0);
+    for (std::size_t i = 1; i < counts.size(); ++i) cellStart_[i] = cellStart_[i - 1] + counts[i - 1];
+    cellItems_.assign(cellStart_.back(), 0);
+    std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t b = 0; b < rects.size(); ++b) {
+        int ix0, iz0, ix1, iz1;
+        cellRange(rects[b], ix0, iz0, ix1, iz1);
+        for (int z = iz0; z <= iz1; ++z)
+            for (int x = ix0; x <= ix1; ++x)
+                cellItems_[fill[static_cast<std::size_t>(z * nx_ + x)]++] = static_cast<std::uint32_t>(b);
+    }
+    stamp_.assign(boxes_.size(), 0);
+    query_ = 0;
+}
+
+// Slab test in the box's own frame; reports the entry when it lies in [0, maxT].
+bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD,
+                              float maxT, WallHit& hit) const {
+    float ox = o.x - b.cx, oy = o.y - b.cy, oz = o.z - b.cz;
+    float dx = d.x, dz = d.z, ix = invD.x, iz = invD.z;
+    if (!b.axisAligned) {
+        const float lx = ox * b.cosYaw - oz * b.sinYaw;
+        const float lz = ox * b.sinYaw + oz * b.cosYaw;
+        ox = lx, oz = lz;
+        const float ldx = d.x * b.cosYaw - d.z * b.sinYaw;
+        const float ldz = d.x * b.sinYaw + d.z * b.cosYaw;
+        dx = ldx, dz = ldz;
+        ix = 1.0f / dx, iz = 1.0f / dz;
+    }
+    const float lo[3] = {ox, oy, oz};
+    const float ld[3] = {dx, d.y, dz};
+    const float li[3] = {ix, invD.y, iz};
+    const float he[3] = {b.hx, b.hy, b.hz};
+    float tNear = -kInf, tFar = kInf;
+    int axis = -1;
+    for (int a = 0; a < 3; ++a) {
+        if (std::abs(ld[a]) < 1e-12f) {
+            if (lo[a] < -he[a] || lo[a] > he[a]) return false;
+            continue;
+        }
+        float t0 = (-he[a] - lo[a]) * li[a];
+        float t1 = (he[a] - lo[a]) * li[a];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > tNear) tNear = t0, axis = a;
+        if (t1 < tFar) tFar = t1;
+        if (tNear > tFar) return false;
+    }
+    if (axis < 0 || tNear < 0.0f || tNear > maxT) return false;
+    float n[3] = {0, 0, 0};
+    n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
+    hit.distance = tNear;
+    hit.point = o + d * tNear;
+    // Back to the world frame: local x -> (c, 0, -s), local z -> (s, 0, c).
+    hit.normal = b.axisAligned
+                     ? Vector3{n[0], n[1], n[2]}
+                     : Vector3{n[0] * b.cosYaw + n[2] * b.sinYaw, n[1], -n[0] * b.sinYaw + n[2] * b.cosYaw};
+    return true;
+}
+
+template <typename F>
+void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDistance, bool all,
+                               F&& onHit) const {
+    if (boxes_.empty() || !(maxDistance >= 0)) return;
+    // Clip the ray's floor-plan path to the grid.
+    float t0 = 0, t1 = maxDistance;
+    const float pos[2] = {o.x, o.z}, dir[2] = {d.x, d.z}, lo[2] = {minX_, minZ_}, hi[2] = {maxX_, maxZ_};
+    for (int a = 0; a < 2; ++a) {
+        if (std::abs(dir[a]) < 1e-12f) {
+            if (pos[a] < lo[a] || pos[a] > hi[a]) return;
+            continue;
+        }
+        float ta = (lo[a] - pos[a]) / dir[a], tb = (hi[a] - pos[a]) / dir[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+        if (t0 > t1) return;
+    }
+    if (++query_ == 0) {  // stamp wrap-around: start afresh
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        query_ = 1;
+    }
+    const Vector3 invD{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
+    const float sx = o.x + d.x * t0, sz = o.z + d.z * t0;
+    int ix = std::clamp(static_cast<int>(std::floor((sx - minX_) * invCell_)), 0, nx_ - 1);
+    int iz = std::clamp(static_cast<int>(std::floor((sz - minZ_) * invCell_)), 0, nz_ - 1);
+    const int stepX = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
+    const int stepZ = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
+    const float tDeltaX = stepX ? cell_ / std::abs(d.x) : kInf;
+    const float tDeltaZ = stepZ ? cell_ / std::abs(d.z) : kInf;
+    float tMaxX = stepX ? (minX_ + static_cast<float>(ix + (stepX > 0)) * cell_ - o.x) / d.x : kInf;
+    float tMaxZ = stepZ ? (minZ_ + static_cast<float>(iz + (stepZ > 0)) * cell_ - o.z) / d.z : kInf;
+    float best = maxDistance;
+    WallHit h;
+    for (;;) {
+        const std::size_t c = static_cast<std::size_t>(iz * nx_ + ix);
+        for (std::uint32_t k = cellStart_[c], e = cellStart_[c + 1]; k < e; ++k) {
+            const std::uint32_t b = cellItems_[k];
+            if (stamp_[b] == query_) continue;
+            stamp_[b] = query_;
+            if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
+                h.box = static_cast<int>(b);
+                if (!all) best = h.distance;
+                if (!onHit(h)) return;
+            }
+        }
+        const float tExit = std::min(tMaxX, tMaxZ);
+        if (tExit > t1 || (!all && best <= tExit)) return;
+        if (tMaxX < tMaxZ) {
+            ix += stepX, tMaxX += tDeltaX;
+            if (ix < 0 || ix >= nx_) return;
+        } else {
+            iz += stepZ, tMaxZ += tDeltaZ;
+            if (iz < 0 || iz >= nz_) return;
+        }
+    }
+}
+
+bool StaticWallIndex::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                              WallHit& hit) const {
+    bool found = false;
+    Traverse(origin, direction, maxDistance, false, [&](const WallHit& h) {
+        if (!found || h.distance < hit.distance) hit = h, found = true;
+        return true;
+    });
+    return found;
+}
+
+void StaticWallIndex::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                 std::vector<WallHit>& out) const {
+    Traverse(origin, direction, maxDistance, true, [&](const WallHit& h) {
+        out.push_back(h);
+        return true;
+    });
+}
+
+}  // namespace vantora

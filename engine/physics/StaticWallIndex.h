@@ -1,0 +1,68 @@
+#pragma once
+// A flat 2D grid over the level's static wall boxes for fast ray casts. The world is a
+// horizontal floor with upright walls, so a ray's path over the floor plan picks the few
+// boxes worth an exact test. Single-threaded: queries share a scratch stamp buffer.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace vantora {
+
+// An upright box: centre, half extents in its own frame, and its yaw (degrees) about +Y.
+struct WallBox {
+    Vector3 center{0};
+    Vector3 halfExtents{0.5f};
+    float yaw = 0;
+};
+
+// Where a ray meets a wall box.
+struct WallHit {
+    float distance = 0;
+    Vector3 point{0};
+    Vector3 normal{0};
+    int box = -1;  // index into the boxes given to Build
+};
+
+class StaticWallIndex {
+  public:
+    // Replaces the index with these boxes; `cellSize` is the grid's cell edge in metres.
+    void Build(std::span<const WallBox> boxes, float cellSize = 2.0f);
+    void Clear();
+    bool Empty() const { return boxes_.empty(); }
+    int BoxCount() const { return static_cast<int>(boxes_.size()); }
+    const WallBox& Box(int i) const { return source_[static_cast<std::size_t>(i)]; }
+
+    // Nearest box the ray enters within [0, maxDistance] (inclusive); `direction` is a unit
+    // vector. A box that contains the origin is not reported (the ray leaves it unseen).
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, WallHit& hit) const;
+
+    // Appends to `out` every box the ray enters within maxDistance, each once, in traversal
+    // order (not sorted by distance).
+    void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                    std::vector<WallHit>& out) const;
+
+  private:
+    struct Packed {
+        float cx, cy, cz;
+        float hx, hy, hz;
+        float cosYaw, sinYaw;
+        bool axisAligned;
+    };
+    template <typename F>
+    void Traverse(const Vector3& origin, const Vector3& dir, float maxDistance, bool all, F&& onHit) const;
+    bool TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD, float maxT,
+                 WallHit& hit) const;
+
+    std::vector<WallBox> source_;
+    std::vector<Packed> boxes_;
+    std::vector<std::uint32_t> cellStart_;  // nx*nz+1 offsets into cellItems_
+    std::vector<std::uint32_t> cellItems_;
+    mutable std::vector<std::uint32_t> stamp_;  // last query that tested each box
+    mutable std::uint32_t query_ = 0;
+    float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, cell_ = 2, invCell_ = 0.5f;
+    int nx_ = 0, nz_ = 0;
+};
+
+}  // namespace vantora

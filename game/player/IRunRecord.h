@@ -1,0 +1,27 @@
+#pragma once
+// The run's saved health and armour as the ninja reads and writes them. The game manager's save
+// record implements it and registers itself; without one (a level opened on its own) the ninja
+// keeps its configured health.
+namespace vantora::game {
+
+class IRunRecord {
+  public:
+    virtual ~IRunRecord() = default;
+    virtual int PlayerHealth() const = 0;
+    virtual void SetPlayerHealth(int value) = 0;
+    virtual int PlayerArmor() const = 0;
+    virtual void SetPlayerArmor(int value) = 0;
+
+    // The registered record, or null when no game manager runs.
+    static IRunRecord* Current() { return current; }
+    static void Register(IRunRecord* record) { current = record; }
+    // Clears the registration only when `record` is the registered one.
+    static void Unregister(IRunRecord* record) {
+        if (current == record) current = nullptr;
+    }
+
+  private:
+    static inline IRunRecord* current = nullptr;
+};
+
+}  // namespace vantora::game

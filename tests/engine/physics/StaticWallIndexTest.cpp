@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/StaticWallIndex.h"
+#include "tests/engine/physics/WallLevel.h"
+
+using namespace vantora;
+
+namespace {
+// Exact entry distance of a ray into an upright box, in double precision; -1 when it misses
+// or starts inside.
+double ExactEntry(const WallBox& b, const Vector3& o, const Vector3& d) {
+    const double r = b.yaw * 3.14159265358979323846 / 180.0, c = std::cos(r), s = std::sin(r);
+    const double ox = o.x - b.center.x, oy = o.y - b.center.y, oz = o.z - b.center.z;
+    const double lo[3] = {ox * c - oz * s, oy, ox * s + oz * c};
+    const double ld[3] = {d.x * c - d.z * s, d.y, d.x * s + d.z * c};
+    double tNear = -1e30, tFar = 1e30;
+    for (int a = 0; a < 3; ++a) {
+        const double h = b.halfExtents[a];
+        if (std::abs(ld[a]) < 1e-15) {
+            if (lo[a] < -h || lo[a] > h) return -1;
+            continue;
+        }
+        double t0 = (-h - lo[a]) / ld[a], t1 = (h - lo[a]) / ld[a];
+        if (t0 > t1) std::swap(t0, t1);
+        tNear = std::max(tNear, t0), tFar = std::min(tFar, t1);
+    }
+    return tNear <= tFar && tNear >= 0 ? tNear : -1;
+}
+}  // namespace
+
+// The fast index against Bullet's rayTest on the same walls merged into one BVH mesh, and
+// both against an exact double-precision answer. Bullet's triangle test accepts hits a
+// little outside a triangle's edges and loses precision at grazing angles, so on a handful
+// of rays it is the one that is off; every disagreement must be such a case.
+TEST(StaticWallIndex, SameHitsAsBulletMergedMeshOnRandomRays) {
+    const auto boxes = testlevel::MakeLevel();
+    StaticWallIndex index;
+    index.Build(boxes);
+    testlevel::BulletMeshReference bullet(boxes);
+    const float range = 10.0f;
+    int hits = 0, disagreements = 0;
+    for (const auto& r : testlevel::MakeRays(boxes, 20000)) {
+        double exact = -1;
+        for (const WallBox& b : boxes) {
+            const double t = ExactEntry(b, r.origin, r.direction);
+            if (t >= 0 && t <= range && (exact < 0 || t < exact)) exact = t;
+        }
+        WallHit a, b;
+        const bool ha = index.Raycast(r.origin, r.direction, range, a);
+        const bool hb = bullet.Raycast(r.origin, r.direction, range, b);
+        ASSERT_EQ(ha, exact >= 0);
+        if (ha) {
+            ++hits;
+            EXPECT_NEAR(a.distance, exact, 1e-4);
+            EXPECT_NEAR(glm::length(a.point - (r.origin + r.direction * static_cast<float>(exact))), 0.0f,
+                        1e-4f);
+        }
+        if (ha == hb &&
+            (!ha || (std::abs(a.distance - b.distance) <= 1e-4f && glm::length(a.point - b.point) <= 1e-4f)))
+            continue;
+        ++disagreements;
+        const double bulletError = hb ? std::abs(b.distance - exact) : 1.0;
+        EXPECT_GT(bulletError, 1e-4) << "Bullet was right and the index was not";
+    }
+    EXPECT_LT(disagreements, 10);  // 3 in 20000 with this level and seed
+    EXPECT_GT(hits, 5000);         // the sample really exercises hits, not just misses
+}
+
+TEST(StaticWallIndex, ExactBoundaries) {
+    // One wall box spanning x in [4, 6], y in [0, 2], z in [-1, 1]; one turned 90 degrees.
+    const std::vector<WallBox> boxes = {{{5, 1, 0}, {1, 1, 1}, 0}, {{0, 1, 10}, {2, 1, 0.5f}, 90}};
+    StaticWallIndex index;
+    index.Build(boxes, 1.0f);
+    struct Case {
+        const char* what;
+        Vector3 origin, dir;
+        float maxDistance;
+        bool hit;
+        float distance;
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {"reaches the face exactly", {0, 1, 0}, {1, 0, 0}, 4.0f, true, 4.0f, {-1, 0, 0}},
+        {"stops just short", {0, 1, 0}, {1, 0, 0}, 3.999f, false, 0, {}},
+        {"from the far side", {10, 1, 0}, {-1, 0, 0}, 10.0f, true, 4.0f, {1, 0, 0}},
+        {"along the top face plane", {0, 2, 0}, {1, 0, 0}, 10.0f, true, 4.0f, {-1, 0, 0}},
+        {"just above the top", {0, 2.001f, 0}, {1, 0, 0}, 10.0f, false, 0, {}},
+        {"down onto the top", {5, 3, 0}, {0, -1, 0}, 5.0f, true, 1.0f, {0, 1, 0}},
+        {"starts inside: not reported", {5, 1, 0}, {1, 0, 0}, 10.0f, false, 0, {}},
+        {"past the side edge", {0, 1, 1.001f}, {1, 0, 0}, 10.0f, false, 0, {}},
+        {"turned box seen along z", {0, 1, 5}, {0, 0, 1}, 10.0f, true, 3.0f, {0, 0, -1}},
+        {"turned box is thin along x", {-3, 1, 10}, {1, 0, 0}, 10.0f, true, 2.5f, {-1, 0, 0}},
+        {"zero length", {0, 1, 0}, {1, 0, 0}, 0.0f, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        WallHit h;
+        const bool hit = index.Raycast(c.origin, c.dir, c.maxDistance, h);
+        EXPECT_EQ(hit, c.hit) << c.what;
+        if (!hit || !c.hit) continue;
+        EXPECT_NEAR(h.distance, c.distance, 1e-5f) << c.what;
+        EXPECT_NEAR(glm::length(h.normal - c.normal), 0.0f, 1e-5f) << c.what;
+    }
+}
+
+TEST(StaticWallIndex, AllHitsReportEachBoxOnceAcrossCells) {
+    // Long boxes that span many grid cells, crossed by one ray.
+    const std::vector<WallBox> boxes = {
+        {{2, 1, 0}, {0.1f, 1, 8}, 0}, {{4, 1, 0}, {0.1f, 1, 8}, 0}, {{6, 1, 0}, {0.1f, 1, 8}, 0}};
+    StaticWallIndex index;
+    index.Build(boxes, 0.5f);
+    std::vector<WallHit> hits;
+    index.RaycastAll({0, 1, -7}, glm::normalize(Vector3{1, 0, 1.5f}), 20.0f, hits);
+    ASSERT_EQ(hits.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)].box, i);
+}
