@@ -12,11 +12,12 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
+#include "game/core/IDeactivatable.h"
 #include "game/opponents/FieldOfView.h"
 
 namespace vantora::game {
 
-class SecurityCamera : public Component {
+class SecurityCamera : public Component, public IDeactivatable {
   public:
     enum class State : std::int32_t { patrolling = 0, alarmed = 1, jammed = 2, dead = 3 };
 
@@ -41,7 +42,7 @@ class SecurityCamera : public Component {
 
     void SetState(State state);
     // A power button switches the camera off for good.
-    void Deactivate() { SetState(State::dead); }
+    void Deactivate() override { SetState(State::dead); }
     bool SweepPaused() const { return !rotationSequence.IsPlaying(); }
     // The endless sweep of the base.
     Sequence rotationSequence;

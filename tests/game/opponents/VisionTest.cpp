@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/opponents/CircleFOV.h"
 #include "game/opponents/SectorFOV.h"
+#include "game/player/PlayerController.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 
 namespace vantora::game::testing {
@@ -349,6 +350,21 @@ TEST_F(VisionTest, CircleSeesThroughWallsButNotThroughStealth) {
         EXPECT_EQ(fov.seesPlayer, c.seen);
         EXPECT_EQ(tint.Colour(), c.seen ? fov.detectedColor : fov.normalColor);
     }
+}
+
+TEST_F(VisionTest, WithoutAScriptedNinjaConesWatchTheLevelsPlayerController) {
+    IVisionTarget::ClearCurrent(&ninja);
+    SectorFOV& fov = Cone();
+    fov.FindTargets();
+    EXPECT_EQ(IVisionTarget::Current(), nullptr);
+    EXPECT_FALSE(fov.seesPlayer);
+    GameObject& player = world->CreateGameObject("ninja");
+    player.GetTransform().SetPosition({1, 0, 6});
+    player.AddComponent<PlayerController>();
+    ASSERT_NE(IVisionTarget::Current(), nullptr);
+    EXPECT_EQ(IVisionTarget::Current()->TargetPosition(), Vector3(1, 0, 6));
+    fov.FindTargets();
+    EXPECT_TRUE(fov.seesPlayer);
 }
 
 }  // namespace
