@@ -49,10 +49,12 @@ void PlayerController::Awake() {
     if (!body) body = std::make_unique<TransformBody>(GetTransform());
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
     instance.Reset(this);
+    IVisionTarget::SetCurrent(this);
 }
 
 void PlayerController::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
+    IVisionTarget::ClearCurrent(this);
 }
 
 void PlayerController::Start() {

@@ -1,7 +1,7 @@
 #pragma once
 // The ninja's body: moves from the thumb pad, hides while standing still where stealth is on, takes
 // damage through armour then health, dies, and wins at the exit. Its attacks live elsewhere.
-// Guards' vision reads Position(), Invisible() and GameOver().
+// Guards' vision and security cameras read it through IVisionTarget while it lives.
 #include <memory>
 #include <vector>
 
@@ -10,11 +10,12 @@
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"
 #include "game/core/IDamagable.h"
+#include "game/opponents/IVisionTarget.h"
 #include "game/player/IPlayerBody.h"
 
 namespace vantora::game {
 
-class PlayerController : public Component, public IDamagable {
+class PlayerController : public Component, public IDamagable, public IVisionTarget {
   public:
     // The current ninja, or null.
     static PlayerController* Instance() { return instance.Get(); }
@@ -42,6 +43,13 @@ class PlayerController : public Component, public IDamagable {
     int HealthPoints() const override { return healthPoints; }
     void SetHealthPoints(int value) override { healthPoints = value; }
     void Damage(int amount, Vector3 from, float force, bool customPayload) override;
+
+    // IVisionTarget.
+    Vector3 TargetPosition() const override { return Position(); }
+    bool IsInvisible() const override { return invisible; }
+    bool IsGameOver() const override { return gameOver; }
+    bool IsJammer() const override { return isJammer; }
+    float JammingDistance() const override { return jammingDistance; }
 
     // Ends the level as won (once); a boss's win leaves the ninja in place.
     void Won(bool wasBoss);

@@ -288,4 +288,16 @@ TEST(PlayerStats, RecordHealItemsAndLevelsOpenedAlone) {
     PlayerController::ActivateJammer();
     EXPECT_TRUE(L.player->isJammer);
     EXPECT_EQ(PlayerController::Instance(), L.player);
+    // Vision reads the ninja through its target interface.
+    IVisionTarget* seen = IVisionTarget::Current();
+    ASSERT_EQ(seen, L.player);
+    EXPECT_TRUE(seen->IsJammer());
+    L.player->GetTransform().SetPosition({3, 0, 4});
+    EXPECT_EQ(seen->TargetPosition(), (Vector3{3, 0, 4}));
+    L.player->Won(false);
+    EXPECT_TRUE(seen->IsGameOver());
+    L.world.Destroy(L.player->GetGameObject());
+    L.world.Step(0.02f);
+    EXPECT_EQ(IVisionTarget::Current(), nullptr);
+    EXPECT_EQ(PlayerController::Instance(), nullptr);
 }
