@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -12,6 +15,39 @@
 #include "game/player/Input.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(PlayerController) {
+    f.Field("stealthWhenStanding", &PlayerController::stealthWhenStanding);
+    f.Field("healthPoints", &PlayerController::healthPoints);
+    f.Field("armor", &PlayerController::armor);
+    f.Field("showHealthbarDuration", &PlayerController::showHealthbarDuration);
+    f.Field("isJammer", &PlayerController::isJammer);
+    f.Field("jammingDistance", &PlayerController::jammingDistance);
+    f.Field("padDeadZone", &PlayerController::padDeadZone);
+    f.Field("movementSpeed", &PlayerController::movementSpeed);
+    f.Field("rotationSpeed", &PlayerController::rotationSpeed);
+    f.Field("healthbarCanvas", &PlayerController::healthbarCanvas);
+    f.Field("keyDisplay", &PlayerController::keyDisplay);
+    f.Field("audioSource", &PlayerController::audioSource);
+    f.Field("footstepSounds", &PlayerController::footstepSoundAddresses, AssetKind::Sound);
+    f.Field("bulletImpactSound", &PlayerController::bulletImpactSoundAddress, AssetKind::Sound);
+}
+
+namespace {
+// The clip behind a sound address, or null (logged with the field that named it).
+std::shared_ptr<AudioClip> LoadSound(const AssetRef& ref, const std::string& field) {
+    if (ref.Empty()) return nullptr;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) return nullptr;
+    std::string error;
+    auto path = assets->Database().FilePath(ref.address, AssetKind::Sound, &error);
+    if (!path) {
+        Log::Error("PlayerController: field '" + field + "': " + error);
+        return nullptr;
+    }
+    return AudioClip::Load(path->string());
+}
+}  // namespace
 
 void PlayerController::Heal(int amount) {
     if (IRunRecord* r = IRunRecord::Current()) r->SetPlayerHealth(std::min(100, r->PlayerHealth() + amount));
@@ -48,6 +84,10 @@ void PlayerController::ActivateJammer() {
 void PlayerController::Awake() {
     if (!body) body = std::make_unique<TransformBody>(GetTransform());
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
+    if (!bulletImpactSound) bulletImpactSound = LoadSound(bulletImpactSoundAddress, "bulletImpactSound");
+    if (footstepSounds.empty())
+        for (const AssetRef& ref : footstepSoundAddresses)
+            if (auto clip = LoadSound(ref, "footstepSounds")) footstepSounds.push_back(std::move(clip));
     instance.Reset(this);
     IVisionTarget::SetCurrent(this);
 }

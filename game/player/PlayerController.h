@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/Fields.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"
@@ -100,6 +101,8 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     Handle<AudioSource> audioSource;     // footsteps and impacts
     std::vector<std::shared_ptr<AudioClip>> footstepSounds;
     std::shared_ptr<AudioClip> bulletImpactSound;  // played on every hit taken
+    std::vector<AssetRef> footstepSoundAddresses;  // authored: loaded into footstepSounds at creation
+    AssetRef bulletImpactSoundAddress;             // authored: loaded into bulletImpactSound
 
     // Raised on every hit taken, with the amount.
     Event<int> OnHitTaken;
