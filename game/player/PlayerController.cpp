@@ -13,6 +13,7 @@
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
+#include "game/player/SkinCatalog.h"
 
 namespace vantora::game {
 
@@ -31,6 +32,7 @@ VANTORA_COMPONENT(PlayerController) {
     f.Field("audioSource", &PlayerController::audioSource);
     f.Field("footstepSounds", &PlayerController::footstepSoundAddresses, AssetKind::Sound);
     f.Field("bulletImpactSound", &PlayerController::bulletImpactSoundAddress, AssetKind::Sound);
+    f.Field("defaultSkin", &PlayerController::defaultSkin, AssetKind::Definition);
 }
 
 namespace {
@@ -109,6 +111,64 @@ void PlayerController::Start() {
         startHealthPoints = healthPoints;
     }
     RefreshHealthbar();
+    LoadPlayerSkin();
+}
+
+std::shared_ptr<const PlayerSkinObject> PlayerController::Skin() {
+    PlayerController* p = Instance();
+    return p ? p->mySkin : nullptr;
+}
+
+void PlayerController::LoadPlayerSkin() {
+    if (GameObject* old = playerSkinHandle.Get()) GetWorld().Destroy(*old);
+    playerSkinHandle.Reset();
+    animator.Reset();
+    loadedVisuals = false;
+
+    IRunRecord* record = IRunRecord::Current();
+    bool save = false;
+    auto choose = [&](const std::string& address) {
+        if (!record || address.empty()) return;
+        record->SelectSkin(address);
+        save = true;
+    };
+    std::string address = record ? record->SelectedSkin() : std::string{};
+    if (address.empty()) {
+        address = defaultSkin.address;
+        choose(address);
+    }
+    std::shared_ptr<const PlayerSkinObject> skin = SkinCatalog::Find(address);
+    if ((!skin || !SkinCatalog::IsAvailable(*skin)) && address != defaultSkin.address) {
+        Log::Warning("PlayerController: skin '" + address + "' is not available; wearing '" +
+                     defaultSkin.address + "'");
+        address = defaultSkin.address;
+        choose(address);
+        skin = SkinCatalog::Find(address);
+    }
+    if (save) record->Save();
+    if (!skin) {
+        Log::Error("PlayerController on '" + GetGameObject().Name() + "': field 'defaultSkin': no skin '" +
+                   address + "'");
+        return;
+    }
+    mySkin = skin;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (skin->model.empty() || !assets) {
+        Log::Error("PlayerController: skin '" + address + "' has no model to load");
+        return;
+    }
+    assets->Instantiate(skin->model, &GetTransform(), this,
+                        [this](GameObject& model) { ModelArrived(model); });
+}
+
+void PlayerController::ModelArrived(GameObject& model) {
+    // Models arrive in request order; a newer one replaces one that came before it.
+    if (GameObject* old = playerSkinHandle.Get(); old && old != &model) GetWorld().Destroy(*old);
+    playerSkinHandle.Reset(&model);
+    model.GetTransform().SetLocalPosition(Vector3{0.0f});
+    model.GetTransform().SetLocalRotation(Quaternion{1, 0, 0, 0});
+    animator.Reset(model.GetComponentInChildren<Animator>());
+    loadedVisuals = true;
 }
 
 Vector3 PlayerController::Position() const {
@@ -143,7 +203,6 @@ void PlayerController::Update() {
 
 void PlayerController::SetWalking(bool value) {
     walking = value;
-    if (!animator) animator.Reset(GetGameObject().GetComponentInChildren<Animator>());
     if (Animator* a = animator.Get()) a->SetBool(walkHash, value);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"
+#include "game/content/PlayerSkinObject.h"
 #include "game/core/IDamagable.h"
 #include "game/opponents/IVisionTarget.h"
 #include "game/player/IPlayerBody.h"
@@ -104,6 +105,16 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     std::vector<AssetRef> footstepSoundAddresses;  // authored: loaded into footstepSounds at creation
     AssetRef bulletImpactSoundAddress;             // authored: loaded into bulletImpactSound
 
+    // (Re)loads the visual model of the selected skin (the default one when none is selected or the
+    // selected one may not be worn; that choice is written to the record and saved).
+    void LoadPlayerSkin();
+    // The current ninja's skin, or null.
+    static std::shared_ptr<const PlayerSkinObject> Skin();
+    bool LoadedVisuals() const { return loadedVisuals; }
+    GameObject* Visuals() const { return playerSkinHandle.Get(); }
+
+    AssetRef defaultSkin;  // skin used when none is selected or the selected one is not available
+
     // Raised on every hit taken, with the amount.
     Event<int> OnHitTaken;
 
@@ -113,9 +124,13 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     Routine HideHealthbarLater();
 
     void SetWalking(bool value);
+    void ModelArrived(GameObject& model);
 
     std::unique_ptr<IPlayerBody> body;
     Handle<Animator> animator;
+    std::shared_ptr<const PlayerSkinObject> mySkin;
+    Handle<GameObject> playerSkinHandle;  // the instantiated model
+    bool loadedVisuals = false;
     std::int32_t walkHash = Animator::StringToHash("Walking");
     RoutineHandle healthbarRoutine;
     Vector3 movement{0.0f};

@@ -11,6 +11,9 @@ class SaveStateRunRecord : public IRunRecord {
     void SetPlayerHealth(int value) override;
     int PlayerArmor() const override;
     void SetPlayerArmor(int value) override;
+    std::string SelectedSkin() const override;
+    void SelectSkin(const std::string& address) override;
+    void Save() override;
 };
 
 }  // namespace vantora::game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,15 @@ struct FakeRecord : IRunRecord {
     void SetPlayerHealth(int v) override { health = v; }
     int PlayerArmor() const override { return armor; }
     void SetPlayerArmor(int v) override { armor = v; }
+    std::string skin;
+    std::vector<std::string> unlocked;
+    int saves = 0;
+    std::string SelectedSkin() const override { return skin; }
+    void SelectSkin(const std::string& a) override {
+        skin = a;
+        if (std::find(unlocked.begin(), unlocked.end(), a) == unlocked.end()) unlocked.push_back(a);
+    }
+    void Save() override { ++saves; }
 };
 
 // A level with a camera rig, one pad and the ninja; the record is registered unless told not to.

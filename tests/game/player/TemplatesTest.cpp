@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/player/DedicatedMultiPooler.h"
 #include "game/player/EffectManager.h"
+#include "game/player/IRunRecord.h"
 #include "game/player/PlayerController.h"
+#include "game/player/SkinCatalog.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -58,4 +62,91 @@ TEST(PlayerTemplates, AuthoredNinjaFields) {
     ASSERT_NE(p->healthbarCanvas.Get(), nullptr);
     EXPECT_EQ(p->healthbarCanvas->Name(), "Healthbar");
     EXPECT_EQ(PlayerController::Instance(), p);
+}
+
+namespace {
+struct SkinRecord : IRunRecord {
+    std::string skin;
+    std::vector<std::string> unlocked;
+    int saves = 0;
+    int PlayerHealth() const override { return 100; }
+    void SetPlayerHealth(int) override {}
+    int PlayerArmor() const override { return 0; }
+    void SetPlayerArmor(int) override {}
+    std::string SelectedSkin() const override { return skin; }
+    void SelectSkin(const std::string& a) override {
+        skin = a;
+        if (std::find(unlocked.begin(), unlocked.end(), a) == unlocked.end()) unlocked.push_back(a);
+    }
+    void Save() override { ++saves; }
+};
+
+std::shared_ptr<const PlayerSkinObject> MakeSkin(std::string guid, std::string model) {
+    auto s = std::make_shared<PlayerSkinObject>();
+    s->GUID = std::move(guid);
+    s->model = std::move(model);
+    return s;
+}
+}  // namespace
+
+TEST(PlayerSkin, SelectedSkinOrTheDefaultRecordedAndItsModelLoaded) {
+    const auto red = MakeSkin("skins/red", "templates/ninja_model");
+    const auto blue = MakeSkin("skins/blue", "templates/blue_model");
+    const auto locked = MakeSkin("skins/locked", "templates/blue_model");
+    SkinCatalog::SetLookup([&](const std::string& a) -> std::shared_ptr<const PlayerSkinObject> {
+        for (const auto& s : {red, blue, locked})
+            if (s->GUID == a) return s;
+        return nullptr;
+    });
+    SkinCatalog::SetAvailability([](const PlayerSkinObject& s) { return s.GUID != "skins/locked"; });
+    struct Case {
+        std::string selected;
+        std::string worn;
+        std::string model;
+        int saves;
+    };
+    const Case cases[] = {
+        {"", "skins/red", "NinjaModel", 1},
+        {"skins/blue", "skins/blue", "BlueModel", 0},
+        {"skins/locked", "skins/red", "NinjaModel", 1},
+        {"skins/gone", "skins/red", "NinjaModel", 1},
+    };
+    for (const Case& c : cases) {
+        SkinRecord record;
+        record.skin = c.selected;
+        IRunRecord::Register(&record);
+        {
+            World world;
+            world.AddSystem<AssetSystem>(world, Fixtures());
+            GameObject& g = world.CreateGameObjectDeferred("ninja");
+            auto& p = g.AddComponent<PlayerController>();
+            p.defaultSkin.address = "skins/red";
+            world.ActivateDeferred(g);
+            world.Step(0.02f);  // first frame: the model is requested
+            EXPECT_FALSE(p.LoadedVisuals()) << c.selected << ": the model arrives on a later frame";
+            world.Step(0.02f);
+            ASSERT_TRUE(p.LoadedVisuals()) << c.selected;
+            EXPECT_EQ(p.Visuals()->Name(), c.model) << c.selected;
+            EXPECT_EQ(&p.Visuals()->GetTransform().Parent()->GetGameObject(), &g);
+            EXPECT_EQ(PlayerController::Skin()->GUID, c.worn);
+            EXPECT_EQ(record.skin, c.worn) << c.selected;
+            EXPECT_EQ(record.saves, c.saves) << c.selected;
+            if (c.saves > 0) {
+                EXPECT_NE(std::find(record.unlocked.begin(), record.unlocked.end(), c.worn),
+                          record.unlocked.end())
+                    << c.selected << ": a skin chosen for the player is unlocked";
+            }
+
+            // Reloading releases the old model first.
+            GameObject* first = p.Visuals();
+            Handle<GameObject> firstHandle(first);
+            p.LoadPlayerSkin();
+            EXPECT_FALSE(p.LoadedVisuals());
+            world.Step(0.02f);
+            EXPECT_FALSE(firstHandle) << "the old model is gone";
+            EXPECT_TRUE(p.LoadedVisuals());
+        }
+        IRunRecord::Unregister(&record);
+    }
+    SkinCatalog::Reset();
 }
