@@ -17,6 +17,7 @@ class IRunRecord {
     virtual std::string SelectedSkin() const = 0;
     // Selects `address` and adds it to the unlocked skins when missing.
     virtual void SelectSkin(const std::string& address) = 0;
+    virtual bool HasUnlockedSkin(const std::string& address) const = 0;
     // Writes the record to disk.
     virtual void Save() = 0;
 

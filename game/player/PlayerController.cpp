@@ -138,7 +138,7 @@ void PlayerController::LoadPlayerSkin() {
         choose(address);
     }
     std::shared_ptr<const PlayerSkinObject> skin = SkinCatalog::Find(address);
-    if ((!skin || !SkinCatalog::IsAvailable(*skin)) && address != defaultSkin.address) {
+    if ((!skin || !SkinCatalog::IsAvailable(*skin, record)) && address != defaultSkin.address) {
         Log::Warning("PlayerController: skin '" + address + "' is not available; wearing '" +
                      defaultSkin.address + "'");
         address = defaultSkin.address;
@@ -153,11 +153,11 @@ void PlayerController::LoadPlayerSkin() {
     }
     mySkin = skin;
     AssetSystem* assets = AssetSystem::Instance();
-    if (skin->model.empty() || !assets) {
+    if (skin->model.Empty() || !assets) {
         Log::Error("PlayerController: skin '" + address + "' has no model to load");
         return;
     }
-    assets->Instantiate(skin->model, &GetTransform(), this,
+    assets->Instantiate(skin->model.address, &GetTransform(), this,
                         [this](GameObject& model) { ModelArrived(model); });
 }
 

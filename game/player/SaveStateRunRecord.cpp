@@ -33,6 +33,11 @@ void SaveStateRunRecord::SelectSkin(const std::string& address) {
         s.unlockedSkins.push_back(address);
 }
 
+bool SaveStateRunRecord::HasUnlockedSkin(const std::string& address) const {
+    const auto& u = SaveState::Current().unlockedSkins;
+    return std::find(u.begin(), u.end(), address) != u.end();
+}
+
 void SaveStateRunRecord::Save() {
     SaveState::Save();
 }

@@ -13,6 +13,7 @@ class SaveStateRunRecord : public IRunRecord {
     void SetPlayerArmor(int value) override;
     std::string SelectedSkin() const override;
     void SelectSkin(const std::string& address) override;
+    bool HasUnlockedSkin(const std::string& address) const override;
     void Save() override;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// Where the ninja finds skins by address and asks whether one may be worn. The content side
-// installs the look-up (skin records by address) and the wardrobe the availability rule; until
-// then a skin is available when the look-up knows it.
+// Where the ninja finds skins by address and asks whether one may be worn. By default skins are
+// the catalogue's skin definitions, and a skin may be worn when it is available from the start,
+// is the first of the list, or is among the record's unlocked skins. The wardrobe may install
+// its own rule; tests install their own look-up.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace vantora::game {
 
+class IRunRecord;
+
 class SkinCatalog {
   public:
     using Lookup = std::function<std::shared_ptr<const PlayerSkinObject>(const std::string& address)>;
@@ -17,11 +20,10 @@ class SkinCatalog {
 
     static void SetLookup(Lookup lookup) { lookupFn = std::move(lookup); }
     static void SetAvailability(Availability availability) { availableFn = std::move(availability); }
-    // The skin at `address`, or null.
-    static std::shared_ptr<const PlayerSkinObject> Find(const std::string& address) {
-        return lookupFn ? lookupFn(address) : nullptr;
-    }
-    static bool IsAvailable(const PlayerSkinObject& skin) { return availableFn ? availableFn(skin) : true; }
+    // The skin at `address`, or null (the catalogue logs why).
+    static std::shared_ptr<const PlayerSkinObject> Find(const std::string& address);
+    // Whether the player may wear `skin`; `record` (may be null) holds the unlocked skins.
+    static bool IsAvailable(const PlayerSkinObject& skin, const IRunRecord* record);
     static void Reset() {
         lookupFn = nullptr;
         availableFn = nullptr;

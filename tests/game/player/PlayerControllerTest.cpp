@@ -44,6 +44,9 @@ struct FakeRecord : IRunRecord {
         skin = a;
         if (std::find(unlocked.begin(), unlocked.end(), a) == unlocked.end()) unlocked.push_back(a);
     }
+    bool HasUnlockedSkin(const std::string& a) const override {
+        return std::find(unlocked.begin(), unlocked.end(), a) != unlocked.end();
+    }
     void Save() override { ++saves; }
 };
 

@@ -78,13 +78,16 @@ struct SkinRecord : IRunRecord {
         skin = a;
         if (std::find(unlocked.begin(), unlocked.end(), a) == unlocked.end()) unlocked.push_back(a);
     }
+    bool HasUnlockedSkin(const std::string& a) const override {
+        return std::find(unlocked.begin(), unlocked.end(), a) != unlocked.end();
+    }
     void Save() override { ++saves; }
 };
 
 std::shared_ptr<const PlayerSkinObject> MakeSkin(std::string guid, std::string model) {
     auto s = std::make_shared<PlayerSkinObject>();
     s->GUID = std::move(guid);
-    s->model = std::move(model);
+    s->model.address = std::move(model);
     return s;
 }
 }  // namespace
@@ -149,4 +152,29 @@ TEST(PlayerSkin, SelectedSkinOrTheDefaultRecordedAndItsModelLoaded) {
         IRunRecord::Unregister(&record);
     }
     SkinCatalog::Reset();
+}
+
+TEST(PlayerSkin, DefaultAvailabilityRule) {
+    SkinCatalog::Reset();
+    struct Case {
+        bool fromStart;
+        int index;
+        bool unlocked;
+        bool withRecord;
+        bool available;
+    };
+    const Case cases[] = {
+        {false, 3, false, true, false}, {true, 3, false, true, true},   {false, 0, false, true, true},
+        {false, 3, true, true, true},   {false, 3, false, false, true},  // no record: a level opened alone
+    };
+    for (const Case& c : cases) {
+        PlayerSkinObject skin;
+        skin.GUID = "skins/x";
+        skin.availableFromStart = c.fromStart;
+        skin.index = c.index;
+        SkinRecord record;
+        if (c.unlocked) record.unlocked = {"skins/x"};
+        EXPECT_EQ(SkinCatalog::IsAvailable(skin, c.withRecord ? &record : nullptr), c.available)
+            << c.fromStart << c.index << c.unlocked << c.withRecord;
+    }
 }
