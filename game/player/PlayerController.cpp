@@ -111,6 +111,10 @@ void PlayerController::Start() {
         startHealthPoints = healthPoints;
     }
     RefreshHealthbar();
+    bulletPool.Reset(DedicatedObjectPooler::GetPoolerByString("BulletPool"));
+    if (DedicatedObjectPooler* p = bulletPool.Get()) p->PrePoolObject(3, false);
+    customBulletPool.Reset(
+        dynamic_cast<DedicatedMultiPooler*>(DedicatedObjectPooler::GetPoolerByString("CustomBulletPool")));
     LoadPlayerSkin();
 }
 
@@ -147,8 +151,12 @@ void PlayerController::LoadPlayerSkin() {
     }
     if (save) record->Save();
     if (!skin) {
-        Log::Error("PlayerController on '" + GetGameObject().Name() + "': field 'defaultSkin': no skin '" +
-                   address + "'");
+        if (address.empty())
+            Log::Warning("PlayerController on '" + GetGameObject().Name() +
+                         "': no skin is selected and field 'defaultSkin' is empty; the ninja has no model");
+        else
+            Log::Error("PlayerController on '" + GetGameObject().Name() + "': no skin '" + address +
+                       "' (field 'defaultSkin' or the selected skin)");
         return;
     }
     mySkin = skin;

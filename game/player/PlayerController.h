@@ -13,6 +13,7 @@
 #include "game/content/PlayerSkinObject.h"
 #include "game/core/IDamagable.h"
 #include "game/opponents/IVisionTarget.h"
+#include "game/player/DedicatedMultiPooler.h"
 #include "game/player/IPlayerBody.h"
 
 namespace vantora::game {
@@ -111,6 +112,9 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     // The current ninja's skin, or null.
     static std::shared_ptr<const PlayerSkinObject> Skin();
     bool LoadedVisuals() const { return loadedVisuals; }
+    // The level's bullet pools, looked up on the first frame (null when the level has none).
+    DedicatedObjectPooler* BulletPool() const { return bulletPool.Get(); }
+    DedicatedMultiPooler* CustomBulletPool() const { return customBulletPool.Get(); }
     GameObject* Visuals() const { return playerSkinHandle.Get(); }
 
     AssetRef defaultSkin;  // skin used when none is selected or the selected one is not available
@@ -130,6 +134,8 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     Handle<Animator> animator;
     std::shared_ptr<const PlayerSkinObject> mySkin;
     Handle<GameObject> playerSkinHandle;  // the instantiated model
+    Handle<DedicatedObjectPooler> bulletPool;
+    Handle<DedicatedMultiPooler> customBulletPool;
     bool loadedVisuals = false;
     std::int32_t walkHash = Animator::StringToHash("Walking");
     RoutineHandle healthbarRoutine;

@@ -10,6 +10,7 @@
 #include "game/core/Damage.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
+#include "game/player/DedicatedMultiPooler.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
@@ -70,6 +71,10 @@ struct Level {
             IRunRecord::Register(&record);
         }
         cam = &world.CreateGameObject("camera").AddComponent<CameraController>();
+        auto bullet = std::make_shared<ObjectTemplate>(
+            "Bullet", [](World& w, Transform* parent) { return &w.CreateGameObject("Bullet", parent); });
+        AddPool<DedicatedObjectPooler>("BulletPool", bullet);
+        AddPool<DedicatedMultiPooler>("CustomBulletPool", bullet);
         GameObject& g = world.CreateGameObjectDeferred("ninja");
         g.SetLayer(Layers::NameToLayer("Player"));
         bar = &world.CreateGameObject("healthbar", &g.GetTransform());
@@ -85,6 +90,14 @@ struct Level {
         ILevelHost::Unregister(&host);
         IRunRecord::Unregister(&record);
         Input::ResetAll();
+    }
+    template <typename P>
+    void AddPool(const std::string& key, std::shared_ptr<const ObjectTemplate> t) {
+        GameObject& g = world.CreateGameObjectDeferred(key);
+        auto& pool = g.AddComponent<P>();
+        pool.key = key;
+        pool.objectReference = std::move(t);
+        world.ActivateDeferred(g);
     }
     Input::VirtualPad& Pad() { return *Input::GetInputHandler().Pad(0); }
     void Push(Vector2 dir, float distance) {
@@ -301,6 +314,11 @@ TEST(PlayerStats, RecordHealItemsAndLevelsOpenedAlone) {
     PlayerController::ActivateJammer();
     EXPECT_TRUE(L.player->isJammer);
     EXPECT_EQ(PlayerController::Instance(), L.player);
+    ASSERT_NE(L.player->BulletPool(), nullptr);
+    EXPECT_EQ(L.player->BulletPool()->PooledObjects().size(), 3u)
+        << "pre-filled with 3 bullets on the first frame";
+    EXPECT_FALSE(L.player->BulletPool()->PooledObjects()[0]->ActiveSelf());
+    EXPECT_NE(L.player->CustomBulletPool(), nullptr);
     // Vision reads the ninja through its target interface.
     IVisionTarget* seen = IVisionTarget::Current();
     ASSERT_EQ(seen, L.player);
