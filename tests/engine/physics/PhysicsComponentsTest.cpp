@@ -149,7 +149,7 @@ TEST_F(PhysicsComponents, QueriesNameCollidersAndReachTheirOwners) {
     auto hit = Physics::Raycast({0, 1, 0}, {2, 0, 0}, 10);  // direction need not be unit
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->GetGameObject(), &hitbox);
-    EXPECT_NEAR(hit->distance, 1.7f, 5e-3f);  // Bullet's convex ray test converges to a few mm
+    EXPECT_NEAR(hit->distance, 1.7f, 1e-4f);
     EXPECT_EQ(hit->collider->FindOwner<Owner>(), guard.GetComponent<Owner>());
     hit = Physics::Raycast({0, 1, 0}, {1, 0, 0}, 10, Layers::GetMask({"Obstacle"}));
     ASSERT_TRUE(hit);
