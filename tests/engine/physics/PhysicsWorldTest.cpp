@@ -392,6 +392,7 @@ TEST(PhysicsWorld, MergedRaycastFindsTheFirstMovingBodyExactly) {
             }
         }
         int hits = 0, bulletDisagrees = 0, rays = 0;
+        std::vector<const Body*> near;
         for (const auto& r : testlevel::MakeRays(boxes, 3000, 17)) {
             if (std::any_of(bodies.begin(), bodies.end(),
                             [&](const Body& b) { return inside(b, r.origin, 0); }))
@@ -401,8 +402,11 @@ TEST(PhysicsWorld, MergedRaycastFindsTheFirstMovingBodyExactly) {
             PhysicsHit h, walls, both, bullet;
             const bool hit = w.Raycast(r.origin, r.direction, 10, Bit(kDefault), none, h);
             const float reach = hit ? h.distance : 10.0f;
+            near.clear();
+            for (const Body& b : bodies)
+                if (glm::length(b.p - r.origin) < reach + 1.0f) near.push_back(&b);
             for (float t = 0; t < reach - 2e-3f; t += 0.01f)
-                for (const Body& b : bodies) ASSERT_FALSE(inside(b, r.origin + r.direction * t, -1e-4f)) << t;
+                for (const Body* b : near) ASSERT_FALSE(inside(*b, r.origin + r.direction * t, -1e-4f)) << t;
             if (hit) {
                 ++hits;
                 const Body& b = bodies[static_cast<std::size_t>(*static_cast<int*>(h.user))];
