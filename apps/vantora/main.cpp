@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "apps/vantora/DemoScene.h"
 #include "apps/vantora/Options.h"
+#include "apps/vantora/Runtime.h"
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/scene/World.h"
-#include "vantora/Version.h"
+#include "game/flow/StartScene.h"
 
 using namespace vantora;
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const app::ParseResult parsed = app::ParseOptions(args);
+    app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "vantora: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
         return 2;
@@ -26,15 +26,38 @@ int main(int argc, char** argv) {
     }
     Log::SetMinimumLevel(options.logLevel);
     Random::Global().Seed(options.seed);
-    Log::Info(std::string("Vantora ") + VANTORA_VERSION + (options.headless ? " (headless)" : ""));
+    App::SetHeadless(options.headless);
+    if (!options.dataDir.empty()) App::SetDataDir(options.dataDir);
+    App::StartLogFile();
+    Log::Info("Vantora " + App::Version() + (options.headless ? " (headless)" : "") + ", data in " +
+              App::DataDir().string());
 
-    World world;
-    app::BuildDemoScene(world);
+    app::RuntimeSettings settings;
+    settings.headless = options.headless;
+    settings.record = options.record;
+    settings.replay = options.replay;
+    app::Runtime runtime(std::move(settings));
+    if (!runtime.Valid()) {
+        Log::Error(runtime.Error());
+        return 1;
+    }
+    game::StartSceneSettings start;
+    start.levelOverride = options.level;
+    game::BuildStartScene(runtime.GetWorld(), start);
 
-    // The headless driver steps a fixed frame time so runs are reproducible.
-    const float frameTime = 1.0f / 60.0f;
-    const std::uint64_t frames = options.frames.value_or(options.headless ? 600 : 0);
-    for (std::uint64_t f = 0; (frames == 0 || f < frames) && !world.QuitRequested(); ++f) world.Step(frameTime);
-    Log::Info("Stopped after " + std::to_string(world.GetTime().frameCount) + " frames");
+    std::uint64_t frames = options.frames.value_or(options.headless ? 600 : 0);
+    if (!options.screenshot.empty()) {
+        if (options.headless) {
+            Log::Error("--screenshot needs a window; leave out --headless");
+            return 2;
+        }
+        if (frames == 0) frames = 60;
+        runtime.Run(frames - 1);
+        runtime.RequestScreenshot(options.screenshot);
+        runtime.Frame();
+    } else {
+        runtime.Run(frames);
+    }
+    Log::Info("Stopped after " + std::to_string(runtime.GetWorld().GetTime().frameCount) + " frames");
     return 0;
 }

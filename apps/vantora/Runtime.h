@@ -1,0 +1,77 @@
+#pragma once
+// The running game's engine: the world and its systems, headless or in a window.
+// main() and the scenario tests build one of these.
+#include <memory>
+#include <string>
+
+#include "engine/input/InputSource.h"
+#include "engine/services/ServiceQueue.h"
+#include "engine/scene/World.h"
+
+namespace vantora {
+class Window;
+class RenderBackend;
+class RenderSystem;
+class InputSystem;
+class InputSource;
+class AudioSystem;
+class TweenSystem;
+class LocalServices;
+class AssetSystem;
+
+namespace app {
+
+struct RuntimeSettings {
+    bool headless = true;
+    bool hiddenWindow = false;               // window mode without showing it (tests)
+    std::unique_ptr<InputSource> input;      // headless: scripted input; null means none
+    std::string record;                      // write input per frame to this file
+    std::string replay;                      // play input back from this file
+    std::string assetsRoot;                  // empty: found next to the executable or the sources
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeSettings settings);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // False when window mode could not open its window or context; Error() says why.
+    bool Valid() const { return error_.empty(); }
+    const std::string& Error() const { return error_; }
+
+    World& GetWorld() { return *world_; }
+    RenderSystem* Render() const { return render_; }
+    Window* GetWindow() const { return window_.get(); }
+    LocalServices& GetServices() { return *services_; }
+    AssetSystem& Assets() { return *assets_; }
+
+    // One frame: the fixed frame time when headless, real (clamped) time in a window.
+    void Frame();
+    // Runs frames until quit, the window closes, or `maxFrames` (0: no limit) have run.
+    void Run(std::uint64_t maxFrames);
+    // Writes a PNG of the next drawn frame (window mode).
+    void RequestScreenshot(const std::string& path);
+    bool ShouldQuit() const;
+
+    static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+private:
+    bool headless_;
+    std::string error_;
+    // Order matters: the window, the GL back end and the outside services outlive the world,
+    // whose systems and objects use them.
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderBackend> backend_;
+    ServiceQueue serviceQueue_;
+    std::unique_ptr<LocalServices> services_;
+    std::unique_ptr<World> world_;
+    RenderSystem* render_ = nullptr;
+    InputSystem* input_ = nullptr;
+    AssetSystem* assets_ = nullptr;
+    std::uint64_t lastTicks_ = 0;
+};
+
+}  // namespace app
+}  // namespace vantora

@@ -1,0 +1,134 @@
+#include "engine/app/PlayerPrefsStore.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.h"
+#include "engine/app/Files.h"
+#include "engine/core/Log.h"
+
+namespace vantora {
+namespace {
+
+std::unique_ptr<PlayerPrefsStore>& SharedSlot() {
+    static std::unique_ptr<PlayerPrefsStore> store;
+    return store;
+}
+
+}  // namespace
+
+PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path path) : path_(std::move(path)) {
+    Read();
+}
+
+void PlayerPrefsStore::Read() {
+    values_.clear();
+    Files::RemoveStaleTemporaries(path_);
+    const auto text = Files::ReadAll(path_, 1u << 20);
+    if (!text) return;
+    const std::string file = path_.string();
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Warning(file + ": " + (doc.is_discarded() ? "not valid JSON" : "not a JSON object") +
+                     "; keeping it as " + file + ".damaged and using default preferences");
+        std::error_code ec;
+        std::filesystem::rename(path_, std::filesystem::path(file + ".damaged"), ec);
+        Save();
+        return;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_boolean()) {
+            values_[key] = value.get<bool>() ? 1 : 0;
+        } else if (value.is_number_integer()) {
+            const auto v = value.get<long long>();
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+                Log::Warning(file + ": key \"" + key + "\": " + std::to_string(v) +
+                             " is out of the integer range; ignored");
+                continue;
+            }
+            values_[key] = static_cast<int>(v);
+        } else if (value.is_number_float()) {
+            const double v = value.get<double>();
+            if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+                Log::Warning(file + ": key \"" + key + "\": number out of range; ignored");
+                continue;
+            }
+            values_[key] = static_cast<float>(v);
+        } else if (value.is_string()) {
+            values_[key] = value.get<std::string>();
+        } else {
+            Log::Warning(file + ": key \"" + key + "\": expected a number or a string, found " +
+                         value.type_name() + "; ignored");
+        }
+    }
+}
+
+int PlayerPrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const int* v = std::get_if<int>(&it->second)) return *v;
+    return defaultValue;
+}
+
+float PlayerPrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (const float* v = std::get_if<float>(&it->second)) return *v;
+    if (const int* v = std::get_if<int>(&it->second)) return static_cast<float>(*v);
+    return defaultValue;
+}
+
+std::string PlayerPrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto it = values_.find(key);
+    if (it != values_.end())
+        if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return std::string(defaultValue);
+}
+
+void PlayerPrefsStore::SetInt(std::string_view key, int value) {
+    values_.insert_or_assign(std::string(key), value);
+}
+void PlayerPrefsStore::SetFloat(std::string_view key, float value) {
+    values_.insert_or_assign(std::string(key), value);
+}
+void PlayerPrefsStore::SetString(std::string_view key, std::string_view value) {
+    values_.insert_or_assign(std::string(key), std::string(value));
+}
+
+bool PlayerPrefsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void PlayerPrefsStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+void PlayerPrefsStore::DeleteAll() {
+    values_.clear();
+}
+
+bool PlayerPrefsStore::Save() {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
+    }
+    // Replace invalid UTF-8 in hand-written strings rather than refusing to save.
+    std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    text.push_back('\n');
+    return Files::WriteAtomic(path_, text);
+}
+
+PlayerPrefsStore& PlayerPrefsStore::Shared() {
+    auto& slot = SharedSlot();
+    if (!slot) slot = std::make_unique<PlayerPrefsStore>(App::DataDir() / "preferences.json");
+    return *slot;
+}
+
+void PlayerPrefsStore::ResetShared() {
+    SharedSlot().reset();
+}
+
+}  // namespace vantora

@@ -1,0 +1,71 @@
+#include "game/persistence/PlayerPreferences.h"
+
+#include "engine/app/PlayerPrefsStore.h"
+
+namespace vantora::game {
+namespace {
+
+PlayerPrefsStore* storeOverride = nullptr;
+
+PlayerPrefsStore& Store() {
+    return storeOverride ? *storeOverride : PlayerPrefsStore::Shared();
+}
+
+// Every stored flag with its key.
+struct Entry {
+    const char* key;
+    bool* field;
+};
+constexpr Entry kEntries[] = {
+    {"Mute", &PlayerPreferences::muteGame},
+    {"MuteMusic", &PlayerPreferences::muteMusic},
+    {"MuteSfx", &PlayerPreferences::muteSfx},
+    {"StaticPad", &PlayerPreferences::staticPad},
+    {"Vibrate", &PlayerPreferences::vibrate},
+    {"BatteryMode", &PlayerPreferences::batteryMode},
+    {"SignSocial", &PlayerPreferences::signIntoSocial},
+    {"AcceptedTOS", &PlayerPreferences::acceptedTOS},
+};
+
+}  // namespace
+
+void PlayerPreferences::Load() {
+    if (isLoaded) return;
+    for (const Entry& e : kEntries) *e.field = Load(e.key, *e.field);
+    isLoaded = true;
+}
+
+void PlayerPreferences::Save() {
+    PlayerPrefsStore& store = Store();
+    for (const Entry& e : kEntries) store.SetInt(e.key, *e.field ? 1 : 0);
+    store.Save();
+}
+
+void PlayerPreferences::Save(std::string_view key, int value) {
+    Store().SetInt(key, value);
+    Store().Save();
+}
+
+void PlayerPreferences::Save(std::string_view key, bool value) {
+    Save(key, value ? 1 : 0);
+}
+
+int PlayerPreferences::Load(std::string_view key, int defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+
+bool PlayerPreferences::Load(std::string_view key, bool defaultValue) {
+    return Store().GetInt(key, defaultValue ? 1 : 0) != 0;
+}
+
+void PlayerPreferences::SetStore(PlayerPrefsStore* store) {
+    storeOverride = store;
+}
+
+void PlayerPreferences::Reset() {
+    muteGame = muteMusic = muteSfx = staticPad = batteryMode = acceptedTOS = false;
+    vibrate = signIntoSocial = true;
+    hasOpenedSkinsCanvas = isLoaded = false;
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,27 @@
+#pragma once
+// What the save code may ask the content about a loaded record: whether an item or skin GUID
+// exists and how large the world / contract / sub-level tree is. The content code implements
+// it; GUIDs from a save file are only ever looked up here, never used as paths.
+#include <string_view>
+
+namespace vantora::game {
+
+class SaveCatalogue {
+  public:
+    virtual ~SaveCatalogue() = default;
+    virtual bool HasItem(std::string_view guid) const = 0;
+    virtual bool HasSkin(std::string_view guid) const = 0;
+    // Sizes of the progression tree; a negative answer means "not known" (no check is made).
+    virtual int WorldCount() const { return -1; }
+    virtual int ContractCount(int world) const {
+        (void)world;
+        return -1;
+    }
+    virtual int SubLevelCount(int world, int contract) const {
+        (void)world;
+        (void)contract;
+        return -1;
+    }
+};
+
+}  // namespace vantora::game

@@ -1,0 +1,346 @@
+#include "engine/app/Base64.h"
+#include "game/persistence/SaveCatalogue.h"
+#include "tests/game/persistence/PersistenceFixture.h"
+
+using namespace vantora;
+using namespace vantora::game;
+using vantora::game::testing::PersistenceTest;
+
+namespace {
+
+// What a file holds for the fallback table.
+enum class FileState { Missing, BadBase64, BadText, BadJson, Good };
+
+const char* StageWord(FileState s) {
+    switch (s) {
+        case FileState::BadBase64:
+            return "Base64";
+        case FileState::BadText:
+            return "Text";
+        case FileState::BadJson:
+            return "JSON";
+        default:
+            return "";
+    }
+}
+
+std::string Bytes(FileState s, const SaveRecord& good) {
+    switch (s) {
+        case FileState::BadBase64:
+            return "\xE5\xA8\xB7 definitely not scrambled Base64";
+        case FileState::BadText:
+            return SaveCodec::Scramble(Base64::Encode("{\"currency\":\"\xC3\xA9\"}"));
+        case FileState::BadJson:
+            return SaveCodec::Scramble(Base64::Encode("{\"currency\":12"));
+        case FileState::Good:
+            return SaveCodec::Scramble(SaveCodec::ToBase64(good));
+        case FileState::Missing:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+using SaveStateTest = PersistenceTest;
+
+TEST_F(SaveStateTest, FallbackFromMainToBackupToFreshRecord) {
+    const FileState states[] = {FileState::Missing, FileState::BadBase64, FileState::BadText,
+                                FileState::BadJson, FileState::Good};
+    const SaveRecord mainRecord = Sample(1);
+    const SaveRecord backupRecord = Sample(2);
+    for (const FileState main : states) {
+        for (const FileState backup : states) {
+            SCOPED_TRACE(::testing::Message()
+                         << "main " << static_cast<int>(main) << ", backup " << static_cast<int>(backup));
+            SaveState::Delete();
+            SaveState::Reset();
+            SaveState::SetClock([this] { return now; });
+            if (main != FileState::Missing) Write(SaveState::Path(), Bytes(main, mainRecord));
+            if (backup != FileState::Missing) Write(SaveState::BackupPath(), Bytes(backup, backupRecord));
+            log.Clear();
+
+            const bool result = SaveState::Load(false, false);
+
+            std::vector<std::string> expected;
+            SaveRecord expectedRecord = SaveRecord::Fresh();
+            bool expectedResult = true;
+            if (main == FileState::Good) {
+                expectedRecord = mainRecord;
+            } else {
+                expected.push_back(main == FileState::Missing
+                                       ? std::string("Savefile not found - Load backup")
+                                       : std::string("Savefile is corrupted, Coudln't read ") +
+                                             StageWord(main) + " - Load backup");
+                if (backup == FileState::Missing) {
+                    expected.push_back("No Savefile found");
+                    expectedResult = false;
+                } else if (backup == FileState::Good) {
+                    expectedRecord = backupRecord;
+                } else {
+                    expected.push_back(std::string("Backup File is corrupted, Coudln't read ") +
+                                       StageWord(backup));
+                }
+            }
+            EXPECT_EQ(Lines(), expected);
+            EXPECT_EQ(result, expectedResult);
+            SaveRecord got = SaveState::Current();
+            // The clock reference restarts at the load; everything else is the file's.
+            EXPECT_EQ(got.statistics.lastCheckedTime, now);
+            got.statistics.lastCheckedTime = expectedRecord.statistics.lastCheckedTime;
+            if (expectedRecord == SaveRecord::Fresh()) expectedRecord.lastPlayed = got.lastPlayed;
+            EXPECT_EQ(got, expectedRecord);
+            // Only a good main file refreshes the backup, with the same record.
+            if (main == FileState::Good) {
+                const auto backupNow =
+                    SaveCodec::DecodeFile(*Files::ReadAll(SaveState::BackupPath()), "backup");
+                ASSERT_EQ(backupNow.failed, SaveCodec::Stage::None);
+                EXPECT_EQ(backupNow.record.currency, mainRecord.currency);
+            } else if (backup != FileState::Missing) {
+                EXPECT_EQ(Files::ReadAll(SaveState::BackupPath()), Bytes(backup, backupRecord));
+            }
+        }
+    }
+}
+
+TEST_F(SaveStateTest, FirstAccessWithNoFilesGivesAFreshRecord) {
+    const SaveRecord& r = SaveState::Current();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Savefile not found - Load backup", "No Savefile found"}));
+    EXPECT_EQ(r.currentWorld, 0);
+    EXPECT_EQ(r.currentContract, 0);
+    EXPECT_EQ(r.currentSubLevel, 0);
+    EXPECT_EQ(r.playerHealth, 100);
+    EXPECT_EQ(r.playerArmor, 0);
+    EXPECT_EQ(r.currency, 0);
+    EXPECT_TRUE(r.showWeapons);
+    EXPECT_EQ(r.lastPlayed.size(), 8u);
+    EXPECT_TRUE(SaveState::IsTutorial());
+    EXPECT_TRUE(SaveState::IsFirstSubLevel());
+}
+
+TEST_F(SaveStateTest, SaveThenLoadKeepsTheRecordAndEmptiesTheCache) {
+    SaveState::Current() = Sample();
+    SaveState::Cache().temporaryCurrency = 40;
+    SaveState::Cache().temporaryItems = {"pending"};
+    SaveState::Save();
+    const SaveRecord saved = SaveState::Current();
+    ASSERT_TRUE(Files::Exists(SaveState::Path()));
+    EXPECT_EQ(SaveState::EncodedString(), SaveCodec::ToBase64(saved));
+
+    SaveState::Reset();
+    SaveState::SetClock([this] { return now; });
+    log.Clear();
+    ASSERT_TRUE(SaveState::Load());
+    EXPECT_TRUE(Lines().empty()) << Lines().front();
+    SaveRecord expected = saved;
+    expected.cache = {};
+    expected.statistics.lastCheckedTime = now;  // the clock reference restarts at a load
+    EXPECT_EQ(SaveState::Current(), expected);
+}
+
+TEST_F(SaveStateTest, RecordOfAnotherVersionIsUsedUnchangedAfterTheVersionLine) {
+    for (const char* version : {"0.0.1", ""}) {
+        SaveRecord r = Sample();
+        r.gameVersion = version;
+        Write(SaveState::Path(), FileBytes(r));
+        SaveState::Reset();
+        log.Clear();
+        ASSERT_TRUE(SaveState::Load());
+        EXPECT_EQ(Lines(), (std::vector<std::string>{
+                               "Savestate version is different from current version! Trying to load"}));
+        EXPECT_EQ(SaveState::Current().currency, r.currency);
+    }
+}
+
+TEST_F(SaveStateTest, CloudCopyFallsBackToTheLocalFiles) {
+    Write(SaveState::Path(), FileBytes(Sample(1)));
+    EXPECT_FALSE(SaveState::Load(false, true));
+    EXPECT_EQ(Lines().front(), "Cloud save not found - Load local state");
+    EXPECT_EQ(SaveState::Current().currency, Sample(1).currency);
+
+    // A damaged cloud copy goes to the backup copy, not the main file.
+    Write(SaveState::CloudBackupPath(), "garbage");
+    Write(SaveState::BackupPath(), FileBytes(Sample(2)));
+    log.Clear();
+    EXPECT_TRUE(SaveState::Load(false, true));
+    EXPECT_EQ(Lines().front(), "Savefile is corrupted, Coudln't read Base64 - Load backup");
+    EXPECT_EQ(SaveState::Current().currency, Sample(2).currency);
+}
+
+TEST_F(SaveStateTest, LoadFileReturnsTheMainRecordWithoutAdoptingIt) {
+    EXPECT_FALSE(SaveState::LoadFile().has_value());
+    Write(SaveState::Path(), FileBytes(Sample(3)));
+    const auto r = SaveState::LoadFile();
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->currency, Sample(3).currency);
+    EXPECT_FALSE(SaveState::HasCurrent());
+    Write(SaveState::Path(), "damaged");
+    EXPECT_THROW(SaveState::LoadFile(), SaveFileError);
+}
+
+TEST_F(SaveStateTest, PlayedTimeCarriesAndNeverRunsBackwards) {
+    SaveState::Current();  // fresh record, reference = now
+    auto& st = SaveState::Stats();
+    st = {0, 59, 59, now};
+    now += 1.5f;
+    SaveState::CheckPlayedTime();
+    EXPECT_EQ(st.totalPlayedHours, 1);
+    EXPECT_EQ(st.totalPlayedMinutes, 0);
+    EXPECT_EQ(st.totalPlayedSeconds, 0);
+
+    // Calls less than a second apart add nothing and leave the reference alone.
+    // The reference moved by the whole second counted (the half second is kept).
+    const float reference = st.lastCheckedTime;
+    EXPECT_EQ(reference, now - 0.5f);
+    now += 0.4f;
+    SaveState::CheckPlayedTime();
+    EXPECT_EQ(st.lastCheckedTime, reference);
+    EXPECT_EQ(st.totalPlayedSeconds, 0);
+    now += 0.3f;  // 1.2 s since the reference
+    SaveState::CheckPlayedTime();
+    EXPECT_EQ(st.totalPlayedSeconds, 1);
+
+    // A reference from a longer earlier run (clock restarted): nothing is taken away.
+    st.lastCheckedTime = now + 5000;
+    SaveState::CheckPlayedTime();
+    EXPECT_EQ(st.totalPlayedHours, 1);
+    EXPECT_EQ(st.totalPlayedSeconds, 1);
+    EXPECT_EQ(st.lastCheckedTime, now);
+    now += 10;
+    SaveState::CheckPlayedTime();
+    EXPECT_EQ(st.totalPlayedSeconds, 11);
+}
+
+TEST_F(SaveStateTest, PlayedTimeAfterARestartCountsOnlyThisRun) {
+    // Saved by a run whose clock had reached 5000 s.
+    SaveRecord r = Sample();
+    r.statistics = {1, 0, 0, 5000};
+    Write(SaveState::Path(), FileBytes(r));
+    now = 3;  // the new run has just started
+    SaveState::Load();
+    now = 63;
+    SaveState::Save();
+    EXPECT_EQ(SaveState::Stats().totalPlayedHours, 1);
+    EXPECT_EQ(SaveState::Stats().totalPlayedMinutes, 1);
+    EXPECT_EQ(SaveState::Stats().totalPlayedSeconds, 0);
+    EXPECT_EQ(SaveState::TotalPlayTime().TotalSeconds(), 3660);
+}
+
+TEST_F(SaveStateTest, LevelGainsAreConfirmedOrKeptAsAsked) {
+    SaveState::Current().currentItems = {"a"};
+    SaveState::AddItem("b");
+    SaveState::AddItem("c");
+    SaveState::Cache().temporaryCurrency = 30;
+    SaveState::ValidateItems(false);
+    EXPECT_EQ(SaveState::Current().currentItems, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(SaveState::Cache().temporaryItems.empty());
+    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 30);
+    EXPECT_EQ(SaveState::Current().currency, 0);
+    SaveState::ValidateItems(true);
+    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    EXPECT_EQ(SaveState::Current().currency, 30);
+}
+
+TEST_F(SaveStateTest, ResetGameplayEndsTheRunButKeepsTheCoins) {
+    SaveState::Current() = Sample();
+    SaveState::Cache().temporaryCurrency = 7;
+    SaveState::Cache().temporaryItems = {"t"};
+    int itemsCleared = 0, upgradesCleared = 0;
+    SaveState::OnItemsCleared().Subscribe([&] { ++itemsCleared; });
+    SaveState::OnWeaponUpgradesCleared().Subscribe([&] { ++upgradesCleared; });
+    SaveState::ResetGameplay();
+    const SaveRecord& r = SaveState::Current();
+    EXPECT_FALSE(r.usedFreeReroll);
+    EXPECT_FALSE(r.usedFreeRevive);
+    EXPECT_TRUE(r.showWeapons);
+    EXPECT_EQ(r.playerHealth, 100);
+    EXPECT_EQ(r.playerArmor, 0);
+    EXPECT_TRUE(r.currentSelectedWeapon.empty());
+    EXPECT_EQ(r.currency, Sample().currency + 7);
+    EXPECT_EQ(r.cache.temporaryCurrency, 0);
+    EXPECT_TRUE(r.currentItems.empty());
+    EXPECT_TRUE(r.cache.temporaryItems.empty());
+    EXPECT_FALSE(r.ownsReviveBooster);
+    EXPECT_EQ(itemsCleared, 1);
+    EXPECT_EQ(upgradesCleared, 1);
+    // Progress outside the run stays.
+    EXPECT_EQ(r.unlockedItems, Sample().unlockedItems);
+    EXPECT_EQ(r.currentWorld, Sample().currentWorld);
+}
+
+TEST_F(SaveStateTest, CompleteResetDeletesTheFilesAndTheNextSaveWritesAFreshRecord) {
+    SaveState::Current() = Sample();
+    SaveState::Save();
+    SaveState::Save(true, false);
+    SaveState::Save(false, true);
+    ASSERT_TRUE(Files::Exists(SaveState::BackupPath()) && Files::Exists(SaveState::CloudBackupPath()));
+    SaveState::CompleteReset();
+    EXPECT_FALSE(Files::Exists(SaveState::Path()));
+    EXPECT_FALSE(Files::Exists(SaveState::BackupPath()));
+    EXPECT_FALSE(Files::Exists(SaveState::CloudBackupPath()));
+    EXPECT_EQ(SaveState::Current().currency, 0);
+    SaveState::Save();
+    EXPECT_EQ(SaveState::LoadFile()->currency, 0);
+}
+
+namespace {
+
+struct Catalogue : SaveCatalogue {
+    bool HasItem(std::string_view g) const override { return g.starts_with("item-") || g == "weapon-bow"; }
+    bool HasSkin(std::string_view g) const override { return g.starts_with("skin-"); }
+    int WorldCount() const override { return 3; }
+    int ContractCount(int) const override { return 2; }
+    int SubLevelCount(int, int) const override { return 4; }
+};
+
+}  // namespace
+
+TEST_F(SaveStateTest, UntrustedRecordIsCheckedAgainstTheCatalogue) {
+    Catalogue catalogue;
+    SaveState::SetCatalogue(&catalogue);
+    SaveRecord r = Sample();
+    r.selectedSkin = "../../etc/passwd";
+    r.unlockedSkins = {"skin-0", "hat"};
+    r.currentItems = {"item-a", "gone", "item-c"};
+    r.currentSelectedWeapon = "laser";
+    r.currentSubLevel = 9;
+    r.playerHealth = 5000;
+    r.playerArmor = -3;
+    r.currency = -100;
+    r.statistics.totalPlayedSeconds = 75;
+    Write(SaveState::Path(), FileBytes(r));
+    ASSERT_TRUE(SaveState::Load());
+    const SaveRecord& got = SaveState::Current();
+    EXPECT_TRUE(got.selectedSkin.empty());
+    EXPECT_EQ(got.unlockedSkins, (std::vector<std::string>{"skin-0"}));
+    EXPECT_EQ(got.currentItems, (std::vector<std::string>{"item-a", "item-c"}));
+    EXPECT_TRUE(got.currentSelectedWeapon.empty());
+    EXPECT_EQ(got.currentWorld, 2);
+    EXPECT_EQ(got.currentContract, 1);
+    EXPECT_EQ(got.currentSubLevel, 0);
+    EXPECT_EQ(got.playerHealth, 100);
+    EXPECT_EQ(got.playerArmor, 0);
+    EXPECT_EQ(got.currency, 0);
+    EXPECT_EQ(got.statistics.totalPlayedSeconds, 0);
+    for (const char* what : {"unknown skin \"../../etc/passwd\"", "unknown skin \"hat\" in unlockedSkins",
+                             "unknown item \"gone\" in currentItems", "unknown item \"laser\"",
+                             "\"currentSubLevel\"", "\"playerHealth\"", "\"playerArmor\"", "\"currency\""})
+        EXPECT_TRUE(log.Contains(what)) << what;
+
+    // A world beyond the list restarts at world 1 (world 0 is the tutorial).
+    r = Sample();
+    r.currentWorld = 7;
+    Write(SaveState::Path(), FileBytes(r));
+    SaveState::Load();
+    EXPECT_EQ(SaveState::Current().currentWorld, 1);
+    EXPECT_EQ(SaveState::Current().currentContract, 0);
+    EXPECT_EQ(SaveState::Current().currentSubLevel, 0);
+}
+
+TEST_F(SaveStateTest, UnwritableDataFolderKeepsTheRecordInMemory) {
+    std::filesystem::create_directories(SaveState::Path() / "blocker");
+    SaveState::Current() = Sample();
+    SaveState::Save();
+    EXPECT_EQ(SaveState::Current().currency, Sample().currency);
+    EXPECT_TRUE(log.Contains("state.nvs"));
+}

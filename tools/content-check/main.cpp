@@ -1,0 +1,23 @@
+// content-check [ASSETS_DIR]: checks every asset of the catalogue; prints each problem as
+// "file: object: field: message" and exits with 1 when there is any.
+#include <cstdio>
+#include <string>
+
+#include "engine/assets/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "tools/content-check/ContentCheck.h"
+
+int main(int argc, char** argv) {
+    using namespace vantora;
+    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+        std::fprintf(stderr, "usage: content-check [ASSETS_DIR]\n");
+        return 2;
+    }
+    const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : AssetPaths::FindRoot();
+    Log::SetConsoleEnabled(false);  // the problems are printed below, once each
+    const ContentCheckResult r = RunContentCheck(root);
+    for (const auto& p : r.problems.All()) std::printf("%s\n", p.ToString().c_str());
+    std::printf("content-check: %d assets in %s, %zu problem%s\n", r.assetsChecked, root.string().c_str(),
+                r.problems.Count(), r.problems.Count() == 1 ? "" : "s");
+    return r.problems.Empty() ? 0 : 1;
+}
