@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
 #include "game/opponents/MovementAI.h"
+#include "game/opponents/PhysicsSightQueries.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
 #include "game/opponents/SightWorld.h"
@@ -29,8 +34,15 @@ struct StillNinja : IVisionTarget {
     bool IsGameOver() const override { return false; }
 };
 
+// Collects wall boxes, for SightWorld or the physics world.
+struct WallList {
+    std::vector<WallBox> boxes;
+    void AddBox(const Vector3& c, const Vector3& h, int) { boxes.push_back(WallBox{c, h, 0}); }
+};
+
 // A 60 m square level: a pillar in every 6 m cell, walls along some grid lines, outer walls.
-void BuildWallRichLevel(SightWorld& sight) {
+template <typename Sink>
+void BuildWallRichLevel(Sink& sight) {
     const int obstacle = Layers::NameToLayer("Obstacle");
     for (int x = 0; x < 10; ++x)
         for (int z = 0; z < 10; ++z) {
@@ -48,11 +60,10 @@ void BuildWallRichLevel(SightWorld& sight) {
     sight.AddBox({60.5f, 1, 30}, {0.5f, 1, 31}, obstacle);
 }
 
-void BM_SectorSweep(benchmark::State& state) {
+// One cone sweep against `queries`; the cone turns a little every sweep so none is reused.
+void RunSweeps(benchmark::State& state, IVisionQueries& queries) {
     World world;
-    SightWorld sight;
-    BuildWallRichLevel(sight);
-    IVisionQueries::SetCurrent(&sight);
+    IVisionQueries::SetCurrent(&queries);
     StillNinja ninja;
     IVisionTarget::SetCurrent(&ninja);
     GameObject& g = world.CreateGameObjectDeferred("cone");
@@ -63,7 +74,6 @@ void BM_SectorSweep(benchmark::State& state) {
     fov.introScaling = false;
     world.ActivateDeferred(g);
     world.Step(1.0f / 60.0f);
-    // Turn a little every sweep so none is reused.
     float yaw = 0;
     long rays = 0;
     for (auto _ : state) {
@@ -71,20 +81,41 @@ void BM_SectorSweep(benchmark::State& state) {
         g.GetTransform().SetYaw(yaw);
         fov.DrawFieldOfView();
         rays += fov.LastSweepRays();
-        benchmark::DoNotOptimize(fov.viewMesh.vertices.data());
+        benchmark::DoNotOptimize(fov.viewMesh.get());
     }
     state.counters["rays_per_sweep"] = static_cast<double>(rays) / static_cast<double>(state.iterations());
-    state.counters["walls"] = static_cast<double>(sight.BoxCount());
-    IVisionQueries::ClearCurrent(&sight);
+    IVisionQueries::ClearCurrent(&queries);
     IVisionTarget::ClearCurrent(&ninja);
 }
+
+void BM_SectorSweep(benchmark::State& state) {
+    SightWorld sight;
+    BuildWallRichLevel(sight);
+    RunSweeps(state, sight);
+    state.counters["walls"] = static_cast<double>(sight.BoxCount());
+}
 BENCHMARK(BM_SectorSweep)->Unit(benchmark::kMicrosecond);
+
+// The same sweep over the engine's physics world (its static-wall path).
+void BM_SectorSweepPhysics(benchmark::State& state) {
+    WallList walls;
+    BuildWallRichLevel(walls);
+    PhysicsWorld physics;
+    const int obstacle = Layers::NameToLayer("Obstacle");
+    physics.AddStaticWalls(walls.boxes, obstacle, nullptr);
+    PhysicsSightQueries queries(physics, nullptr, 1u << obstacle);
+    RunSweeps(state, queries);
+    state.counters["walls"] = static_cast<double>(walls.boxes.size());
+}
+BENCHMARK(BM_SectorSweepPhysics)->Unit(benchmark::kMicrosecond);
 
 // The stress level: `guards` patrolling guards with cones and 6 sweeping cameras, an alarm with a
 // bell, a ninja standing hidden. One iteration is one whole 60 Hz frame.
 void BM_StressFrame(benchmark::State& state) {
     const int guards = static_cast<int>(state.range(0));
     auto world = std::make_unique<World>();
+    world->AddSystem<TweenSystem>();
+    auto fanMaterial = std::make_shared<Material>(Material::Shader::FovFan, "fan");
     SightWorld sight;
     BuildWallRichLevel(sight);
     IVisionQueries::SetCurrent(&sight);
@@ -114,7 +145,8 @@ void BM_StressFrame(benchmark::State& state) {
         SectorFOV& fov = vision.AddComponent<SectorFOV>();
         fov.viewDistance = 6;
         fov.viewWidth = 90;
-        fov.viewMeshFilter.Reset(&vision.AddComponent<ViewMeshDisplay>());
+        fov.viewMeshFilter.Reset(&vision.AddComponent<MeshFilter>());
+        vision.AddComponent<MeshRenderer>(fanMaterial);
         cones.push_back(&fov);
         world->ActivateDeferred(guard);
     }
@@ -129,7 +161,8 @@ void BM_StressFrame(benchmark::State& state) {
         SectorFOV& fov = vision.AddComponent<SectorFOV>();
         fov.viewDistance = 4;
         fov.viewWidth = 60;
-        fov.viewMeshFilter.Reset(&vision.AddComponent<ViewMeshDisplay>());
+        fov.viewMeshFilter.Reset(&vision.AddComponent<MeshFilter>());
+        vision.AddComponent<MeshRenderer>(fanMaterial);
         cones.push_back(&fov);
         SecurityCamera& cam = root.AddComponent<SecurityCamera>();
         cam.cameraAnchor.Reset(&head);

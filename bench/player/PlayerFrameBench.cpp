@@ -97,8 +97,8 @@ void BM_PlayerFrame(benchmark::State& state) {
         Input::GetInputHandler().InitializeVirtualPad({Input::VirtualPad{}});
         Input::GetInputHandler().blockBottom = 0;
         auto makeTemplate = [](const char* name) {
-            return std::make_shared<ObjectTemplate>(name, [name](World& w, Transform* parent) -> GameObject& {
-                return w.CreateGameObject(name, parent);
+            return std::make_shared<ObjectTemplate>(name, [name](World& w, Transform* parent) -> GameObject* {
+                return &w.CreateGameObject(name, parent);
             });
         };
         GameObject& pools = world.CreateGameObjectDeferred("BulletPool");

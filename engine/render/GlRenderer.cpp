@@ -31,7 +31,8 @@ vec3 Grade(vec3 c) {
 }
 )";
 
-constexpr const char* kMeshVs = R"(#version 330 core
+// Every scene shader starts with this: attributes, the shared uniforms and the grade.
+constexpr const char* kVsCommon = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -39,23 +40,14 @@ layout(location = 3) in vec4 a_color;
 uniform mat4 u_viewProjection;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
-out vec3 v_normal;
+uniform vec4 u_tint;
 out vec2 v_uv;
 out vec4 v_color;
-void main() {
-    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
-    v_normal = u_normalMatrix * a_normal;
-    v_uv = a_uv;
-    v_color = a_color;
-}
 )";
 
-constexpr const char* kLitFs = R"(
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 fragColor;
-uniform vec4 u_tint;
+// Lighting and the grade are affine in the colour, so for these flat-shaded models they
+// are exact per vertex; fragments only interpolate. Software rasterisers thank us.
+constexpr const char* kLitVs = R"(
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -63,22 +55,46 @@ uniform vec3 u_emission;
 uniform float u_blink;
 uniform float u_time;
 void main() {
-    vec3 n = normalize(v_normal);
+    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+    vec3 n = normalize(u_normalMatrix * a_normal);
     float diffuse = max(dot(n, -u_lightDirection), 0.0);
-    vec4 base = v_color * u_tint;
+    vec4 base = a_color * u_tint;
     vec3 lit = base.rgb * (u_ambient + u_lightColor * diffuse);
     float pulse = u_blink > 0.5 ? step(0.5, fract(u_time * 1.5)) : 1.0;
     lit += u_emission * pulse;
-    fragColor = vec4(Grade(lit), base.a);
+    v_color = vec4(Grade(lit), base.a);
+    v_uv = a_uv;
 }
 )";
 
-constexpr const char* kFanFs = R"(
-in vec3 v_normal;
+constexpr const char* kGradedVs = R"(
+void main() {
+    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+    vec4 c = a_color * u_tint;
+    v_color = vec4(Grade(c.rgb), c.a);
+    v_uv = a_uv;
+}
+)";
+
+constexpr const char* kSpriteVs = R"(
+void main() {
+    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+    v_color = a_color * u_tint;
+    v_uv = a_uv;
+}
+)";
+
+constexpr const char* kPassFs = R"(
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 fragColor;
-uniform vec4 u_tint;
+void main() { fragColor = v_color; }
+)";
+
+constexpr const char* kFanFs = R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 fragColor;
 uniform float u_viewDistance;
 // Texture coordinates are local x and z over this length.
 const float kUvLength = 20.0;
@@ -86,41 +102,27 @@ void main() {
     float d = length(v_uv) * kUvLength / max(u_viewDistance, 0.001);
     // Strong near the owner, fading toward the rim, with a brighter band at the very edge.
     float fade = mix(0.75, 0.25, clamp(d, 0.0, 1.0)) + 0.2 * smoothstep(0.9, 1.0, d);
-    vec4 c = v_color * u_tint;
-    fragColor = vec4(Grade(c.rgb), c.a * fade);
+    fragColor = vec4(v_color.rgb, v_color.a * fade);
 }
 )";
 
 constexpr const char* kSpriteFs = R"(
-in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 fragColor;
-uniform vec4 u_tint;
 uniform sampler2D u_texture;
 uniform float u_round;
 uniform float u_flipV;
 void main() {
+    // v = 0 is the image's bottom edge; interface textures are stored top row first.
     vec2 uv = vec2(v_uv.x, u_flipV > 0.5 ? 1.0 - v_uv.y : v_uv.y);
     vec4 t = texture(u_texture, uv);
     if (u_round > 0.5) {
         float r = length(v_uv - vec2(0.5)) * 2.0;
         t = vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.55, 1.0, r));
     }
-    vec4 c = t * v_color * u_tint;
+    vec4 c = t * v_color;
     if (c.a < 0.004) discard;
-    fragColor = vec4(Grade(c.rgb), c.a);
-}
-)";
-
-constexpr const char* kUnlitFs = R"(
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 fragColor;
-uniform vec4 u_tint;
-void main() {
-    vec4 c = v_color * u_tint;
     fragColor = vec4(Grade(c.rgb), c.a);
 }
 )";
@@ -350,19 +352,16 @@ struct GlRenderer::Impl {
                                                         static_cast<std::uint32_t>(tri.size())};
             indexStaging.insert(indexStaging.end(), tri.begin(), tri.end());
         }
-        // Grow-only buffers: a fan rebuilt every frame reuses its storage.
         const auto vbytes = static_cast<GLsizeiptr>(meshStaging.size() * sizeof(GpuVertex));
         const auto ibytes = static_cast<GLsizeiptr>(indexStaging.size() * sizeof(std::uint32_t));
-        if (vbytes > g.vboBytes) {
-            g.vboBytes = std::max<GLsizeiptr>(vbytes, g.vboBytes * 3 / 2);
-            glBufferData(GL_ARRAY_BUFFER, g.vboBytes, nullptr, GL_DYNAMIC_DRAW);
-        }
+        // Fresh storage on every re-upload (orphaning), so the driver never waits for a
+        // frame still drawing from the old contents.
+        if (vbytes > g.vboBytes) g.vboBytes = std::max<GLsizeiptr>(vbytes, g.vboBytes * 3 / 2);
+        glBufferData(GL_ARRAY_BUFFER, g.vboBytes, nullptr, GL_DYNAMIC_DRAW);
         if (vbytes) glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, meshStaging.data());
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        if (ibytes > g.iboBytes) {
-            g.iboBytes = std::max<GLsizeiptr>(ibytes, g.iboBytes * 3 / 2);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, g.iboBytes, nullptr, GL_DYNAMIC_DRAW);
-        }
+        if (ibytes > g.iboBytes) g.iboBytes = std::max<GLsizeiptr>(ibytes, g.iboBytes * 3 / 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, g.iboBytes, nullptr, GL_DYNAMIC_DRAW);
         if (ibytes) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, indexStaging.data());
         g.version = mesh.Version();
         ++stats.meshUploads;
@@ -370,11 +369,13 @@ struct GlRenderer::Impl {
     }
 
     // The GL texture for an id, uploading a UI texture whose pixels changed; white when unknown.
+    // `flipV` tells whether v must be mirrored: textures from pixels are stored top row first,
+    // render targets bottom row first (as GL draws them).
     GLuint Texture(UiTextureId id, bool& flipV) {
-        flipV = false;
+        flipV = true;
         if (id == 0) return white;
         if (auto t = targets.find(id); t != targets.end()) {
-            flipV = true;
+            flipV = false;
             return t->second.color;
         }
         const UiTexture* src = UiTextures::Get(id);
@@ -474,10 +475,8 @@ struct GlRenderer::Impl {
     void StreamQuads() {
         const auto bytes = static_cast<GLsizeiptr>(quadStaging.size() * sizeof(QuadVertex));
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
-        if (bytes > quadVboBytes) {
-            quadVboBytes = std::max<GLsizeiptr>(bytes, quadVboBytes * 3 / 2);
-            glBufferData(GL_ARRAY_BUFFER, quadVboBytes, nullptr, GL_STREAM_DRAW);
-        }
+        if (bytes > quadVboBytes) quadVboBytes = std::max<GLsizeiptr>(bytes, quadVboBytes * 3 / 2);
+        glBufferData(GL_ARRAY_BUFFER, quadVboBytes, nullptr, GL_STREAM_DRAW);  // orphan, as above
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, quadStaging.data());
     }
 
@@ -548,10 +547,11 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
     window.MakeCurrent();
     const std::string header = std::string("#version 330 core\n") + kGradeGlsl;
     const char* names[4] = {"lit", "fov fan", "sprite", "unlit"};
-    const char* fragments[4] = {kLitFs, kFanFs, kSpriteFs, kUnlitFs};
+    const char* vertex[4] = {kLitVs, kGradedVs, kSpriteVs, kGradedVs};
+    const char* fragments[4] = {kPassFs, kFanFs, kSpriteFs, kPassFs};
     I.valid = true;
     for (int i = 0; i < 4; ++i) {
-        I.programs[i].id = Link(kMeshVs, header + fragments[i], names[i]);
+        I.programs[i].id = Link(header + kVsCommon + vertex[i], header + fragments[i], names[i]);
         if (!I.programs[i].id) {
             I.valid = false;
             continue;
@@ -749,15 +749,14 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     for (const UiQuad& q : list.quads) {
         bool flip = false;
         I.Texture(q.texture, flip);
+        // (u0, v0) belongs to the corner (x0, y0), bottom-left; v = 0 is the image's bottom.
         float v0 = q.v0, v1 = q.v1;
-        // Render targets are stored bottom row first; UI textures top row first.
         if (flip) v0 = 1 - v0, v1 = 1 - v1;
         const std::uint8_t r = ToByte(q.r), g = ToByte(q.g), b = ToByte(q.b), a = ToByte(q.a);
-        // Pixel y grows upward; texture v = v0 at the top edge (y1).
-        const QuadVertex c[4] = {{q.x0, q.y1, 0, q.u0, v0, r, g, b, a},
-                                 {q.x1, q.y1, 0, q.u1, v0, r, g, b, a},
-                                 {q.x1, q.y0, 0, q.u1, v1, r, g, b, a},
-                                 {q.x0, q.y0, 0, q.u0, v1, r, g, b, a}};
+        const QuadVertex c[4] = {{q.x0, q.y0, 0, q.u0, v0, r, g, b, a},
+                                 {q.x1, q.y0, 0, q.u1, v0, r, g, b, a},
+                                 {q.x1, q.y1, 0, q.u1, v1, r, g, b, a},
+                                 {q.x0, q.y1, 0, q.u0, v1, r, g, b, a}};
         for (int k : {0, 1, 2, 0, 2, 3}) I.quadStaging.push_back(c[k]);
     }
     I.StreamQuads();

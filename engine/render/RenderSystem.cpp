@@ -33,11 +33,16 @@ void RenderSystem::Render() {
     cameras_.clear();
     for (Camera* c : RenderRegistry<Camera>::All())
         if (&c->GetWorld() == &world_ && !c->IsDestroyed() && c->IsActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
+    // Insertion sort: stable (equal depths keep creation order) and, unlike std::stable_sort,
+    // free of temporary buffers; there are only a few cameras.
+    auto before = [](const Camera* a, const Camera* b) {
         const bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
         if (ta != tb) return ta;
         return a->depth < b->depth;
-    });
+    };
+    for (std::size_t i = 1; i < cameras_.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(cameras_[j], cameras_[j - 1]); --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
     for (Camera* c : cameras_) DrawCamera(*c);
 }
 

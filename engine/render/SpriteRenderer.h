@@ -23,7 +23,9 @@ class SpriteRenderer : public Renderer {
     Matrix4 DrawMatrix() const override;
     std::string TypeName() const override { return "SpriteRenderer"; }
 
-    // The shared unit quad (-0.5..0.5 in x and y, uv 0..1 with v = 0 at the top).
+    // A soft-edged white disc (the vision circles' sprite), registered once.
+    static UiTextureId CircleTexture();
+    // The shared unit quad (-0.5..0.5 in x and y, uv 0..1 with v = 0 at the bottom).
     static std::shared_ptr<Mesh> UnitQuad();
 
   private:

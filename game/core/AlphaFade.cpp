@@ -1,9 +1,16 @@
 #include "game/core/AlphaFade.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "game/core/FrameMath.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(AlphaFade) {
+    f.Field("renderer", &AlphaFade::renderer);
+    f.Field("variableName", &AlphaFade::variableName);
+    f.Field("time", &AlphaFade::time);
+}
 
 void AlphaFade::Start() {
     if (!renderer || !renderer->GetMaterial()) {

@@ -6,8 +6,13 @@
 namespace vantora::game {
 
 void AlarmBell::Start() {
-    ringing_ = true;  // so the first toggle acts and the light starts dark
-    ToggleVisuals(false);
+    // Start dark whatever the authored state.
+    if (GameObject* light = bulbLight.Get()) light->SetActive(false);
+    if (Animation* a = animation.Get()) {
+        a->Stop();
+        a->SetEnabled(false);
+    }
+    ringing_ = false;
     if (AlarmController* c = AlarmController::Instance()) c->AddAlarmBell(*this);
     started_ =
         EventSubscription(AlarmController::OnAlarmStarted, [this](int, Vector3) { ToggleVisuals(true); });
@@ -22,10 +27,22 @@ void AlarmBell::OnDestroy() {
     ended_.Reset();
 }
 
+bool AlarmBell::Ringing() const {
+    if (Animation* a = animation.Get()) return a->IsPlaying();
+    return ringing_;
+}
+
 void AlarmBell::ToggleVisuals(bool on) {
-    if (on == ringing_) return;
+    if (on == Ringing()) return;
     if (GameObject* light = bulbLight.Get()) light->SetActive(on);
     ringing_ = on;
+    if (Animation* a = animation.Get()) {
+        a->SetEnabled(on);
+        if (on)
+            a->Play();
+        else
+            a->Stop();
+    }
 }
 
 }  // namespace vantora::game

@@ -3,6 +3,7 @@
 // alarm event runs.
 #include <string>
 
+#include "engine/animation/Animation.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -12,11 +13,12 @@ namespace vantora::game {
 class AlarmBell : public Component {
   public:
     Handle<GameObject> bulbLight;  // switched on while ringing
+    Handle<Animation> animation;   // its default clip is the ringing; may be empty
 
     // Lights and rings (or goes dark); acts only on a change.
     void ToggleVisuals(bool on);
-    // Whether the ringing animation plays.
-    bool Ringing() const { return ringing_; }
+    // Whether the bell rings (its animation plays).
+    bool Ringing() const;
 
     void Start() override;
     void OnDestroy() override;

@@ -22,7 +22,10 @@ void AlarmController::StartAlarm(const Vector3& position) {
     alarmEvents.emplace_back(id, alarmTime);
     OnAlarmStarted.Invoke(id, position);
     alarmCount += 1;
-    if (alarmEvents.size() == 1) sirenPlaying_ = true;
+    if (alarmEvents.size() == 1) {
+        sirenPlaying_ = true;
+        if (AudioSource* siren = audioSource.Get()) siren->Play();
+    }
 }
 
 void AlarmController::AddAlarmBell(AlarmBell& bell) {
@@ -45,7 +48,10 @@ void AlarmController::Update() {
             const int id = alarmEvents[i].first;
             alarmEvents.erase(alarmEvents.begin() + static_cast<std::ptrdiff_t>(i));
             OnAlarmEnded.Invoke(id);
-            if (alarmEvents.empty()) sirenPlaying_ = false;
+            if (alarmEvents.empty()) {
+                sirenPlaying_ = false;
+                if (AudioSource* siren = audioSource.Get()) siren->Stop();
+            }
             return;
         }
     }

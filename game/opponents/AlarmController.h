@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -28,6 +29,7 @@ class AlarmController : public Component {
     int alarmCount = 0;                              // id of the next event
     bool available = false;
     float alarmTime = 20;
+    Handle<AudioSource> audioSource;  // the siren; may be empty
 
     void StartAlarm(const Vector3& position);
     void AddAlarmBell(AlarmBell& bell);

@@ -7,7 +7,7 @@ namespace vantora::game {
 
 void CircleFOV::Awake() {
     FieldOfView::Awake();
-    if (!circleRenderer) circleRenderer.Reset(GetComponentInChildren<SpriteTint>(true));
+    if (!circleRenderer) circleRenderer.Reset(GetComponentInChildren<SpriteRenderer>(true));
 }
 
 void CircleFOV::FindTargets() {
@@ -26,11 +26,12 @@ void CircleFOV::FindTargets() {
 }
 
 void CircleFOV::DrawFieldOfView() {
-    if (SpriteTint* s = circleRenderer.Get()) s->GetTransform().SetLocalScale(Vector3(viewDistance * 2.0f));
+    if (SpriteRenderer* s = circleRenderer.Get())
+        s->GetTransform().SetLocalScale(Vector3(viewDistance * 2.0f));
 }
 
 void CircleFOV::ApplyColor(const Color& c) {
-    if (SpriteTint* s = circleRenderer.Get()) s->color = c;
+    if (SpriteRenderer* s = circleRenderer.Get()) s->SetColor(c);
 }
 
 }  // namespace vantora::game

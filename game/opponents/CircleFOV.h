@@ -1,13 +1,13 @@
 #pragma once
 // A vision disc around its owner that sees through walls; drawn as a scaled circle sprite.
+#include "engine/render/SpriteRenderer.h"
 #include "game/opponents/FieldOfView.h"
-#include "game/opponents/SpriteTint.h"
 
 namespace vantora::game {
 
 class CircleFOV : public FieldOfView {
   public:
-    Handle<SpriteTint> circleRenderer;  // the first sprite on the object or below when not set
+    Handle<SpriteRenderer> circleRenderer;  // the first sprite on the object or below when not set
     bool stillSeesPlayer = false;
 
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Time.h"
@@ -12,7 +13,7 @@ FieldOfView::FieldOfView() : obstacleMask(Layers::GetMask({"Obstacle"})) {}
 
 void FieldOfView::SetVisible(bool v) {
     visible_ = v;
-    if (ViewMeshDisplay* d = Display()) d->rendererEnabled = v;
+    if (Renderer* r = ViewMeshRenderer()) r->SetEnabled(v);
 }
 
 void FieldOfView::SetColor(const Color& c) {
@@ -21,7 +22,8 @@ void FieldOfView::SetColor(const Color& c) {
 }
 
 void FieldOfView::ApplyColor(const Color& c) {
-    if (ViewMeshDisplay* d = Display()) d->material.SetColor("_Tint", c);
+    if (Renderer* r = ViewMeshRenderer())
+        if (Material* m = r->GetMaterial()) m->SetColor("_Tint", c);
 }
 
 void FieldOfView::ScaleTo(float targetScale, float speed) {
@@ -52,11 +54,12 @@ void FieldOfView::Awake() {
 }
 
 void FieldOfView::Start() {
-    viewMesh.name = "View Mesh";
-    if (ViewMeshDisplay* d = viewMeshFilter.Get()) {
-        d->mesh = &viewMesh;
-        viewMeshRenderer_.Reset(d);
-        d->material.SetFloat("_viewDistance", viewDistance);
+    viewMesh = std::make_shared<Mesh>("View Mesh");
+    if (MeshFilter* filter = viewMeshFilter.Get()) {
+        filter->SetMesh(viewMesh);
+        viewMeshRenderer_.Reset(filter->GetComponent<Renderer>());
+        if (Renderer* r = ViewMeshRenderer())
+            if (Material* m = r->GetMaterial()) m->SetFloat("_viewDistance", viewDistance);
     }
     if (GetGameObject().IsStatic() || !checkForWalls) isStatic = true;
     if (introScaling) {
@@ -95,8 +98,8 @@ void FieldOfView::LateUpdate() {
 }
 
 void FieldOfView::OnDestroy() {
-    if (ViewMeshDisplay* d = viewMeshRenderer_.Get())
-        if (d->mesh == &viewMesh) d->mesh = nullptr;
+    if (MeshFilter* filter = viewMeshFilter.Get())
+        if (viewMesh && filter->SharedMesh() == viewMesh) filter->SetMesh(nullptr);
 }
 
 }  // namespace vantora::game

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "game/opponents/ViewMeshDisplay.h"
+
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
 
 namespace vantora::game {
 
@@ -28,7 +32,7 @@ class FieldOfView : public Component {
     std::uint32_t obstacleMask = 0;  // layers that block sight; "Obstacle" unless set
     bool introScaling = true;        // the range grows from 0 when the level starts
     float introScalingSpeed = 4;
-    Handle<ViewMeshDisplay> viewMeshFilter;  // where the mesh is shown; may be empty
+    Handle<MeshFilter> viewMeshFilter;  // where the mesh is shown; may be empty
     Color normalColor = Color::Green();
     Color detectedColor = Color::Red();
     float scaleVisibleTolerance = 0.2f;  // a range animation ending at or below this switches off
@@ -42,13 +46,13 @@ class FieldOfView : public Component {
     float scaleTarget = 0;
     float memScale = 0;  // the configured range, to return to
     float scaleSpeed = 2;
-    ViewMesh viewMesh;
+    std::shared_ptr<Mesh> viewMesh;  // the fan, "View Mesh", made on the first frame
 
     // Raised with the position of a newly noticed dead guard.
     Event<Vector3> OnDeadBodyDetected;
 
     bool Visible() const { return visible_; }
-    // Also switches the view mesh's renderer.
+    // Also switches the view mesh's renderer on or off.
     void SetVisible(bool v);
     // Tints the view ("_Tint" of the mesh's material, or the sprite's colour).
     void SetColor(const Color& c);
@@ -74,12 +78,13 @@ class FieldOfView : public Component {
 
   protected:
     virtual void ApplyColor(const Color& c);
-    ViewMeshDisplay* Display() const { return viewMeshRenderer_.Get(); }
+    // The renderer beside viewMeshFilter, or null.
+    Renderer* ViewMeshRenderer() const { return viewMeshRenderer_.Get(); }
 
   private:
     bool visible_ = true;
     Color color_ = Color::Green();
-    Handle<ViewMeshDisplay> viewMeshRenderer_;
+    Handle<Renderer> viewMeshRenderer_;
 };
 
 }  // namespace vantora::game

@@ -2,7 +2,7 @@
 // Switches the blinking light of a material on or off.
 #include <string_view>
 
-#include "game/opponents/MaterialProperties.h"
+#include "engine/render/Material.h"
 
 namespace vantora::game {
 
@@ -10,9 +10,13 @@ class MaterialAccessorBlinking {
   public:
     // The shader's blink switch.
     static constexpr std::string_view kBlinkProperty = "Vector1_e64791b5ed6944e398b377e59ecf7951";
+    // The same switch as the engine's lit shader names it.
+    static constexpr std::string_view kShaderBlinkProperty = "_Blink";
     // Sets the blink switch to 1 or 0; nothing happens without a material.
-    static void SetBlinking(MaterialProperties* material, bool blink) {
-        if (material) material->SetFloat(kBlinkProperty, blink ? 1.0f : 0.0f);
+    static void SetBlinking(Material* material, bool blink) {
+        if (!material) return;
+        material->SetFloat(kBlinkProperty, blink ? 1.0f : 0.0f);
+        material->SetFloat(kShaderBlinkProperty, blink ? 1.0f : 0.0f);
     }
 };
 

@@ -124,25 +124,30 @@ void SectorFOV::DrawFieldOfView() {
 }
 
 void SectorFOV::BuildMesh() {
+    if (!viewMesh) viewMesh = std::make_shared<Mesh>("View Mesh");
     const std::size_t count = builtPoints_.size();
     const std::size_t vertexCount = count + 1;
-    if (viewMesh.vertices.size() != vertexCount) viewMesh.Clear();
-    viewMesh.vertices.resize(vertexCount);
-    viewMesh.uvs.resize(vertexCount);
-    viewMesh.triangles.resize(count >= 2 ? (count - 1) * 3 : 0);
-    viewMesh.vertices[0] = Vector3{0};
-    for (std::size_t k = 0; k < count; ++k) viewMesh.vertices[k + 1] = builtPoints_[k];
+    vertices_.resize(vertexCount);
+    uvs_.resize(vertexCount);
+    triangles_.resize(count >= 2 ? (count - 1) * 3 : 0);
+    vertices_[0] = Vector3{0};
+    for (std::size_t k = 0; k < count; ++k) vertices_[k + 1] = builtPoints_[k];
     for (std::size_t k = 0; k + 1 < count; ++k) {
-        viewMesh.triangles[k * 3 + 0] = 0;
-        viewMesh.triangles[k * 3 + 1] = static_cast<int>(k + 1);
-        viewMesh.triangles[k * 3 + 2] = static_cast<int>(k + 2);
+        triangles_[k * 3 + 0] = 0;
+        triangles_[k * 3 + 1] = static_cast<std::uint32_t>(k + 1);
+        triangles_[k * 3 + 2] = static_cast<std::uint32_t>(k + 2);
     }
     for (std::size_t k = 0; k < vertexCount; ++k) {
-        const Vector3& v = viewMesh.vertices[k];
-        viewMesh.uvs[k] =
+        const Vector3& v = vertices_[k];
+        uvs_[k] =
             Vector2(std::clamp(v.x / MAXFOVLENGTH, -1.0f, 1.0f), std::clamp(v.z / MAXFOVLENGTH, -1.0f, 1.0f));
     }
-    ++viewMesh.version;
+    if (viewMesh->VertexCount() != static_cast<int>(vertexCount)) viewMesh->Clear();
+    viewMesh->SetVertices(vertices_);
+    viewMesh->SetTriangles(triangles_, 0);
+    viewMesh->Optimize();
+    viewMesh->SetUVs(uvs_);
+    ++meshBuilds_;
 }
 
 bool SectorFOV::HasReportedBody(std::uint64_t bodyObjectId) const {

@@ -50,7 +50,7 @@ class SectorFOV : public FieldOfView {
     // Rays cast by the last sweep (0 when it was reused).
     int LastSweepRays() const { return lastSweepRays_; }
     // Mesh builds so far.
-    std::uint64_t MeshBuilds() const { return viewMesh.version; }
+    std::uint64_t MeshBuilds() const { return meshBuilds_; }
     // Whether a body (by the guard's object id) has been reported already.
     bool HasReportedBody(std::uint64_t bodyObjectId) const;
 
@@ -69,6 +69,10 @@ class SectorFOV : public FieldOfView {
     const IVisionQueries* sweepQueries_ = nullptr;
     std::vector<Vector3> localPoints_;  // outline of this sweep in the owner's space
     std::vector<Vector3> builtPoints_;  // outline the mesh was last built from
+    std::vector<Vector3> vertices_;     // mesh data of the last build, reused between builds
+    std::vector<std::uint32_t> triangles_;
+    std::vector<Vector2> uvs_;
+    std::uint64_t meshBuilds_ = 0;
     std::vector<SightCollider> colliders_;
     std::vector<std::uint64_t> reportedBodies_;
     std::uint32_t bodyMask_ = 0;

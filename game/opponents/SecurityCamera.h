@@ -7,14 +7,17 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
+#include "game/core/IDeactivatable.h"
 #include "game/opponents/FieldOfView.h"
-#include "game/opponents/MeshMaterials.h"
 
 namespace vantora::game {
 
-class SecurityCamera : public Component {
+class SecurityCamera : public Component, public IDeactivatable {
   public:
     enum class State : std::int32_t { patrolling = 0, alarmed = 1, jammed = 2, dead = 3 };
 
@@ -25,10 +28,10 @@ class SecurityCamera : public Component {
         SetStateOfAllCameras.Invoke(jammed ? State::jammed : State::patrolling);
     }
 
-    Handle<GameObject> cameraAnchor;       // the head, aimed at the vision volume
-    Handle<GameObject> rotationAnchor;     // the turning base that carries the vision volume
-    Handle<GameObject> jamEffect;          // shown (active) while jammed
-    Handle<MeshMaterials> cameraRenderer;  // the body; its third material blinks
+    Handle<GameObject> cameraAnchor;      // the head, aimed at the vision volume
+    Handle<GameObject> rotationAnchor;    // the turning base that carries the vision volume
+    Handle<ParticleSystem> jamEffect;     // the first one on the object or below when not set
+    Handle<MeshRenderer> cameraRenderer;  // the body; its third material blinks
     Handle<FieldOfView> fieldOfView;
     State currentState = State::patrolling;
     float fovDistance = 5.4f;    // along the vision parent's local x axis
@@ -39,9 +42,10 @@ class SecurityCamera : public Component {
 
     void SetState(State state);
     // A power button switches the camera off for good.
-    void Deactivate() { SetState(State::dead); }
-    bool JamEffectPlaying() const { return jamPlaying_; }
-    bool SweepPaused() const { return sweepPaused_; }
+    void Deactivate() override { SetState(State::dead); }
+    bool SweepPaused() const { return !rotationSequence.IsPlaying(); }
+    // The endless sweep of the base.
+    Sequence rotationSequence;
 
     void Awake() override;
     void Start() override;
@@ -50,20 +54,9 @@ class SecurityCamera : public Component {
     std::string TypeName() const override { return "SecurityCamera"; }
 
   private:
-    void AdvanceSweep(float dt);
     void JamTest();
     EventSubscription allCameras_;
-    // The endless sweep: phase 0 turns to the far end, 1 waits, 2 turns back, 3 waits.
-    float yawNear_ = 0, yawFar_ = 0;
-    int sweepPhase_ = 0;
-    float sweepElapsed_ = 0;
-    bool sweepPaused_ = false;
-    bool sweepBuilt_ = false;
-    bool jamPlaying_ = false;
-    // The head's turn when the camera dies.
-    bool headTurning_ = false;
-    float headElapsed_ = 0;
-    Quaternion headFrom_{1, 0, 0, 0}, headTo_{1, 0, 0, 0};
+    Tween headTurn_;
 };
 
 }  // namespace vantora::game

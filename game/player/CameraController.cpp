@@ -2,7 +2,17 @@
 
 #include <cmath>
 
+#include "engine/assets/Registry.h"
+
 namespace vantora::game {
+
+VANTORA_COMPONENT(CameraController) {
+    f.Field("followingObject", &CameraController::initialFollow);
+    f.Field("followingOffset", &CameraController::followingOffset);
+    f.Field("offset", &CameraController::offset);
+    f.Field("smoothness", &CameraController::smoothness);
+    f.Field("startFieldOfView", &CameraController::startFieldOfView);
+}
 
 void CameraController::Shake(float power, float duration, int amountOfWaves, bool highPrio,
                              bool decreaseOverTime) {

@@ -1,8 +1,14 @@
 #include "game/player/DedicatedMultiPooler.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(DedicatedMultiPooler) {
+    f.Field("key", &DedicatedMultiPooler::key);
+    f.Field("objectReference", &DedicatedMultiPooler::objectReferenceAddress, AssetKind::Template);
+}
 
 void DedicatedMultiPooler::OnDestroy() {
     entries.clear();
@@ -25,9 +31,9 @@ GameObject* DedicatedMultiPooler::GetObject(const std::shared_ptr<const ObjectTe
             return g;
         }
     }
-    GameObject& g = MakeCopy(*source, returnAsActive);
-    entries.push_back(Entry{g.InstanceId(), Handle<GameObject>(&g), source});
-    return &g;
+    GameObject* g = MakeCopy(*source, returnAsActive);
+    if (g) entries.push_back(Entry{g->InstanceId(), Handle<GameObject>(g), source});
+    return g;
 }
 
 void DedicatedMultiPooler::PrePoolObject(int amount, const std::shared_ptr<const ObjectTemplate>& source,
@@ -38,8 +44,8 @@ void DedicatedMultiPooler::PrePoolObject(int amount, const std::shared_ptr<const
         return;
     }
     for (int i = 0; i < amount; ++i) {
-        GameObject& g = MakeCopy(*use, activeState);
-        entries.push_back(Entry{g.InstanceId(), Handle<GameObject>(&g), use});
+        GameObject* g = MakeCopy(*use, activeState);
+        if (g) entries.push_back(Entry{g->InstanceId(), Handle<GameObject>(g), use});
     }
 }
 

@@ -1,8 +1,14 @@
 #include "game/player/DedicatedObjectPooler.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(DedicatedObjectPooler) {
+    f.Field("key", &DedicatedObjectPooler::key);
+    f.Field("objectReference", &DedicatedObjectPooler::objectReferenceAddress, AssetKind::Template);
+}
 
 DedicatedObjectPooler* DedicatedObjectPooler::GetPoolerByString(const std::string& key) {
     auto it = pools.find(key);
@@ -13,6 +19,9 @@ DedicatedObjectPooler* DedicatedObjectPooler::GetPoolerByString(const std::strin
 }
 
 void DedicatedObjectPooler::Awake() {
+    if (!objectReference && !objectReferenceAddress.Empty())
+        objectReference =
+            ObjectTemplate::FromAddress(objectReferenceAddress.address, "Object pool '" + key + "'");
     auto it = pools.find(key);
     if (it != pools.end() && it->second && it->second.Get() != this) {
         Log::Error(
@@ -39,9 +48,13 @@ Transform* DedicatedObjectPooler::PoolParent() const {
     return g ? &g->GetTransform() : nullptr;
 }
 
-GameObject& DedicatedObjectPooler::MakeCopy(const ObjectTemplate& source, bool active) {
-    GameObject& g = source.Instantiate(GetWorld(), PoolParent());
-    g.SetActive(active);
+GameObject* DedicatedObjectPooler::MakeCopy(const ObjectTemplate& source, bool active) {
+    GameObject* g = source.Instantiate(GetWorld(), PoolParent());
+    if (!g) {
+        Log::Error("Object pool '" + key + "': template '" + source.Name() + "' made no copy");
+        return nullptr;
+    }
+    g->SetActive(active);
     return g;
 }
 
@@ -50,7 +63,8 @@ void DedicatedObjectPooler::PrePoolObject(int amount, bool activeState) {
         Log::Error("Object pool '" + key + "': field 'objectReference' is empty");
         return;
     }
-    for (int i = 0; i < amount; ++i) pooledObjects.emplace_back(&MakeCopy(*objectReference, activeState));
+    for (int i = 0; i < amount; ++i)
+        if (GameObject* g = MakeCopy(*objectReference, activeState)) pooledObjects.emplace_back(g);
 }
 
 GameObject* DedicatedObjectPooler::GetObject(bool onlyInactive, bool returnAsActive) {
@@ -68,9 +82,9 @@ GameObject* DedicatedObjectPooler::GetObject(bool onlyInactive, bool returnAsAct
         Log::Error("Object pool '" + key + "': field 'objectReference' is empty");
         return nullptr;
     }
-    GameObject& g = MakeCopy(*objectReference, returnAsActive);
-    pooledObjects.emplace_back(&g);
-    return &g;
+    GameObject* g = MakeCopy(*objectReference, returnAsActive);
+    if (g) pooledObjects.emplace_back(g);
+    return g;
 }
 
 }  // namespace vantora::game

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Fields.h"
 #include "engine/scene/World.h"
 #include "game/player/ObjectTemplate.h"
 
@@ -31,6 +32,7 @@ class DedicatedObjectPooler : public Component {
 
     std::string key;                                        // the pool's name
     std::shared_ptr<const ObjectTemplate> objectReference;  // what the pool copies
+    AssetRef objectReferenceAddress;  // authored: the catalogue template behind objectReference
 
     // Every copy made, in creation order (a copy destroyed elsewhere reads empty).
     const std::vector<Handle<GameObject>>& PooledObjects() const { return pooledObjects; }
@@ -39,7 +41,8 @@ class DedicatedObjectPooler : public Component {
   protected:
     // The parent object's name.
     virtual std::string ParentName() const { return "Pool(" + key + ")"; }
-    GameObject& MakeCopy(const ObjectTemplate& source, bool active);
+    // A copy under the pool parent, or null (logged) when the template cannot be built.
+    GameObject* MakeCopy(const ObjectTemplate& source, bool active);
 
     Handle<GameObject> poolParent;
 

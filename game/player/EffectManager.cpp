@@ -1,8 +1,11 @@
 #include "game/player/EffectManager.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(EffectManager) {}
 
 void EffectManager::Awake() {
     if (instance && instance.Get() != this) {
@@ -83,7 +86,12 @@ EffectHandle EffectManager::CreateEffect(const std::shared_ptr<const ObjectTempl
         return EffectHandle{static_cast<int>(i), e.generation};
     }
     LevelEntered();
-    GameObject& g = source->Instantiate(GetWorld(), &poolObject->GetTransform());
+    GameObject* made = source->Instantiate(GetWorld(), &poolObject->GetTransform());
+    if (!made) {
+        Log::Error("EffectManager: effect template '" + source->Name() + "' made no copy");
+        return {};
+    }
+    GameObject& g = *made;
     g.GetTransform().SetPositionAndRotation(position, rotation);
     g.GetTransform().SetLocalScale(scale);
     int slot;

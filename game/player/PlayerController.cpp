@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -10,8 +13,43 @@
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
+#include "game/player/SkinCatalog.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(PlayerController) {
+    f.Field("stealthWhenStanding", &PlayerController::stealthWhenStanding);
+    f.Field("healthPoints", &PlayerController::healthPoints);
+    f.Field("armor", &PlayerController::armor);
+    f.Field("showHealthbarDuration", &PlayerController::showHealthbarDuration);
+    f.Field("isJammer", &PlayerController::isJammer);
+    f.Field("jammingDistance", &PlayerController::jammingDistance);
+    f.Field("padDeadZone", &PlayerController::padDeadZone);
+    f.Field("movementSpeed", &PlayerController::movementSpeed);
+    f.Field("rotationSpeed", &PlayerController::rotationSpeed);
+    f.Field("healthbarCanvas", &PlayerController::healthbarCanvas);
+    f.Field("keyDisplay", &PlayerController::keyDisplay);
+    f.Field("audioSource", &PlayerController::audioSource);
+    f.Field("footstepSounds", &PlayerController::footstepSoundAddresses, AssetKind::Sound);
+    f.Field("bulletImpactSound", &PlayerController::bulletImpactSoundAddress, AssetKind::Sound);
+    f.Field("defaultSkin", &PlayerController::defaultSkin, AssetKind::Definition);
+}
+
+namespace {
+// The clip behind a sound address, or null (logged with the field that named it).
+std::shared_ptr<AudioClip> LoadSound(const AssetRef& ref, const std::string& field) {
+    if (ref.Empty()) return nullptr;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) return nullptr;
+    std::string error;
+    auto path = assets->Database().FilePath(ref.address, AssetKind::Sound, &error);
+    if (!path) {
+        Log::Error("PlayerController: field '" + field + "': " + error);
+        return nullptr;
+    }
+    return AudioClip::Load(path->string());
+}
+}  // namespace
 
 void PlayerController::Heal(int amount) {
     if (IRunRecord* r = IRunRecord::Current()) r->SetPlayerHealth(std::min(100, r->PlayerHealth() + amount));
@@ -48,11 +86,17 @@ void PlayerController::ActivateJammer() {
 void PlayerController::Awake() {
     if (!body) body = std::make_unique<TransformBody>(GetTransform());
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
+    if (!bulletImpactSound) bulletImpactSound = LoadSound(bulletImpactSoundAddress, "bulletImpactSound");
+    if (footstepSounds.empty())
+        for (const AssetRef& ref : footstepSoundAddresses)
+            if (auto clip = LoadSound(ref, "footstepSounds")) footstepSounds.push_back(std::move(clip));
     instance.Reset(this);
+    IVisionTarget::SetCurrent(this);
 }
 
 void PlayerController::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
+    IVisionTarget::ClearCurrent(this);
 }
 
 void PlayerController::Start() {
@@ -67,6 +111,72 @@ void PlayerController::Start() {
         startHealthPoints = healthPoints;
     }
     RefreshHealthbar();
+    bulletPool.Reset(DedicatedObjectPooler::GetPoolerByString("BulletPool"));
+    if (DedicatedObjectPooler* p = bulletPool.Get()) p->PrePoolObject(3, false);
+    customBulletPool.Reset(
+        dynamic_cast<DedicatedMultiPooler*>(DedicatedObjectPooler::GetPoolerByString("CustomBulletPool")));
+    LoadPlayerSkin();
+}
+
+std::shared_ptr<const PlayerSkinObject> PlayerController::Skin() {
+    PlayerController* p = Instance();
+    return p ? p->mySkin : nullptr;
+}
+
+void PlayerController::LoadPlayerSkin() {
+    if (GameObject* old = playerSkinHandle.Get()) GetWorld().Destroy(*old);
+    playerSkinHandle.Reset();
+    animator.Reset();
+    loadedVisuals = false;
+
+    IRunRecord* record = IRunRecord::Current();
+    bool save = false;
+    auto choose = [&](const std::string& address) {
+        if (!record || address.empty()) return;
+        record->SelectSkin(address);
+        save = true;
+    };
+    std::string address = record ? record->SelectedSkin() : std::string{};
+    if (address.empty()) {
+        address = defaultSkin.address;
+        choose(address);
+    }
+    std::shared_ptr<const PlayerSkinObject> skin = SkinCatalog::Find(address);
+    if ((!skin || !SkinCatalog::IsAvailable(*skin, record)) && address != defaultSkin.address) {
+        Log::Warning("PlayerController: skin '" + address + "' is not available; wearing '" +
+                     defaultSkin.address + "'");
+        address = defaultSkin.address;
+        choose(address);
+        skin = SkinCatalog::Find(address);
+    }
+    if (save) record->Save();
+    if (!skin) {
+        if (address.empty())
+            Log::Warning("PlayerController on '" + GetGameObject().Name() +
+                         "': no skin is selected and field 'defaultSkin' is empty; the ninja has no model");
+        else
+            Log::Error("PlayerController on '" + GetGameObject().Name() + "': no skin '" + address +
+                       "' (field 'defaultSkin' or the selected skin)");
+        return;
+    }
+    mySkin = skin;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (skin->model.Empty() || !assets) {
+        Log::Error("PlayerController: skin '" + address + "' has no model to load");
+        return;
+    }
+    assets->Instantiate(skin->model.address, &GetTransform(), this,
+                        [this](GameObject& model) { ModelArrived(model); });
+}
+
+void PlayerController::ModelArrived(GameObject& model) {
+    // Models arrive in request order; a newer one replaces one that came before it.
+    if (GameObject* old = playerSkinHandle.Get(); old && old != &model) GetWorld().Destroy(*old);
+    playerSkinHandle.Reset(&model);
+    model.GetTransform().SetLocalPosition(Vector3{0.0f});
+    model.GetTransform().SetLocalRotation(Quaternion{1, 0, 0, 0});
+    animator.Reset(model.GetComponentInChildren<Animator>());
+    loadedVisuals = true;
 }
 
 Vector3 PlayerController::Position() const {
@@ -101,7 +211,6 @@ void PlayerController::Update() {
 
 void PlayerController::SetWalking(bool value) {
     walking = value;
-    if (!animator) animator.Reset(GetGameObject().GetComponentInChildren<Animator>());
     if (Animator* a = animator.Get()) a->SetBool(walkHash, value);
 }
 

@@ -1,20 +1,24 @@
 #pragma once
 // The ninja's body: moves from the thumb pad, hides while standing still where stealth is on, takes
 // damage through armour then health, dies, and wins at the exit. Its attacks live elsewhere.
-// Guards' vision reads Position(), Invisible() and GameOver().
+// Guards' vision and security cameras read it through IVisionTarget while it lives.
 #include <memory>
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/Fields.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"
+#include "game/content/PlayerSkinObject.h"
 #include "game/core/IDamagable.h"
+#include "game/opponents/IVisionTarget.h"
+#include "game/player/DedicatedMultiPooler.h"
 #include "game/player/IPlayerBody.h"
 
 namespace vantora::game {
 
-class PlayerController : public Component, public IDamagable {
+class PlayerController : public Component, public IDamagable, public IVisionTarget {
   public:
     // The current ninja, or null.
     static PlayerController* Instance() { return instance.Get(); }
@@ -42,6 +46,13 @@ class PlayerController : public Component, public IDamagable {
     int HealthPoints() const override { return healthPoints; }
     void SetHealthPoints(int value) override { healthPoints = value; }
     void Damage(int amount, Vector3 from, float force, bool customPayload) override;
+
+    // IVisionTarget.
+    Vector3 TargetPosition() const override { return Position(); }
+    bool IsInvisible() const override { return invisible; }
+    bool IsGameOver() const override { return gameOver; }
+    bool IsJammer() const override { return isJammer; }
+    float JammingDistance() const override { return jammingDistance; }
 
     // Ends the level as won (once); a boss's win leaves the ninja in place.
     void Won(bool wasBoss);
@@ -92,6 +103,21 @@ class PlayerController : public Component, public IDamagable {
     Handle<AudioSource> audioSource;     // footsteps and impacts
     std::vector<std::shared_ptr<AudioClip>> footstepSounds;
     std::shared_ptr<AudioClip> bulletImpactSound;  // played on every hit taken
+    std::vector<AssetRef> footstepSoundAddresses;  // authored: loaded into footstepSounds at creation
+    AssetRef bulletImpactSoundAddress;             // authored: loaded into bulletImpactSound
+
+    // (Re)loads the visual model of the selected skin (the default one when none is selected or the
+    // selected one may not be worn; that choice is written to the record and saved).
+    void LoadPlayerSkin();
+    // The current ninja's skin, or null.
+    static std::shared_ptr<const PlayerSkinObject> Skin();
+    bool LoadedVisuals() const { return loadedVisuals; }
+    // The level's bullet pools, looked up on the first frame (null when the level has none).
+    DedicatedObjectPooler* BulletPool() const { return bulletPool.Get(); }
+    DedicatedMultiPooler* CustomBulletPool() const { return customBulletPool.Get(); }
+    GameObject* Visuals() const { return playerSkinHandle.Get(); }
+
+    AssetRef defaultSkin;  // skin used when none is selected or the selected one is not available
 
     // Raised on every hit taken, with the amount.
     Event<int> OnHitTaken;
@@ -102,9 +128,15 @@ class PlayerController : public Component, public IDamagable {
     Routine HideHealthbarLater();
 
     void SetWalking(bool value);
+    void ModelArrived(GameObject& model);
 
     std::unique_ptr<IPlayerBody> body;
     Handle<Animator> animator;
+    std::shared_ptr<const PlayerSkinObject> mySkin;
+    Handle<GameObject> playerSkinHandle;  // the instantiated model
+    Handle<DedicatedObjectPooler> bulletPool;
+    Handle<DedicatedMultiPooler> customBulletPool;
+    bool loadedVisuals = false;
     std::int32_t walkHash = Animator::StringToHash("Walking");
     RoutineHandle healthbarRoutine;
     Vector3 movement{0.0f};

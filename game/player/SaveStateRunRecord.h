@@ -11,6 +11,10 @@ class SaveStateRunRecord : public IRunRecord {
     void SetPlayerHealth(int value) override;
     int PlayerArmor() const override;
     void SetPlayerArmor(int value) override;
+    std::string SelectedSkin() const override;
+    void SelectSkin(const std::string& address) override;
+    bool HasUnlockedSkin(const std::string& address) const override;
+    void Save() override;
 };
 
 }  // namespace vantora::game

@@ -1,6 +1,12 @@
 #include "game/player/TurnOffAfterTime.h"
 
+#include "engine/assets/Registry.h"
+
 namespace vantora::game {
+
+VANTORA_COMPONENT(TurnOffAfterTime) {
+    f.Field("delay", &TurnOffAfterTime::delay);
+}
 
 void TurnOffAfterTime::OnEnable() {
     StartRoutine(TurnOff());

@@ -96,5 +96,15 @@ TEST_F(DoorFixture, DisabledComponentDoesNotAdvanceAndAutoPlayStartsOnEnable) {
     EXPECT_TRUE(animation.IsPlaying("open"));
 }
 
+TEST_F(DoorFixture, PausedGameFreezesGameTimeClipsOnly) {
+    world.GetTime().timeScale = 0.0f;
+    animation.Play("open");
+    world.Step(0.1f);
+    EXPECT_FLOAT_EQ(animation.Time(), 0.0f);
+    animation.SetUnscaledTime(true);  // a menu's animation runs on while the game is paused
+    world.Step(0.1f);
+    EXPECT_NEAR(animation.Time(), 0.1f, 1e-6f);
+}
+
 }  // namespace
 }  // namespace vantora

@@ -14,6 +14,7 @@
 #include "engine/render/Models.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
 #include "tests/engine/render/TestScene.h"
@@ -109,6 +110,14 @@ TEST_F(ScreenshotScene, WallCharacterTintedFanAndLabelAreDrawn) {
     guard->GetTransform().SetPosition({-1, 0, 4});
     guard->GetTransform().SetYaw(180);  // facing down the screen
     Models::Build("pistol", guard->GetTransform().Find("Hips/Spine/ArmUpper.R/ArmLower.R/Hand.R"));
+    // A vision circle: a flat sprite on the floor, tinted by its colour.
+    GameObject& circle = world.CreateGameObject("Circle FOV");
+    circle.GetTransform().SetPosition({1.5f, 0.02f, -5});
+    circle.GetTransform().SetEulerAngles({90, 0, 0});
+    auto& sprite = circle.AddComponent<SpriteRenderer>();
+    sprite.SetTexture(SpriteRenderer::CircleTexture());
+    sprite.SetColor({0.1f, 0.3f, 1.0f, 1.0f});
+    sprite.size = {2, 2};
     const Color fanTint{1.0f, 0.1f, 0.1f, 0.9f};
     AddFan(world, guard->GetTransform(), fanTint, 60, 5);
 
@@ -131,9 +140,21 @@ TEST_F(ScreenshotScene, WallCharacterTintedFanAndLabelAreDrawn) {
         glyphs.pixels.push_back(ink ? 255 : 160);
     }
     const UiTextureId glyphId = UiTextures::Register(glyphs);
+    // Two colours, stored top rows first: red over blue, to check which way up images land.
+    UiTexture flag;
+    flag.width = 2;
+    flag.height = 4;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const std::uint8_t px[4] = {std::uint8_t(row < 2 ? 230 : 20), 20,
+                                        std::uint8_t(row < 2 ? 20 : 230), 255};
+            flag.pixels.insert(flag.pixels.end(), px, px + 4);
+        }
+    const UiTextureId flagId = UiTextures::Register(flag);
     UiDrawList ui;
     ui.quads.push_back({20, 880, 320, 940, 0, 0, 1, 1, 1.0f, 0.85f, 0.1f, 1.0f, glyphId});
     ui.quads.push_back({400, 20, 520, 140, 0, 0, 1, 1, 1, 1, 1, 1, booth->Id()});
+    ui.quads.push_back({20, 300, 60, 380, 0, 0, 1, 1, 1, 1, 1, 1, flagId});
     rs.SetUiDrawList(&ui);
 
     const std::string path = "render_scene.png";
@@ -187,6 +208,23 @@ TEST_F(ScreenshotScene, WallCharacterTintedFanAndLabelAreDrawn) {
     EXPECT_GT(corner.z, 200);
     const Vector3 middle = img.Mean(v.x + 460, img.height - 1 - (v.y + 80), 2);
     EXPECT_LT(middle.x, 120) << "no ninja in the booth picture";
+    // Upright: the ninja's legs reach the picture's bottom edge, above its head is background.
+    const Vector3 feet = img.Mean(v.x + 455, img.height - 1 - (v.y + 25), 1);  // the left leg
+    const Vector3 overHead = img.Mean(v.x + 460, img.height - 1 - (v.y + 137), 1);
+    EXPECT_LT(feet.x, 120) << "booth picture upside down?";
+    EXPECT_GT(overHead.x, 200) << "booth picture upside down?";
+    // Interface images keep their top at the top.
+    const Vector3 flagTop = img.Mean(v.x + 40, img.height - 1 - (v.y + 370), 3);
+    const Vector3 flagBottom = img.Mean(v.x + 40, img.height - 1 - (v.y + 310), 3);
+    EXPECT_GT(flagTop.x, flagTop.z + 100);
+    EXPECT_GT(flagBottom.z, flagBottom.x + 100);
+    // The vision circle: blue on the floor, brighter toward its rim, nothing outside it.
+    ToImage(rs, cam, {1.5f, 0, -5}, img.height, x, y);
+    const Vector3 disc = img.Mean(x, y);
+    EXPECT_GT(disc.z, floorColour.z + 20);
+    EXPECT_LT(disc.x, floorColour.x - 20);
+    ToImage(rs, cam, {1.5f, 0, -6.4f}, img.height, x, y);
+    EXPECT_LT(std::abs(img.Mean(x, y).z - floorColour.z), 12);
 
     // The stealth look: the same frame darker and less colourful.
     cam.rendererIndex = Camera::StealthRenderer;
@@ -203,6 +241,7 @@ TEST_F(ScreenshotScene, WallCharacterTintedFanAndLabelAreDrawn) {
     ToImage(rs, cam, {3.5f, 1.6f, 1}, img.height, x, y);
     EXPECT_LT(Luma(wallDark), Luma(img.Mean(x, y)));
     UiTextures::Release(glyphId);
+    UiTextures::Release(flagId);
 }
 
 TEST_F(ScreenshotScene, ResizedWindowKeepsThePortraitPictureUnstretched) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/ParticleSystem.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/CircleFOV.h"
@@ -121,18 +122,20 @@ class CameraTest : public AlarmTest {
         base.GetTransform().SetYaw(baseYaw);
         GameObject& head = world->CreateGameObject("head", &base.GetTransform());
         GameObject& fovObject = world->CreateGameObject("vision", &base.GetTransform());
-        GameObject& fx = world->CreateGameObject("jam fx", &root.GetTransform());
-        fx.SetActive(false);
+        ParticleSystem& fx =
+            world->CreateGameObject("jam fx", &root.GetTransform()).AddComponent<ParticleSystem>();
         CircleFOV& fov = fovObject.AddComponent<CircleFOV>();
         fov.viewDistance = 4;
         fov.introScaling = false;
-        MeshMaterials& body = root.AddComponent<MeshMaterials>();
-        body.materials.resize(3);
-        MaterialAccessorBlinking::SetBlinking(&body.materials[2], true);
+        root.AddComponent<MeshFilter>();
+        MeshRenderer& body = root.AddComponent<MeshRenderer>();
+        body.SetSharedMaterials(
+            {std::make_shared<Material>(), std::make_shared<Material>(), std::make_shared<Material>()});
+        MaterialAccessorBlinking::SetBlinking(body.GetMaterial(2), true);
         SecurityCamera& cam = root.AddComponent<SecurityCamera>();
         cam.cameraAnchor.Reset(&head);
         cam.rotationAnchor.Reset(&base);
-        cam.jamEffect.Reset(&fx);
+        (void)fx;  // found by the camera itself
         cam.cameraRenderer.Reset(&body);
         cam.fieldOfView.Reset(&fov);
         cam.rotationWait = 0.5f;
@@ -198,8 +201,8 @@ TEST_F(CameraTest, AJammerSwitchesTheCameraOffWhileNearAndNoStaleSightingSurvive
     Step();
     EXPECT_EQ(cam.currentState, State::jammed);
     EXPECT_FALSE(cam.fieldOfView->GetGameObject().ActiveSelf());
-    EXPECT_TRUE(cam.JamEffectPlaying());
-    EXPECT_TRUE(cam.jamEffect->ActiveSelf());
+    ASSERT_TRUE(cam.jamEffect);
+    EXPECT_TRUE(cam.jamEffect->IsPlaying());
     const float yaw = BaseYaw(cam);
     Step(20);
     EXPECT_EQ(BaseYaw(cam), yaw);
@@ -208,11 +211,10 @@ TEST_F(CameraTest, AJammerSwitchesTheCameraOffWhileNearAndNoStaleSightingSurvive
     Step();  // (the vision's next search is up to 0.2 s away)
     EXPECT_EQ(cam.currentState, State::patrolling);
     EXPECT_TRUE(cam.fieldOfView->GetGameObject().ActiveSelf());
-    EXPECT_FALSE(cam.JamEffectPlaying());
-    EXPECT_EQ(BaseYaw(cam), yaw);
-    Step();
+    EXPECT_FALSE(cam.jamEffect->IsPlaying());
+    // The sweep goes on from where it was paused: at most one frame's turn away.
     EXPECT_NE(BaseYaw(cam), yaw);
-    EXPECT_LT(std::abs(BaseYaw(cam) - yaw), 2.0f);  // on from where it was paused
+    EXPECT_LT(std::abs(BaseYaw(cam) - yaw), 1.5f);
     Step(10);
     EXPECT_EQ(cam.currentState, State::patrolling);
     EXPECT_EQ(starts.size(), 1u);
@@ -225,8 +227,8 @@ TEST_F(CameraTest, ADeadCameraStaysDead) {
     cam.Deactivate();
     EXPECT_EQ(cam.currentState, State::dead);
     EXPECT_FALSE(cam.fieldOfView->GetGameObject().ActiveSelf());
-    EXPECT_EQ(cam.cameraRenderer->materials[2].GetFloat(MaterialAccessorBlinking::kBlinkProperty), 0.0f);
-    EXPECT_EQ(other.cameraRenderer->materials[2].GetFloat(MaterialAccessorBlinking::kBlinkProperty), 1.0f);
+    EXPECT_EQ(cam.cameraRenderer->GetMaterial(2)->GetFloat(MaterialAccessorBlinking::kBlinkProperty), 0.0f);
+    EXPECT_EQ(other.cameraRenderer->GetMaterial(2)->GetFloat(MaterialAccessorBlinking::kBlinkProperty), 1.0f);
     cam.SetState(State::patrolling);
     SecurityCamera::JamAllCameras(true);
     EXPECT_EQ(cam.currentState, State::dead);

@@ -57,16 +57,16 @@ class GuardScenarioTest : public OpponentsTest {
         cone = &vision.AddComponent<SectorFOV>();
         cone->viewDistance = 6;
         cone->viewWidth = 90;
-        display = &vision.AddComponent<ViewMeshDisplay>();
-        cone->viewMeshFilter.Reset(display);
+        cone->viewMeshFilter.Reset(&FanHolder(vision));
+        display = vision.GetComponent<MeshRenderer>();
         script = &world->CreateGameObject("script").AddComponent<NinjaScript>();
         script->ninja = &ninja;
         world->ActivateDeferred(guard);
     }
-    Color Tint() const { return display->material.GetColor("_Tint"); }
+    Color Tint() const { return display->GetMaterial()->GetColor("_Tint"); }
 
     SectorFOV* cone = nullptr;
-    ViewMeshDisplay* display = nullptr;
+    MeshRenderer* display = nullptr;
     NinjaScript* script = nullptr;
 };
 
@@ -80,7 +80,7 @@ TEST_F(GuardScenarioTest, TheConeTurnsRedWhenTheNinjaWalksIntoIt) {
         EXPECT_FALSE(cone->seesPlayer);
     }
     EXPECT_EQ(greenFrames, 100);
-    EXPECT_GT(cone->viewMesh.version, 0u);  // the fan is drawn
+    EXPECT_GT(cone->MeshBuilds(), 0u);  // the fan is drawn
     bool red = false;
     for (int f = 0; f < 200 && !red; ++f) {
         Step();

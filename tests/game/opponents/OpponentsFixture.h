@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "engine/core/Random.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/opponents/IGuardBody.h"
 #include "game/opponents/IVisionQueries.h"
 #include "game/opponents/IVisionTarget.h"
@@ -41,6 +44,7 @@ class OpponentsTest : public ::testing::Test {
 
     void SetUp() override {
         world = std::make_unique<World>();
+        world->AddSystem<TweenSystem>();
         IVisionQueries::SetCurrent(&sight);
         IVisionTarget::SetCurrent(&ninja);
         Random::Global().Seed(7);
@@ -59,6 +63,12 @@ class OpponentsTest : public ::testing::Test {
     // A wall box on the obstacle layer.
     void Wall(const Vector3& center, const Vector3& halfExtents) {
         sight.AddBox(center, halfExtents, obstacle);
+    }
+    // A mesh filter and renderer with a fan material on `g`, as a cone's view holder.
+    static MeshFilter& FanHolder(GameObject& g) {
+        MeshFilter& filter = g.AddComponent<MeshFilter>();
+        g.AddComponent<MeshRenderer>(std::make_shared<Material>(Material::Shader::FovFan, "fan"));
+        return filter;
     }
 
     std::unique_ptr<World> world;

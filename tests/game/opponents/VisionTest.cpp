@@ -5,9 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/SpriteRenderer.h"
 #include "game/opponents/CircleFOV.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/opponents/SpriteTint.h"
+#include "game/player/PlayerController.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 
 namespace vantora::game::testing {
@@ -24,7 +25,7 @@ class VisionTest : public OpponentsTest {
         fov.viewDistance = range;
         fov.viewWidth = width;
         fov.introScaling = intro;
-        if (withDisplay) fov.viewMeshFilter.Reset(&g.AddComponent<ViewMeshDisplay>());
+        if (withDisplay) fov.viewMeshFilter.Reset(&FanHolder(g));
         world->ActivateDeferred(g);
         return fov;
     }
@@ -177,17 +178,18 @@ TEST_F(VisionTest, NoBodySearchWhileThePlayerIsSeen) {
 TEST_F(VisionTest, AnOpenFanCastsOneRayPerDegreeAndIsBuiltOnce) {
     SectorFOV& fov = Cone();
     Step();
-    ViewMeshDisplay* display = fov.GetGameObject().GetComponent<ViewMeshDisplay>();
-    ASSERT_EQ(display->mesh, &fov.viewMesh);
+    MeshFilter* filter = fov.GetGameObject().GetComponent<MeshFilter>();
+    Renderer* renderer = fov.GetGameObject().GetComponent<Renderer>();
+    ASSERT_EQ(filter->SharedMesh(), fov.viewMesh);
     EXPECT_EQ(fov.LastSweepRays(), 91);
     EXPECT_EQ(fov.viewPoints.size(), 91u);
-    EXPECT_EQ(fov.viewMesh.vertices.size(), 92u);
-    EXPECT_EQ(fov.viewMesh.triangles.size(), 90u * 3u);
-    EXPECT_EQ(fov.viewMesh.name, "View Mesh");
-    EXPECT_EQ(display->material.GetFloat("_viewDistance"), 10.0f);
+    EXPECT_EQ(fov.viewMesh->Vertices().size(), 92u);
+    EXPECT_EQ(fov.viewMesh->Triangles(0).size(), 90u * 3u);
+    EXPECT_EQ(fov.viewMesh->Name(), "View Mesh");
+    EXPECT_EQ(renderer->GetMaterial()->GetFloat("_viewDistance"), 10.0f);
     // Outer vertices lie on the range; uvs map 20 m to 1.
-    EXPECT_NEAR(glm::length(fov.viewMesh.vertices[46]), 10.0f, 1e-4f);
-    EXPECT_NEAR(fov.viewMesh.uvs[46].y, 0.5f, 1e-4f);
+    EXPECT_NEAR(glm::length(fov.viewMesh->Vertices()[46]), 10.0f, 1e-4f);
+    EXPECT_NEAR(fov.viewMesh->UVs()[46].y, 0.5f, 1e-4f);
     const auto builds = fov.MeshBuilds();
 
     Step(5);  // unchanged pose and static walls: the sweep is reused
@@ -235,15 +237,15 @@ TEST_F(VisionTest, AClearSweepAfterANotchedOneRedrawsTheNotchAway) {
     SectorFOV& fov = Cone();
     Step();
     float nearest = 100;
-    for (const Vector3& v : fov.viewMesh.vertices)
+    for (const Vector3& v : fov.viewMesh->Vertices())
         if (v != Vector3{0}) nearest = std::min(nearest, glm::length(v));
     ASSERT_LT(nearest, 4.0f);  // the notch is drawn
     // Step into the open: every ray now reaches the range.
     fov.GetTransform().SetPosition({50, 0, 0});
     Step();
-    ASSERT_EQ(fov.viewMesh.vertices.size(), 92u);
-    for (std::size_t k = 1; k < fov.viewMesh.vertices.size(); ++k)
-        EXPECT_NEAR(glm::length(fov.viewMesh.vertices[k]), 10.0f, 1e-3f) << k;
+    ASSERT_EQ(fov.viewMesh->Vertices().size(), 92u);
+    for (std::size_t k = 1; k < fov.viewMesh->Vertices().size(); ++k)
+        EXPECT_NEAR(glm::length(fov.viewMesh->Vertices()[k]), 10.0f, 1e-3f) << k;
 }
 
 TEST_F(VisionTest, AStaticConeWithIntroScalingIsDrawnAtItsFullRange) {
@@ -253,7 +255,7 @@ TEST_F(VisionTest, AStaticConeWithIntroScalingIsDrawnAtItsFullRange) {
     SectorFOV& fov = g.AddComponent<SectorFOV>();
     fov.viewDistance = 8;
     fov.viewWidth = 60;
-    fov.viewMeshFilter.Reset(&g.AddComponent<ViewMeshDisplay>());
+    fov.viewMeshFilter.Reset(&FanHolder(g));
     world->ActivateDeferred(g);
     StepSeconds(1.0f);
     EXPECT_LT(fov.viewDistance, 8.0f);
@@ -261,7 +263,7 @@ TEST_F(VisionTest, AStaticConeWithIntroScalingIsDrawnAtItsFullRange) {
     EXPECT_EQ(fov.viewDistance, 8.0f);
     EXPECT_TRUE(fov.isStatic);
     float farthest = 0;
-    for (const Vector3& v : fov.viewMesh.vertices) farthest = std::max(farthest, glm::length(v));
+    for (const Vector3& v : fov.viewMesh->Vertices()) farthest = std::max(farthest, glm::length(v));
     EXPECT_NEAR(farthest, 8.0f, 1e-3f);
     // Built once at full range, then left alone.
     const auto builds = fov.MeshBuilds();
@@ -277,9 +279,9 @@ TEST_F(VisionTest, DegenerateConeWidths) {
     SectorFOV& none = Cone({5, 0, 0}, 10, 0.0f);
     Step();
     EXPECT_EQ(thin.LastSweepRays(), 2);
-    EXPECT_EQ(thin.viewMesh.vertices.size(), 3u);
-    for (const Vector3& v : thin.viewMesh.vertices) EXPECT_FALSE(std::isnan(v.x));
-    EXPECT_TRUE(none.viewMesh.vertices.empty());
+    EXPECT_EQ(thin.viewMesh->Vertices().size(), 3u);
+    for (const Vector3& v : thin.viewMesh->Vertices()) EXPECT_FALSE(std::isnan(v.x));
+    EXPECT_TRUE(none.viewMesh->Vertices().empty());
 }
 
 TEST_F(VisionTest, RangeScaling) {
@@ -313,19 +315,19 @@ TEST_F(VisionTest, RangeScaling) {
 TEST_F(VisionTest, VisibleSwitchesTheRenderer) {
     SectorFOV& fov = Cone();
     Step();
-    ViewMeshDisplay* display = fov.GetGameObject().GetComponent<ViewMeshDisplay>();
+    Renderer* renderer = fov.GetGameObject().GetComponent<Renderer>();
     fov.SetVisible(false);
-    EXPECT_FALSE(display->rendererEnabled);
+    EXPECT_FALSE(renderer->Enabled());
     fov.SetVisible(true);
-    EXPECT_TRUE(display->rendererEnabled);
-    EXPECT_EQ(display->material.GetColor("_Tint"), fov.normalColor);
+    EXPECT_TRUE(renderer->Enabled());
+    EXPECT_EQ(renderer->GetMaterial()->GetColor("_Tint"), fov.normalColor);
 }
 
 TEST_F(VisionTest, CircleSeesThroughWallsButNotThroughStealth) {
     Wall({0, 1, 2}, {3, 1, 0.2f});
     GameObject& g = world->CreateGameObjectDeferred("disc");
     GameObject& sprite = world->CreateGameObject("sprite", &g.GetTransform());
-    SpriteTint& tint = sprite.AddComponent<SpriteTint>();
+    SpriteRenderer& tint = sprite.AddComponent<SpriteRenderer>();
     CircleFOV& fov = g.AddComponent<CircleFOV>();
     fov.viewDistance = 4;
     fov.introScaling = false;
@@ -346,8 +348,23 @@ TEST_F(VisionTest, CircleSeesThroughWallsButNotThroughStealth) {
         ninja.invisible = c.invisible;
         fov.FindTargets();
         EXPECT_EQ(fov.seesPlayer, c.seen);
-        EXPECT_EQ(tint.color, c.seen ? fov.detectedColor : fov.normalColor);
+        EXPECT_EQ(tint.Colour(), c.seen ? fov.detectedColor : fov.normalColor);
     }
+}
+
+TEST_F(VisionTest, WithoutAScriptedNinjaConesWatchTheLevelsPlayerController) {
+    IVisionTarget::ClearCurrent(&ninja);
+    SectorFOV& fov = Cone();
+    fov.FindTargets();
+    EXPECT_EQ(IVisionTarget::Current(), nullptr);
+    EXPECT_FALSE(fov.seesPlayer);
+    GameObject& player = world->CreateGameObject("ninja");
+    player.GetTransform().SetPosition({1, 0, 6});
+    player.AddComponent<PlayerController>();
+    ASSERT_NE(IVisionTarget::Current(), nullptr);
+    EXPECT_EQ(IVisionTarget::Current()->TargetPosition(), Vector3(1, 0, 6));
+    fov.FindTargets();
+    EXPECT_TRUE(fov.seesPlayer);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "game/core/Damage.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
+#include "game/player/DedicatedMultiPooler.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
@@ -35,6 +37,18 @@ struct FakeRecord : IRunRecord {
     void SetPlayerHealth(int v) override { health = v; }
     int PlayerArmor() const override { return armor; }
     void SetPlayerArmor(int v) override { armor = v; }
+    std::string skin;
+    std::vector<std::string> unlocked;
+    int saves = 0;
+    std::string SelectedSkin() const override { return skin; }
+    void SelectSkin(const std::string& a) override {
+        skin = a;
+        if (std::find(unlocked.begin(), unlocked.end(), a) == unlocked.end()) unlocked.push_back(a);
+    }
+    bool HasUnlockedSkin(const std::string& a) const override {
+        return std::find(unlocked.begin(), unlocked.end(), a) != unlocked.end();
+    }
+    void Save() override { ++saves; }
 };
 
 // A level with a camera rig, one pad and the ninja; the record is registered unless told not to.
@@ -57,6 +71,10 @@ struct Level {
             IRunRecord::Register(&record);
         }
         cam = &world.CreateGameObject("camera").AddComponent<CameraController>();
+        auto bullet = std::make_shared<ObjectTemplate>(
+            "Bullet", [](World& w, Transform* parent) { return &w.CreateGameObject("Bullet", parent); });
+        AddPool<DedicatedObjectPooler>("BulletPool", bullet);
+        AddPool<DedicatedMultiPooler>("CustomBulletPool", bullet);
         GameObject& g = world.CreateGameObjectDeferred("ninja");
         g.SetLayer(Layers::NameToLayer("Player"));
         bar = &world.CreateGameObject("healthbar", &g.GetTransform());
@@ -72,6 +90,14 @@ struct Level {
         ILevelHost::Unregister(&host);
         IRunRecord::Unregister(&record);
         Input::ResetAll();
+    }
+    template <typename P>
+    void AddPool(const std::string& key, std::shared_ptr<const ObjectTemplate> t) {
+        GameObject& g = world.CreateGameObjectDeferred(key);
+        auto& pool = g.AddComponent<P>();
+        pool.key = key;
+        pool.objectReference = std::move(t);
+        world.ActivateDeferred(g);
     }
     Input::VirtualPad& Pad() { return *Input::GetInputHandler().Pad(0); }
     void Push(Vector2 dir, float distance) {
@@ -288,4 +314,21 @@ TEST(PlayerStats, RecordHealItemsAndLevelsOpenedAlone) {
     PlayerController::ActivateJammer();
     EXPECT_TRUE(L.player->isJammer);
     EXPECT_EQ(PlayerController::Instance(), L.player);
+    ASSERT_NE(L.player->BulletPool(), nullptr);
+    EXPECT_EQ(L.player->BulletPool()->PooledObjects().size(), 3u)
+        << "pre-filled with 3 bullets on the first frame";
+    EXPECT_FALSE(L.player->BulletPool()->PooledObjects()[0]->ActiveSelf());
+    EXPECT_NE(L.player->CustomBulletPool(), nullptr);
+    // Vision reads the ninja through its target interface.
+    IVisionTarget* seen = IVisionTarget::Current();
+    ASSERT_EQ(seen, L.player);
+    EXPECT_TRUE(seen->IsJammer());
+    L.player->GetTransform().SetPosition({3, 0, 4});
+    EXPECT_EQ(seen->TargetPosition(), (Vector3{3, 0, 4}));
+    L.player->Won(false);
+    EXPECT_TRUE(seen->IsGameOver());
+    L.world.Destroy(L.player->GetGameObject());
+    L.world.Step(0.02f);
+    EXPECT_EQ(IVisionTarget::Current(), nullptr);
+    EXPECT_EQ(PlayerController::Instance(), nullptr);
 }

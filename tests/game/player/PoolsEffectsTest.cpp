@@ -12,8 +12,8 @@ using namespace vantora::game;
 
 namespace {
 std::shared_ptr<const ObjectTemplate> MakeTemplate(const std::string& name) {
-    return std::make_shared<ObjectTemplate>(name, [name](World& w, Transform* parent) -> GameObject& {
-        return w.CreateGameObject(name, parent);
+    return std::make_shared<ObjectTemplate>(name, [name](World& w, Transform* parent) -> GameObject* {
+        return &w.CreateGameObject(name, parent);
     });
 }
 
@@ -182,11 +182,11 @@ TEST_F(EffectFixture, KeyedByTemplateIdentityStopHideAndDrift) {
 
 TEST_F(EffectFixture, FinishedEffectClearsItsParticles) {
     world.Step(0.1f);
-    auto burst = std::make_shared<ObjectTemplate>("Burst", [](World& w, Transform* parent) -> GameObject& {
+    auto burst = std::make_shared<ObjectTemplate>("Burst", [](World& w, Transform* parent) -> GameObject* {
         GameObject& g = w.CreateGameObject("Burst", parent);
         w.CreateGameObject("sparks", &g.GetTransform())
             .AddComponent<ParticleSystem>(ParticlePresets::Sparks());
-        return g;
+        return &g;
     });
     const EffectHandle e = Create(0.2f, burst);
     ParticleSystem* ps = fx.EffectObject(e)->GetComponentInChildren<ParticleSystem>();
