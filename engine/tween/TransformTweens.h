@@ -67,6 +67,7 @@ ValueTween<float> DoFieldOfView(Camera& camera, float end, float duration) {
     };
     auto t = Tweens::To<float>(get, set, end, duration);
     t.SetTarget(camera);
+    if constexpr (requires { camera.GetGameObject(); }) t.SetLink(camera.GetGameObject());
     return t;
 }
 
