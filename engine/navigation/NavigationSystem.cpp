@@ -1,5 +1,7 @@
 #include "engine/navigation/NavigationSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/scene/World.h"
@@ -28,9 +30,13 @@ void NavigationSystem::RequestPath(NavMeshAgent& agent) {
 }
 
 int NavigationSystem::ProcessRequests() {
+    using Micro = std::chrono::duration<double, std::micro>;
     const auto t0 = std::chrono::steady_clock::now();
+    const double budgetUs = static_cast<double>(budget_.count());
     int done = 0;
     while (head_ < queue_.size()) {
+        const double elapsed = Micro(std::chrono::steady_clock::now() - t0).count();
+        if (done > 0 && elapsed + pathEstimateUs_ > budgetUs) break;
         NavMeshAgent* agent = queue_[head_].Get();
         queue_[head_].Reset();
         ++head_;
@@ -40,12 +46,14 @@ int NavigationSystem::ProcessRequests() {
             agent->pathPending_ = false;
             continue;
         }
+        const auto p0 = std::chrono::steady_clock::now();
         agent->ComputePath(*mesh_);
+        const double took = Micro(std::chrono::steady_clock::now() - p0).count();
+        pathEstimateUs_ = std::max(took, pathEstimateUs_ * 0.9);
         ++done;
-        if (std::chrono::steady_clock::now() - t0 >= budget_) break;
     }
     if (head_ == queue_.size()) queue_.clear(), head_ = 0;
-    lastProcessUs_ = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    lastProcessUs_ = Micro(std::chrono::steady_clock::now() - t0).count();
     return done;
 }
 
