@@ -49,7 +49,8 @@ int NavigationSystem::ProcessRequests() {
         const auto p0 = std::chrono::steady_clock::now();
         agent->ComputePath(*mesh_);
         const double took = Micro(std::chrono::steady_clock::now() - p0).count();
-        pathEstimateUs_ = std::max(took, pathEstimateUs_ * 0.9);
+        // a path longer than a quarter budget is an outlier (often the process was preempted)
+        pathEstimateUs_ = std::max(std::min(took, budgetUs / 4), pathEstimateUs_ * 0.9);
         ++done;
     }
     if (head_ == queue_.size()) queue_.clear(), head_ = 0;
