@@ -2,11 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/scene/World.h"
 
 namespace vantora {
+
+// Template and level names of the navigation components (here because this file is linked
+// wherever navigation is used).
+VANTORA_COMPONENT(NavMeshAgent) {
+    f.Field("speed", &NavMeshAgent::speed);
+    f.Field("angularSpeed", &NavMeshAgent::angularSpeed);
+    f.Field("acceleration", &NavMeshAgent::acceleration);
+    f.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    f.Field("baseOffset", &NavMeshAgent::baseOffset);
+    f.Field("updateRotation", &NavMeshAgent::updateRotation);
+    f.Field("autoBraking", &NavMeshAgent::autoBraking);
+    f.Field("areaMask", &NavMeshAgent::areaMask);
+}
+VANTORA_COMPONENT(NavMeshSurface) {
+    f.Field("settings", &NavMeshSurface::settings);
+}
 
 NavigationSystem& NavigationSystem::Get(World& world) {
     if (auto* s = world.GetSystem<NavigationSystem>()) return *s;
