@@ -746,9 +746,13 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
 
     // One upload for the whole list, then one draw per run of quads sharing a texture.
     I.quadStaging.clear();
+    UiTextureId lastId = ~UiTextureId(0);
+    bool flip = false;
     for (const UiQuad& q : list.quads) {
-        bool flip = false;
-        I.Texture(q.texture, flip);
+        if (q.texture != lastId) {  // quads come in runs of one texture; look each run up once
+            I.Texture(q.texture, flip);
+            lastId = q.texture;
+        }
         // (u0, v0) belongs to the corner (x0, y0), bottom-left; v = 0 is the image's bottom.
         float v0 = q.v0, v1 = q.v1;
         if (flip) v0 = 1 - v0, v1 = 1 - v1;
@@ -766,7 +770,6 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         const UiTextureId tex = list.quads[start].texture;
         std::size_t end = start + 1;
         while (end < list.quads.size() && list.quads[end].texture == tex) ++end;
-        bool flip = false;
         glBindTexture(GL_TEXTURE_2D, I.Texture(tex, flip));
         glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
         ++I.stats.drawCalls;
