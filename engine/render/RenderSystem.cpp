@@ -96,6 +96,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
     for (Renderer* r : RenderRegistry<Renderer>::All()) {
         if (&r->GetWorld() != &world_ || r->IsDestroyed() || !r->IsActiveAndEnabled()) continue;
         if (Culled(camera, EffectiveLayer(r->GetGameObject()))) continue;
+        r->PrepareDraw();
         const Mesh* mesh = r->DrawMesh();
         const auto& mats = r->SharedMaterials();
         if (!mesh || mats.empty() || mesh->VertexCount() == 0) continue;
