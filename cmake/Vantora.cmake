@@ -51,3 +51,35 @@ function(_vantora_add_below dir)
     endif()
   endforeach()
 endfunction()
+
+# Components and definition types register themselves at static initialisation, so a program
+# that loads content links every static library of engine/ and game/ whole: otherwise the
+# linker would leave out the files that only register a type, and content would call those
+# types unknown. Call after engine/ and game/ have been added.
+function(_vantora_collect_libraries dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(found)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _vantora_collect_libraries(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(vantora_link_registered_types target)
+  _vantora_collect_libraries(${PROJECT_SOURCE_DIR}/engine engine_libraries)
+  _vantora_collect_libraries(${PROJECT_SOURCE_DIR}/game game_libraries)
+  set(whole)
+  foreach(lib ${engine_libraries} ${game_libraries})
+    list(APPEND whole $<TARGET_FILE:${lib}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE "-Wl,--whole-archive" ${whole} "-Wl,--no-whole-archive"
+                        ${engine_libraries} ${game_libraries})
+endfunction()

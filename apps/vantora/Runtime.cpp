@@ -3,6 +3,11 @@
 #include <SDL.h>
 
 #include "engine/animation/AnimationSystem.h"
+#include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/localisation/Localisation.h"
+#include "engine/services/LocalServices.h"
+#include "engine/services/Services.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -12,8 +17,58 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
 
 namespace vantora::app {
+namespace {
+
+// Hands the pointer to the interface each frame, in the interface's pixels: the drawn
+// viewport's, which on a wide window is narrower than the window (bars at the sides).
+class UiInputBridge : public System {
+public:
+    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window) : ui_(ui), render_(render), window_(window) {}
+    void PollInput() override {
+        const InputState& in = InputSystem::State();
+        float scale = 1.0f;
+        Vector2 origin{0, 0};
+        Vector2 size{static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
+        if (window_) {
+            int lw = 0, lh = 0, dw = 0, dh = 0;
+            window_->LogicalSize(lw, lh);
+            window_->DrawableSize(dw, dh);
+            if (lw > 0) scale = static_cast<float>(dw) / static_cast<float>(lw);
+            const Viewport& v = render_.CurrentViewport();
+            if (v.width > 0) {
+                origin = {static_cast<float>(v.x), static_cast<float>(v.y)};
+                size = {static_cast<float>(v.width), static_cast<float>(v.height)};
+            } else {
+                size = {static_cast<float>(dw), static_cast<float>(dh)};
+            }
+        }
+        if (size.x <= 0 || size.y <= 0) size = {540, 960};
+        ui_.SetScreenSize(size);
+        // Pointers that are gone this frame are released.
+        for (int id = 0; id < InputState::kMaxTouches; ++id) {
+            const Touch* t = in.FindTouch(id);
+            if (!t) {
+                if (held_[id]) ui_.RemovePointer(id);
+                held_[id] = false;
+                continue;
+            }
+            const bool down = t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled;
+            ui_.SubmitPointer(id, t->position * scale - origin, down);
+            held_[id] = down;
+        }
+    }
+
+private:
+    UiSystem& ui_;
+    RenderSystem& render_;
+    Window* window_;
+    bool held_[InputState::kMaxTouches] = {};
+};
+
+}  // namespace
 
 Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     std::unique_ptr<InputSource> input = std::move(settings.input);
@@ -39,20 +94,31 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
         input = std::move(sdl);
     }
 
+    services_ = std::make_unique<LocalServices>(App::DataDir(), serviceQueue_);
     world_ = std::make_unique<World>();
     input_ = &world_->AddSystem<InputSystem>(std::move(input));
+    // Asynchronous completions (assets, outside services) arrive at the start of the frame.
+    assets_ = &world_->AddSystem<AssetSystem>(*world_, settings.assetsRoot);
+    world_->AddSystem<ServicePump>(serviceQueue_);
+    if (!assets_->Database().IsOpen()) error_ = "cannot open the asset catalogue";
+    Localisation::LoadAll(assets_->Database());
     if (!settings.replay.empty() && !input_->StartReplay(settings.replay)) error_ = "cannot replay " + settings.replay;
     if (!settings.record.empty() && !input_->StartRecording(settings.record)) error_ = "cannot record to " + settings.record;
     world_->AddSystem<AudioSystem>(headless_ ? AudioSystem::Device::Null : AudioSystem::Device::Sdl);
     world_->AddSystem<TweenSystem>();
     AnimationSystem::Of(*world_);
+    UiSystem& ui = world_->AddSystem<UiSystem>();  // before the renderer: it builds the draw list
     render_ = &world_->AddSystem<RenderSystem>(*world_, *backend_, window_.get());
+    render_->SetUiDrawList(&ui.DrawList());
+    // Runs after the input system in the frame's input phase.
+    world_->AddSystem<UiInputBridge>(ui, *render_, window_.get());
     lastTicks_ = SDL_GetTicks64();
 }
 
 Runtime::~Runtime() {
-    // The world (and its systems) go before the renderer and the window they draw with.
+    // The world (and its systems) go before the renderer, the window and the services.
     world_.reset();
+    services_.reset();
     backend_.reset();
     window_.reset();
 }
@@ -66,6 +132,13 @@ void Runtime::Frame() {
     const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
     lastTicks_ = now;
     world_->Step(dt);
+    // Hold the frame-rate target (30 in battery mode) when the display does not pace us.
+    const int target = App::TargetFrameRate();
+    if (target > 0) {
+        const std::uint64_t frameMs = 1000u / static_cast<std::uint64_t>(target);
+        const std::uint64_t spent = SDL_GetTicks64() - now;
+        if (spent < frameMs) SDL_Delay(static_cast<std::uint32_t>(frameMs - spent));
+    }
 }
 
 bool Runtime::ShouldQuit() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input/InputSource.h"
+#include "engine/services/ServiceQueue.h"
 #include "engine/scene/World.h"
 
 namespace vantora {
@@ -15,6 +16,8 @@ class InputSystem;
 class InputSource;
 class AudioSystem;
 class TweenSystem;
+class LocalServices;
+class AssetSystem;
 
 namespace app {
 
@@ -24,6 +27,7 @@ struct RuntimeSettings {
     std::unique_ptr<InputSource> input;      // headless: scripted input; null means none
     std::string record;                      // write input per frame to this file
     std::string replay;                      // play input back from this file
+    std::string assetsRoot;                  // empty: found next to the executable or the sources
 };
 
 class Runtime {
@@ -40,6 +44,8 @@ public:
     World& GetWorld() { return *world_; }
     RenderSystem* Render() const { return render_; }
     Window* GetWindow() const { return window_.get(); }
+    LocalServices& GetServices() { return *services_; }
+    AssetSystem& Assets() { return *assets_; }
 
     // One frame: the fixed frame time when headless, real (clamped) time in a window.
     void Frame();
@@ -54,12 +60,16 @@ public:
 private:
     bool headless_;
     std::string error_;
-    // Order matters: the window and GL back end outlive the world, whose systems use them.
+    // Order matters: the window, the GL back end and the outside services outlive the world,
+    // whose systems and objects use them.
     std::unique_ptr<Window> window_;
     std::unique_ptr<RenderBackend> backend_;
+    ServiceQueue serviceQueue_;
+    std::unique_ptr<LocalServices> services_;
     std::unique_ptr<World> world_;
     RenderSystem* render_ = nullptr;
     InputSystem* input_ = nullptr;
+    AssetSystem* assets_ = nullptr;
     std::uint64_t lastTicks_ = 0;
 };
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "apps/vantora/DemoScene.h"
 #include "apps/vantora/Options.h"
 #include "apps/vantora/Runtime.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/flow/StartScene.h"
 
 using namespace vantora;
 
@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
         Log::Error(runtime.Error());
         return 1;
     }
-    app::BuildDemoScene(runtime.GetWorld());
+    game::StartSceneSettings start;
+    start.levelOverride = options.level;
+    game::BuildStartScene(runtime.GetWorld(), start);
 
     std::uint64_t frames = options.frames.value_or(options.headless ? 600 : 0);
     if (!options.screenshot.empty()) {

@@ -24,6 +24,9 @@ class Animation : public Component {
     void SetClip(std::shared_ptr<const AnimationClip> clip);
     const AnimationClip* Clip() const { return defaultClip.get(); }
     const AnimationClip* GetClip(std::string_view name) const;
+    // Plays on real time instead of game time (so it runs while the game is paused).
+    void SetUnscaledTime(bool value) { unscaledTime = value; }
+    bool UnscaledTime() const { return unscaledTime; }
     // Starts the default clip when the component is enabled.
     void SetPlayAutomatically(bool value) { playAutomatically = value; }
 
@@ -71,6 +74,7 @@ class Animation : public Component {
     float time = 0.0f;
     bool fresh = false;
     bool playAutomatically = false;
+    bool unscaledTime = false;
 };
 
 }  // namespace vantora

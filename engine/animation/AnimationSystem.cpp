@@ -38,13 +38,14 @@ AnimationSystem& AnimationSystem::Of(World& world) {
 }
 
 void AnimationSystem::Tweens() {
-    const float dt = Time::DeltaTime();
+    const float dt = Time::DeltaTime(), realDt = Time::UnscaledDeltaTime();
     stepping = true;
     // Indices, not iterators: an event handler may enable another animator.
     for (std::size_t i = 0; i < animators.size(); ++i)
-        if (Animator* a = animators[i]) a->Step(dt);
+        if (Animator* a = animators[i])
+            a->Step(a->GetUpdateMode() == Animator::UpdateMode::UnscaledTime ? realDt : dt);
     for (std::size_t i = 0; i < animations.size(); ++i)
-        if (Animation* a = animations[i]) a->Step(dt);
+        if (Animation* a = animations[i]) a->Step(a->UnscaledTime() ? realDt : dt);
     stepping = false;
     std::erase(animators, nullptr);
     std::erase(animations, nullptr);

@@ -13,7 +13,7 @@ class GameObject;
 class World;
 
 // Steps every enabled Animator, then every enabled legacy Animation, once a frame after the
-// components' Update and routines, on the game's frame time.
+// components' Update and routines, on game time or real time as each one asks.
 class AnimationSystem : public System {
   public:
     // The world's animation system, added on first use.

@@ -90,6 +90,11 @@ class Animator : public Component {
     float GetNormalizedTime(int layerIndex) const;
     bool IsInTransition(int layerIndex) const;
 
+    // Which clock drives the animator: game time (stops while the game is paused) or real time (menus).
+    enum class UpdateMode { Normal, UnscaledTime };
+    UpdateMode GetUpdateMode() const { return updateMode; }
+    void SetUpdateMode(UpdateMode mode) { updateMode = mode; }
+
     float Speed() const { return machine ? machine->Speed() : 1.0f; }
     void SetSpeed(float value);
 
@@ -120,8 +125,8 @@ class Animator : public Component {
 
     // Finds the animated child objects again (after the model's children changed).
     void Rebind();
-    // One step: transitions, events and hooks, the pose, the look-at and hand goals. The system calls
-    // it each frame with the game's frame time; tests may call it directly.
+    // One step of `dt` seconds: transitions, events and hooks, the pose, the look-at and hand goals. The
+    // system calls it each frame with the frame time of the animator's update mode; tests may call it.
     void Step(float dt);
 
     std::string TypeName() const override { return "Animator"; }
@@ -175,6 +180,7 @@ class Animator : public Component {
     Vector3 lookAtPosition{0.0f};
     float lookAtWeight = 0.0f;
     std::array<IKGoal, 2> goals{};
+    UpdateMode updateMode = UpdateMode::Normal;
     bool bound = false;
 };
 

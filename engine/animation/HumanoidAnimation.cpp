@@ -275,6 +275,8 @@ AnimatorLayerDef BaseLayer(bool withMenu) {
             l.transitions.push_back(
                 T(Indexed("Idle", i), Indexed("Idle", j), {Eq("Idle_Index", j)}, 0.3f, true, 1.0f));
     }
+    // An index out of range still ends the walk.
+    l.transitions.push_back(T("Walk", "Idle_0", {Not("Walking")}, 0.2f));
     return l;
 }
 
@@ -339,8 +341,11 @@ AnimatorControllerDef NinjaDefinition() {
         for (int j = 0; j < 4; ++j)
             melee.transitions.push_back(
                 T(s, Indexed("Strike", j), {Is("Attack"), Eq("Attack_Index", j)}, 0.05f, true, 1.0f));
+        melee.transitions.push_back(
+            T(s, "Strike_0", {Is("Attack")}, 0.05f, true, 1.0f));  // index out of range
         melee.transitions.push_back(T(s, "Empty", {}, 0.1f, true, 1.0f));
     }
+    melee.transitions.push_back(T("Empty", "Strike_0", {Is("Attack"), Not("IsBrute")}, 0.05f));
     d.layers.push_back(melee);
     d.layers.push_back(AimLayer("ArmsRanged_Single", "aim_single", "recoil_single"));
     d.layers.push_back(AimLayer("ArmsRanged_2handed", "aim_two", "recoil_two"));
@@ -374,7 +379,10 @@ AnimatorControllerDef GuardDefinition() {
         for (int j = 0; j < 4; ++j)
             attack.transitions.push_back(
                 T(s, Indexed("Shoot", j), {Is("Attack"), Eq("Attack_Index", j)}, 0.0f, true, 1.0f));
+        attack.transitions.push_back(
+            T(s, "Shoot_0", {Is("Attack")}, 0.0f, true, 1.0f));  // index out of range
     }
+    attack.transitions.push_back(T("Empty", "Shoot_0", {Is("Attack"), Not("Akimbo")}, 0.1f));
     d.layers.push_back(attack);
     return d;
 }

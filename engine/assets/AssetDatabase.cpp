@@ -256,6 +256,7 @@ AssetResult<const Definition> AssetDatabase::LoadDefinition(std::string_view add
     }
     std::shared_ptr<Definition> record = t->create();
     record->SetAddress(e->address);
+    if (t->setAddress) t->setAddress(*record, e->address);
     ReadContext ctx;
     ctx.catalogue = &catalogue_;
     for (const auto& [key, value] : doc->items()) {
@@ -405,13 +406,23 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
     // First every object, so that references between them can be resolved.
     for (const LevelObject& o : asset.objects) {
         GameObject* g = nullptr;
-        if (!o.templateAddress.empty()) {
+        std::string templateAddress = o.templateAddress;
+        if (!o.templateFile.empty()) {
+            const CatalogueEntry* e = catalogue_.FindByFile(o.templateFile);
+            if (!e) {
+                problems_.Add(asset.file, o.Label(), "template",
+                              "file '" + o.templateFile + "' is not listed in the catalogue");
+                continue;
+            }
+            templateAddress = e->address;
+        }
+        if (!templateAddress.empty()) {
             const auto t = [&] {
                 QuietScope quiet(quiet_);
-                return LoadTemplate(o.templateAddress);
+                return LoadTemplate(templateAddress);
             }();
             if (!t) {
-                problems_.Add(asset.file, o.Label(), "template", "\"" + o.templateAddress + "\": " + t.error);
+                problems_.Add(asset.file, o.Label(), "template", "\"" + templateAddress + "\": " + t.error);
                 continue;
             }
             g = BuildTemplate(*t, nullptr, world, 0);

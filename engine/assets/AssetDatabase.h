@@ -56,7 +56,8 @@ class AssetDatabase {
                                                   std::string* error = nullptr);
 
     AssetResult<const Definition> LoadDefinition(std::string_view address);
-    // A definition of type T; a record of another type is an error.
+    // A definition of type T (derived from Definition or a plain registered record); a record of
+    // another type is an error.
     template <typename T>
     AssetResult<const T> Load(std::string_view address);
     // Every definition with `label` in catalogue order; those that fail or are not a T are skipped (and
@@ -105,7 +106,12 @@ template <typename T>
 AssetResult<const T> AssetDatabase::Load(std::string_view address) {
     AssetResult<const Definition> d = LoadDefinition(address);
     if (!d) return {nullptr, d.error};
-    auto typed = std::dynamic_pointer_cast<const T>(d.value);
+    std::shared_ptr<const T> typed;
+    if constexpr (std::is_base_of_v<Definition, T>) {
+        typed = std::dynamic_pointer_cast<const T>(d.value);
+    } else if (auto box = std::dynamic_pointer_cast<const DefinitionBox<T>>(d.value)) {
+        typed = std::shared_ptr<const T>(box, &box->value);
+    }
     if (!typed) {
         const DefinitionType* have = DefinitionRegistry::Of(*d.value);
         const DefinitionType* want = DefinitionRegistry::Find(typeid(T));

@@ -46,11 +46,12 @@ class AssetRequest {
     bool WasDropped() const { return state_ && state_->dropped; }
     const T& Result() const { return state_->result; }
     const std::string& Error() const { return state_->error; }
-    // For a routine: co_await request.Wait();
+    // For a routine: co_await request.Wait(); (or co_await request;)
     detail::WaitAwaiter Wait() const {
         auto s = state_;
         return Wait::Until([s] { return !s || s->done; });
     }
+    detail::WaitAwaiter operator co_await() const { return Wait(); }
 
   private:
     std::shared_ptr<detail::RequestState<T>> state_;
@@ -88,6 +89,8 @@ class AssetSystem : public System {
     AssetRequest<Handle<GameObject>> Instantiate(std::string address, Transform* parent,
                                                  Object* requester = nullptr,
                                                  std::function<void(GameObject&)> done = {});
+    // Releases an instance made by Instantiate (destroyed at the end of the frame).
+    static void Release(GameObject& instance) { AssetDatabase::Release(instance); }
     // Replaces every loaded scene with a level; `onLoaded` runs once its objects are awake.
     AssetRequest<Handle<LevelData>> LoadScene(std::string address,
                                               std::function<void(LevelData&)> onLoaded = {},

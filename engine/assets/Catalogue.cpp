@@ -85,6 +85,12 @@ const CatalogueEntry* Catalogue::Find(std::string_view address) const {
     return it == byAddress_.end() ? nullptr : &entries_[it->second];
 }
 
+const CatalogueEntry* Catalogue::FindByFile(std::string_view file) const {
+    for (const auto& e : entries_)
+        if (e.file == file) return &e;
+    return nullptr;
+}
+
 std::vector<const CatalogueEntry*> Catalogue::WithLabel(std::string_view label) const {
     std::vector<const CatalogueEntry*> out;
     for (const auto& e : entries_)

@@ -28,6 +28,8 @@ class Catalogue {
     bool Add(CatalogueEntry entry);
 
     const CatalogueEntry* Find(std::string_view address) const;
+    // The entry whose file is `file` (relative to the assets root), or null.
+    const CatalogueEntry* FindByFile(std::string_view file) const;
     // Every entry with this label, in catalogue order.
     std::vector<const CatalogueEntry*> WithLabel(std::string_view label) const;
     const std::vector<CatalogueEntry>& Entries() const { return entries_; }

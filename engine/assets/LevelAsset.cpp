@@ -1,6 +1,7 @@
 #include "engine/assets/LevelAsset.h"
 
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/scene/Layers.h"
@@ -20,12 +21,30 @@ Json PropertyValue(const Json& p) {
     return value;
 }
 
+// The readable part of a JSON library error ("type must be number, but is string").
+std::string Brief(const char* what) {
+    std::string s = what;
+    if (const auto close = s.find("] "); s.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        s = s.substr(close + 2);
+    return s;
+}
+
 struct Parser {
     const std::string& file;
     ContentProblems& problems;
     LevelAsset& level;
     float tileW = 1, tileH = 1;
     std::unordered_map<std::uint32_t, CellKind> tileKinds;  // gid -> kind
+
+    // Runs `read`; a value of the wrong JSON type inside it is reported under `label` and skipped.
+    template <typename F>
+    void Guarded(const std::string& label, F&& read) {
+        try {
+            read();
+        } catch (const Json::exception& e) {
+            problems.Add(file, label, "", "malformed: " + Brief(e.what()));
+        }
+    }
 
     Vector3 ToWorld(double x, double y) const {
         return {static_cast<float>(x / tileW), 0.0f, static_cast<float>(-y / tileH)};
@@ -138,7 +157,14 @@ struct Parser {
                     if (!ok) problems.Add(file, label, name, Expected(what, value));
                     return ok;
                 };
-                if (name == "template") {
+                if (name == "template" && p.value("type", std::string()) == "file") {
+                    // Picked with Tiled's file chooser: a path relative to the map.
+                    if (expect(value.is_string(), "a file"))
+                        obj.templateFile =
+                            (std::filesystem::path(file).parent_path() / value.get<std::string>())
+                                .lexically_normal()
+                                .generic_string();
+                } else if (name == "template") {
                     if (expect(value.is_string(), "an asset address"))
                         obj.templateAddress = value.get<std::string>();
                 } else if (name == "layer") {
@@ -164,23 +190,33 @@ struct Parser {
     }
 
     void ReadLayers(const Json& layers) {
+        int index = 0;
         for (const auto& layer : layers) {
-            const std::string type = layer.value("type", std::string());
-            const std::string name = layer.value("name", std::string());
-            const std::string label = "layer '" + name + "'";
-            if (type == "tilelayer")
-                ReadTileLayer(layer, label);
-            else if (type == "objectgroup") {
-                if (auto objs = layer.find("objects"); objs != layer.end() && objs->is_array())
-                    for (const auto& o : *objs) ReadObject(o, name);
-            } else if (type == "group") {
-                if (auto inner = layer.find("layers"); inner != layer.end() && inner->is_array())
-                    ReadLayers(*inner);
-            }
-            // Image layers are decoration only.
+            Guarded("layer " + std::to_string(index++), [&] {
+                const std::string type = layer.value("type", std::string());
+                const std::string name = layer.value("name", std::string());
+                const std::string label = "layer '" + name + "'";
+                if (type == "tilelayer") {
+                    Guarded(label, [&] { ReadTileLayer(layer, label); });
+                } else if (type == "objectgroup") {
+                    if (auto objs = layer.find("objects"); objs != layer.end() && objs->is_array()) {
+                        int n = 0;
+                        for (const auto& o : *objs)
+                            Guarded("object " + std::to_string(n++) + " of " + label,
+                                    [&] { ReadObject(o, name); });
+                    }
+                } else if (type == "group") {
+                    if (auto inner = layer.find("layers"); inner != layer.end() && inner->is_array())
+                        ReadLayers(*inner);
+                }
+                // Image layers are decoration only.
+            });
         }
     }
 };
+
+void ReadMap(const Json& doc, Parser& parser, LevelAsset& level, const std::string& file,
+             const TilesetReader& readTileset, ContentProblems& problems);
 }  // namespace
 
 const LevelObject* LevelAsset::FindObject(int id) const {
@@ -200,6 +236,15 @@ std::shared_ptr<LevelAsset> ParseTiledMap(const Json& doc, const std::string& ad
         return level;
     }
     Parser parser{file, problems, *level, 1, 1, {}};
+    parser.Guarded("map", [&] { ReadMap(doc, parser, *level, file, readTileset, problems); });
+    level->geometry.MergeWalls();
+    return level;
+}
+
+namespace {
+void ReadMap(const Json& doc, Parser& parser, LevelAsset& levelRef, const std::string& file,
+             const TilesetReader& readTileset, ContentProblems& problems) {
+    LevelAsset* level = &levelRef;
     if (doc.value("orientation", std::string("orthogonal")) != "orthogonal")
         problems.Add(file, "", "orientation", "only orthogonal maps are supported");
     if (doc.value("infinite", false)) problems.Add(file, "", "infinite", "infinite maps are not supported");
@@ -209,7 +254,14 @@ std::shared_ptr<LevelAsset> ParseTiledMap(const Json& doc, const std::string& ad
         problems.Add(file, "", "tilewidth", "tile width and height must be positive");
         parser.tileW = parser.tileH = 1;
     }
-    level->geometry.Resize(doc.value("width", 0), doc.value("height", 0));
+    const int width = doc.value("width", 0), height = doc.value("height", 0);
+    if (width < 0 || height < 0 || static_cast<long long>(width) * height > (1 << 22)) {
+        problems.Add(
+            file, "", "width",
+            "map size " + std::to_string(width) + " x " + std::to_string(height) + " is out of range");
+        return;
+    }
+    level->geometry.Resize(width, height);
     if (auto props = doc.find("properties"); props != doc.end() && props->is_array()) {
         for (const auto& p : *props) level->properties[p.value("name", std::string())] = PropertyValue(p);
         if (auto wh = level->properties.find("wallHeight"); wh != level->properties.end()) {
@@ -231,16 +283,17 @@ std::shared_ptr<LevelAsset> ParseTiledMap(const Json& doc, const std::string& ad
                     problems.Add(file, where, "source", error.empty() ? "cannot read the tileset" : error);
                     continue;
                 }
-                parser.ReadTileset(*external, firstGid, where);
+                parser.Guarded(where, [&] { parser.ReadTileset(*external, firstGid, where); });
             } else {
-                parser.ReadTileset(ts, firstGid, "tileset '" + ts.value("name", std::string()) + "'");
+                const std::string where = "tileset '" + ts.value("name", std::string()) + "'";
+                parser.Guarded(where, [&] { parser.ReadTileset(ts, firstGid, where); });
             }
         }
     }
     if (auto layers = doc.find("layers"); layers != doc.end() && layers->is_array())
         parser.ReadLayers(*layers);
-    level->geometry.MergeWalls();
-    return level;
 }
+
+}  // namespace
 
 }  // namespace vantora

@@ -3,7 +3,8 @@
 // "kind" property: "floor" or "wall"), and placed objects from object layers. An object names its
 // template with the custom property "template" (an address) and overrides fields with properties
 // "Component.field" or "Child/Path/Component.field"; "layer", "tag", "static" and "active" set the
-// object's own flags. Polylines and polygons are routes: other objects take their points through
+// object's own flags; a "template" property of Tiled's file type names the template's file, which
+// must be listed in the catalogue. Polylines and polygons are routes: other objects take their points through
 // an object-type property. Tiled pixels map to world metres: (x, y) -> (x, 0, -y) / tile size, and
 // Tiled's clockwise rotation is the yaw.
 #include <functional>
@@ -24,7 +25,8 @@ struct LevelObject {
     std::string className;  // Tiled's class (or type) text
     std::string layerName;  // the Tiled object layer it is on
     std::string templateAddress;
-    Vector3 position{0};  // world; rectangles and tiles give their centre
+    std::string templateFile;  // a file-typed "template" property, relative to the assets root
+    Vector3 position{0};       // world; rectangles and tiles give their centre
     float yaw = 0;
     bool visible = true;
     std::vector<Vector3> points;  // world points of a polyline or polygon

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 
 namespace vantora {
@@ -127,6 +128,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     clip->length = format.length;
     clip->frequency = format.frequency;
     clip->channels = format.channels;
+    // With a real device, decode now rather than on the frame the clip first plays.
+    if (const AudioSystem* audio = AudioSystem::Current(); audio && audio->HasOutputDevice())
+        clip->DeviceSamples();
     return clip;
 }
 

@@ -6,7 +6,8 @@
 namespace vantora {
 
 // A sound loaded from a WAV or Ogg Vorbis file. Its length is read from the file itself, so the null
-// device knows how long it plays; the samples are decoded only for a real device.
+// device knows how long it plays; the samples are decoded only for a real device (at load when one
+// is open, else on first play).
 class AudioClip {
   public:
     ~AudioClip();

@@ -58,7 +58,8 @@ bool Localisation::AddTable(const Json& doc, const std::string& file, ContentPro
         return false;
     }
     Table t;
-    t.name = doc.value("name", lang->get<std::string>());
+    const auto name = doc.find("name");
+    t.name = name != doc.end() && name->is_string() ? name->get<std::string>() : lang->get<std::string>();
     for (const auto& [key, value] : strings->items()) {
         if (!value.is_string()) {
             problems.Add(file, "", key, Expected("a string", value));

@@ -28,20 +28,6 @@ struct LocalisedText {
     bool operator==(const LocalisedText&) const = default;
 };
 
-template <>
-struct FieldCodec<LocalisedText> {
-    static std::string TypeName() { return "a string key"; }
-    static std::string Read(const Json& j, LocalisedText& out, ReadContext&) {
-        if (j.is_null()) {
-            out.key.clear();
-            return {};
-        }
-        if (!j.is_string()) return Expected(TypeName(), j);
-        out.key = j.get<std::string>();
-        return {};
-    }
-};
-
 class Localisation {
   public:
     static constexpr std::string_view kFallbackLanguage = "en";
@@ -80,6 +66,25 @@ class Localisation {
 
     // Replaces "{0}", "{1}", ... with the arguments; other braces are left as they are.
     static std::string Substitute(std::string_view pattern, std::span<const std::string> args);
+};
+
+// Reads a string key. While an English table is loaded the key must be in it (the key is kept
+// either way, so a look-up still shows something).
+template <>
+struct FieldCodec<LocalisedText> {
+    static std::string TypeName() { return "a string key"; }
+    static std::string Read(const Json& j, LocalisedText& out, ReadContext&) {
+        if (j.is_null()) {
+            out.key.clear();
+            return {};
+        }
+        if (!j.is_string()) return Expected(TypeName(), j);
+        out.key = j.get<std::string>();
+        if (!out.key.empty() && Localisation::HasTable(Localisation::kFallbackLanguage) &&
+            !Localisation::Has(Localisation::kFallbackLanguage, out.key))
+            return "no string \"" + out.key + "\" in the English table";
+        return {};
+    }
 };
 
 }  // namespace vantora

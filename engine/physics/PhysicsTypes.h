@@ -46,6 +46,7 @@ struct ShapeDesc {
     Vector3 size{1};      // box: full size
     float radius = 0.5f;  // sphere and capsule
     float height = 2.0f;  // capsule: full height along local +Y, caps included
+    bool operator==(const ShapeDesc&) const = default;
 };
 
 // Mass properties and flags of a rigid body.
@@ -56,6 +57,7 @@ struct BodyDesc {
     bool isKinematic = false;
     bool useGravity = true;
     std::uint32_t constraints = kFreezeNone;
+    bool operator==(const BodyDesc&) const = default;
 };
 
 // One query hit. `distance` is along the ray (or the swept shape's travel).

@@ -20,6 +20,7 @@ class SpriteRenderer : public Renderer {
     Vector2 size{1.0f, 1.0f};
 
     const Color& GetColor() const { return color; }
+    const Color& Colour() const { return color; }
     void SetColor(const Color& c) { color = c; }
     void SetTexture(UiTextureId t) { texture = t; }
 

@@ -180,12 +180,11 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(const Font& font, std::uint32_t codepoi
             ++t->version;
         }
         const float inv = 1.0f / static_cast<float>(kSize);
-        // Texture coordinates have v = 0 at the image's bottom edge (rows are stored from the
-        // top), so (u0, v0) is the glyph's bottom-left corner like (x0, y0).
+        // v = 0 is the image's first (top) row; v0 goes with the quad's top edge.
         g.u0 = static_cast<float>(x) * inv;
         g.u1 = static_cast<float>(x + w) * inv;
-        g.v0 = 1.0f - static_cast<float>(y + h) * inv;
-        g.v1 = 1.0f - static_cast<float>(y) * inv;
+        g.v0 = static_cast<float>(y) * inv;
+        g.v1 = static_cast<float>(y + h) * inv;
         g.x0 = static_cast<float>(ix0);
         g.x1 = static_cast<float>(ix1);
         g.y0 = static_cast<float>(-iy1);  // bottom, y up

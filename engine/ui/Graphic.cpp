@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <unordered_map>
+
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 
 namespace vantora {
@@ -19,12 +22,13 @@ void PushQuad(UiDrawList& out, float x0, float y0, float x1, float y1, float u0,
     out.quads.push_back(UiQuad{x0, y0, x1, y1, u0, v0, u1, v1, c.r, c.g, c.b, c.a, tex});
 }
 
-// Part [a, b] (fractions of the rectangle) of the sprite over `r`, along one axis.
+// The part [fx0, fx1] x [fy0, fy1] (fractions of the rectangle, y up) of the sprite over `r`.
+// The sprite's v runs downward, so the part's top edge (fy1) has the smaller v.
 void PushPart(UiDrawList& out, const Rect& r, const Sprite& s, float fx0, float fy0, float fx1, float fy1,
               const Color& c) {
     const float du = s.u1 - s.u0, dv = s.v1 - s.v0;
     PushQuad(out, r.x + r.width * fx0, r.y + r.height * fy0, r.x + r.width * fx1, r.y + r.height * fy1,
-             s.u0 + du * fx0, s.v0 + dv * fy0, s.u0 + du * fx1, s.v0 + dv * fy1, c, s.texture);
+             s.u0 + du * fx0, s.v0 + dv * (1 - fy1), s.u0 + du * fx1, s.v0 + dv * (1 - fy0), c, s.texture);
 }
 
 // A pie from the top, clockwise over `fill` of the full turn, drawn as vertical strips;
@@ -95,7 +99,26 @@ Sprite Sprite::Load(const std::string& path) {
     return s;
 }
 
+Sprite Sprite::FromAddress(const std::string& address) {
+    static std::unordered_map<std::string, Sprite> loaded;
+    if (auto it = loaded.find(address); it != loaded.end() && UiTextures::Get(it->second.texture))
+        return it->second;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) {
+        Log::Error("Sprite: no asset system to load \"" + address + "\"");
+        return {};
+    }
+    std::string error;
+    const auto path = assets->Database().FilePath(address, AssetKind::Texture, &error);
+    if (!path) return loaded[address] = Sprite{};  // FilePath logged why
+    return loaded[address] = Load(path->string());
+}
+
 void Image::Emit(UiDrawList& out, const Rect& r, const Color& c, const UiDrawContext&) {
+    if (!spriteAddress.Empty() && resolvedAddress_ != spriteAddress.address) {
+        resolvedAddress_ = spriteAddress.address;
+        if (sprite.texture == 0) sprite = Sprite::FromAddress(resolvedAddress_);
+    }
     if (type == Type::Simple) {
         PushPart(out, r, sprite, 0, 0, 1, 1, c);
         return;

@@ -3,6 +3,7 @@
 // images that show any registered texture (another camera's picture).
 #include <string>
 
+#include "engine/assets/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/scene/Component.h"
@@ -12,7 +13,8 @@ namespace vantora {
 
 class Selectable;
 
-// A region of a registered texture. Texture coordinates have v = 0 at the image's bottom edge.
+// A region of a registered texture: (u0, v0) is its top-left corner, v = 0 the image's top row
+// (as the renderer reads a quad: v0 at its top edge, v1 at its bottom edge).
 struct Sprite {
     UiTextureId texture = 0;  // 0 = plain white
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -21,6 +23,9 @@ struct Sprite {
     // Loads a PNG (or any format stb_image reads) and registers it; logs an error naming the
     // file and returns a white sprite on failure.
     static Sprite Load(const std::string& path);
+    // The texture asset at `address` through the current AssetSystem, loaded once per address;
+    // a white sprite (and a logged error naming the address) when it cannot be found.
+    static Sprite FromAddress(const std::string& address);
     bool operator==(const Sprite&) const = default;
 };
 
@@ -57,6 +62,8 @@ class Image : public Graphic {
     std::string TypeName() const override { return "Image"; }
 
     Sprite sprite;
+    // A texture asset shown when `sprite` has no texture (set by content); loaded on first draw.
+    AssetRef spriteAddress;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 from the bottom, 1 from
@@ -66,6 +73,9 @@ class Image : public Graphic {
     float fillAmount = 1;       // 0..1, used when type is Filled
 
     void Emit(UiDrawList& out, const Rect& screen, const Color& tint, const UiDrawContext& ctx) override;
+
+  private:
+    std::string resolvedAddress_;  // spriteAddress that `sprite` was loaded from
 };
 
 class RawImage : public Graphic {

@@ -5,10 +5,8 @@
 
 namespace vantora {
 
-void Label::SetText(std::string_view text) {
-    if (text == text_) return;
-    text_.assign(text);
-    textDirty_ = true;
+void Label::SetText(std::string_view value) {
+    if (value != text) text.assign(value);
 }
 
 void Label::SetNumber(long long value, bool thousandsSeparators) {
@@ -27,8 +25,12 @@ void Label::Emit(UiDrawList& out, const Rect& screen, const Color& tint, const U
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     const Key key{fontSize, lineSpacing, ctx.rect.width, ctx.rect.height,   cs, alignment,
                   richText, wrap,        bold,           atlas.Generation()};
-    if (textDirty_ || !(key == key_)) {
-        if (textDirty_ || key.richText != key_.richText) rich_.Parse(text_, richText);
+    const bool textChanged = !laidOut_ || text != laidOutText_;
+    if (textChanged || !(key == key_)) {
+        if (textChanged || key.richText != key_.richText) {
+            rich_.Parse(text, richText);
+            laidOutText_.assign(text);
+        }
         TextSettings s;
         s.fontSize = fontSize * cs;
         s.alignment = alignment;
@@ -37,7 +39,7 @@ void Label::Emit(UiDrawList& out, const Rect& screen, const Color& tint, const U
         s.lineSpacing = lineSpacing;
         layout_.Build(rich_, s, ctx.rect.width * cs, ctx.rect.height * cs);
         textSize_ = layout_.Size() / cs;
-        textDirty_ = false;
+        laidOut_ = true;
         key_ = key;
         key_.atlasGeneration = atlas.Generation();  // building may have started the atlas over
         if (key_.atlasGeneration != key.atlasGeneration)

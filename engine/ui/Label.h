@@ -13,6 +13,7 @@ class Label : public Graphic {
   public:
     std::string TypeName() const override { return "Label"; }
 
+    std::string text;     // markup when richText, else shown as written
     float fontSize = 36;  // canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool richText = true;
@@ -20,9 +21,9 @@ class Label : public Graphic {
     bool bold = false;
     float lineSpacing = 1;
 
-    const std::string& GetText() const { return text_; }
+    const std::string& GetText() const { return text; }
     // Copies into the label's own storage (no allocation once it is large enough).
-    void SetText(std::string_view text);
+    void SetText(std::string_view value);
     // Shows a whole number, with thousands separators when asked, without allocating.
     void SetNumber(long long value, bool thousandsSeparators = false);
 
@@ -40,8 +41,8 @@ class Label : public Graphic {
         std::uint32_t atlasGeneration = 0;
         bool operator==(const Key&) const = default;
     };
-    std::string text_;
-    bool textDirty_ = true;
+    std::string laidOutText_;  // the text of the last layout
+    bool laidOut_ = false;
     Key key_;
     RichText rich_;
     TextLayout layout_;

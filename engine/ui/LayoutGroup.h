@@ -11,6 +11,14 @@ class LayoutGroup : public Component {
     enum class Axis { Vertical, Horizontal };
     struct Padding {
         float left = 0, right = 0, top = 0, bottom = 0;
+        // Content fields of the record.
+        template <typename F>
+        static void DescribeFields(F& f) {
+            f.Field("left", &Padding::left);
+            f.Field("right", &Padding::right);
+            f.Field("top", &Padding::top);
+            f.Field("bottom", &Padding::bottom);
+        }
     };
 
     std::string TypeName() const override { return "LayoutGroup"; }

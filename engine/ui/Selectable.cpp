@@ -33,18 +33,18 @@ void Button::Click() {
 }
 
 void Toggle::SetIsOn(bool on) {
-    if (on == isOn_) return;
+    if (on == isOn) return;
     SetIsOnWithoutNotify(on);
-    onValueChanged.Invoke(isOn_);
+    onValueChanged.Invoke(isOn);
 }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
-    isOn_ = on;
+    isOn = on;
     RefreshGraphic();
 }
 
 void Toggle::RefreshGraphic() {
-    if (Graphic* g = graphic.Get()) g->SetEnabled(isOn_);
+    if (Graphic* g = graphic.Get()) g->SetEnabled(isOn);
 }
 
 }  // namespace vantora

@@ -55,8 +55,11 @@ class Toggle : public Selectable {
     Event<bool> onValueChanged;
     // Shown while on (a check mark), hidden while off.
     Handle<Graphic> graphic;
+    // The value; set it directly only before the toggle starts (as content does), else use
+    // SetIsOn or SetIsOnWithoutNotify.
+    bool isOn = false;
 
-    bool IsOn() const { return isOn_; }
+    bool IsOn() const { return isOn; }
     // Changes the value and, when it changed, notifies onValueChanged.
     void SetIsOn(bool on);
     // Changes the value without notifying.
@@ -68,11 +71,10 @@ class Toggle : public Selectable {
     }
 
   protected:
-    void OnPointerClick() override { SetIsOn(!isOn_); }
+    void OnPointerClick() override { SetIsOn(!isOn); }
 
   private:
     void RefreshGraphic();
-    bool isOn_ = false;
 };
 
 }  // namespace vantora

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/input/InputSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiRegistration.h"
 
 namespace vantora {
 namespace {
@@ -17,6 +19,7 @@ Color Multiply(const Color& a, const Color& b) {
 
 UiSystem::UiSystem() : previous_(gCurrent) {
     gCurrent = this;
+    RegisterUiComponents();
     drawList_.quads.reserve(2048);
     hits_.reserve(256);
     order_.reserve(16);
@@ -204,6 +207,34 @@ void UiSystem::RemovePointer(int pointerId) {
     if (!p) return;
     if (Selectable* s = p->pressed.Get()) --s->pressed_;
     *p = Pointer{};
+}
+
+}  // namespace vantora
+
+namespace vantora {
+
+void UiSystem::PollInput() {
+    InputSystem* input = InputSystem::Current();
+    if (!readInput || !input) return;
+    const InputState& state = input->GetState();
+    for (Pointer& p : pointers_) p.seen = false;
+    auto report = [&](int id, const Vector2& pos, bool down) {
+        SubmitPointer(id, pos - viewportOrigin_, down);
+        if (Pointer* p = FindPointer(id, false)) p->seen = true;
+    };
+    for (int i = 0; i < state.TouchCount(); ++i) {
+        const Touch* t = state.GetTouch(i);
+        if (!t) continue;
+        if (t->phase == TouchPhase::Canceled) {
+            RemovePointer(t->fingerId);
+            continue;
+        }
+        report(t->fingerId, t->position, t->phase != TouchPhase::Ended);
+    }
+    if (!state.MouseAsTouch()) report(kMousePointer, state.MousePosition(), state.GetMouseButton(0));
+    // A pointer the input no longer reports is gone: released without a click.
+    for (Pointer& p : pointers_)
+        if (p.used && !p.seen) RemovePointer(p.id);
 }
 
 }  // namespace vantora

@@ -1,7 +1,10 @@
 #pragma once
 // Lays out every canvas, emits the interface's draw list and routes the pointer to widgets.
-// Register it before the renderer: its Render hook builds this frame's draw list, which the
-// renderer then draws. Screen coordinates are pixels with the origin at the bottom-left.
+// Its Render hook builds this frame's draw list (the renderer draws it at the end of the
+// frame). Pointers are submitted by the caller, or, with readInput, read from the current
+// InputSystem's touches at the start of each frame.
+// Screen coordinates are pixels of the picture (the viewport) with the origin at the
+// bottom-left.
 #include <array>
 #include <vector>
 
@@ -26,8 +29,20 @@ class UiSystem : public System {
 
     static UiSystem* Current();
 
+    // Pointer id of the mouse when the input does not report it as a touch.
+    static constexpr int kMousePointer = -1000;
+
     void SetScreenSize(const Vector2& pixels) { screen_ = pixels; }
     const Vector2& ScreenSize() const { return screen_; }
+    // The picture's rectangle in window pixels: its size is the screen size, and input
+    // positions are taken relative to its corner.
+    void SetViewport(float x, float y, float width, float height) {
+        viewportOrigin_ = {x, y};
+        screen_ = {width, height};
+    }
+    // Read pointers from the InputSystem's touches each frame (register this system after
+    // the InputSystem). Off by default: the runtime submits pointers itself.
+    bool readInput = false;
     // The camera through which world-space canvases are placed (world to clip space).
     void SetWorldCamera(const Matrix4& viewProjection) {
         viewProjection_ = viewProjection;
@@ -53,6 +68,7 @@ class UiSystem : public System {
     void Build();
     const UiDrawList& DrawList() const { return drawList_; }
 
+    void PollInput() override;
     void Render() override { Build(); }
 
   private:
@@ -66,6 +82,7 @@ class UiSystem : public System {
         bool down = false;
         Vector2 position{0};
         Handle<Selectable> pressed;
+        bool seen = false;  // reported by the input this frame
     };
     struct Frame {
         UiAffine parentAffine;
@@ -82,6 +99,7 @@ class UiSystem : public System {
     Pointer* FindPointer(int id, bool create);
 
     Vector2 screen_{1080, 1920};
+    Vector2 viewportOrigin_{0, 0};
     Matrix4 viewProjection_{1};
     bool hasCamera_ = false;
     UiDrawList drawList_;

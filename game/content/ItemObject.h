@@ -2,11 +2,13 @@
 // One item that can be offered in item boxes, acquired, unlocked and carried through a run.
 #include <string>
 
+#include "engine/assets/Definition.h"
+#include "engine/assets/Fields.h"
 #include "engine/core/Math.h"
 
 namespace vantora::game {
 
-class ItemObject {
+class ItemObject : public Definition {
 public:
     enum class Type { Weapon = 0, WeaponUpgrade = 1, Consumable = 2, Booster = 3 };
     enum class Availability { definedByType = 0, always = 1, levelStart = 2, subLevelOffer = 3 };
@@ -23,14 +25,22 @@ public:
     std::string displayName;  // localisation key
     bool isDefaultOrSignatureWeapon = false;
     int cost = 0;
-    std::string displayImage;  // texture address
+    AssetRef displayImage;  // texture
     Color primaryColor{1, 1, 1, 1};
     Color secondaryColor{0.5f, 0.5f, 0.5f, 1};
     std::string linkedItem;       // name of the item-effect kind
-    std::string linkedReference;  // weapons: address of the Weapon definition
+    AssetRef linkedReference;  // weapons: the Weapon definition
 
     // Whether the item may be offered at this sub-level with this health and armour.
     bool CheckItemRule(int currentSubLevel, int playerHealth, int playerArmor) const;
 };
+
+VANTORA_ENUM(ItemObject::Type, {"Weapon", ItemObject::Type::Weapon}, {"WeaponUpgrade", ItemObject::Type::WeaponUpgrade},
+             {"Consumable", ItemObject::Type::Consumable}, {"Booster", ItemObject::Type::Booster})
+VANTORA_ENUM(ItemObject::Availability, {"definedByType", ItemObject::Availability::definedByType},
+             {"always", ItemObject::Availability::always}, {"levelStart", ItemObject::Availability::levelStart},
+             {"subLevelOffer", ItemObject::Availability::subLevelOffer})
+VANTORA_ENUM(ItemObject::Rule, {"none", ItemObject::Rule::none}, {"playerHasDamage", ItemObject::Rule::playerHasDamage},
+             {"playerHasEnoughArmorSpace", ItemObject::Rule::playerHasEnoughArmorSpace})
 
 }  // namespace vantora::game

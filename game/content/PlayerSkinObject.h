@@ -2,24 +2,27 @@
 // One playable character look with its weapons.
 #include <string>
 
+#include "engine/assets/Definition.h"
+#include "engine/assets/Fields.h"
+
 namespace vantora::game {
 
-struct PlayerSkinObject {
+struct PlayerSkinObject : public Definition {
     std::string GUID;  // the skin's own address
     bool unlockWithCurrency = false;
     int unlockPrice = 0;
     bool availableFromStart = false;
     bool unlockWithAd = false;
     std::string displayName;  // localisation key
-    std::string portraitImage;
-    std::string displayImage;
-    std::string weaponDisplayImage;
+    AssetRef portraitImage;
+    AssetRef displayImage;
+    AssetRef weaponDisplayImage;
     std::string weaponDisplayName;
-    std::string model;  // template address of the character model
+    AssetRef model;  // template of the character model
     std::string skinDescription;
     int index = 0;  // position in the skin list; 0 is available from the start
-    std::string defaultWeapon;          // ItemObject address
-    std::string signatureRangedWeapon;  // ItemObject address
+    AssetRef defaultWeapon;          // an ItemObject
+    AssetRef signatureRangedWeapon;  // an ItemObject
 };
 
 }  // namespace vantora::game

@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Definition.h"
+#include "engine/assets/Fields.h"
+
 namespace vantora::game {
 
-struct Weapon {
+struct Weapon : public Definition {
     enum class Type { melee = 0, ranged = 1 };
 
     Type type = Type::melee;
-    std::string model;  // template address of the model held in the hand
+    AssetRef model;  // template of the model held in the hand
     bool invertMuzzle = true;
     bool noisey = false;  // each attack is a noise guards hear
     float attackRadius = 0;
@@ -20,15 +23,15 @@ struct Weapon {
     bool hasQuickAttack = false;  // melee attacks come in pairs
     float quickAttackCooldown = 0.2f;
     bool disintegrate = false;
-    std::string disintegrateEffect;
+    AssetRef disintegrateEffect;
     float disintegrateDelay = 3;
     bool splashDamage = false;
     float splashDamageDistance = 2;
-    std::string splashDamageVFX;
+    AssetRef splashDamageVFX;
     bool canDeflect = false;
     int deflectAmount = 3;
     float deflectCooldown = 1;
-    std::string deflectVFX;
+    AssetRef deflectVFX;
     bool throwingWeapon = false;
     bool oneHand = false;
     float bulletSpeed = 0;
@@ -43,12 +46,14 @@ struct Weapon {
     float bulletExplosionRadius = 0;
     bool piercingBullet = false;
     bool usesCustomBullet = false;
-    std::string bulletTemplate;
-    std::vector<std::string> attackSound;  // sound addresses; one plays at random per attack
-    std::string hitSound;
-    std::string upgradeReference;  // address of the WeaponUpgrade item, or empty
+    AssetRef bulletTemplate;
+    std::vector<AssetRef> attackSound;  // one plays at random per attack
+    AssetRef hitSound;
+    AssetRef upgradeReference;  // the WeaponUpgrade item, or empty
     // Set on the equipped copy by a weapon-upgrade item; cleared by the run reset.
     bool upgraded = false;
 };
+
+VANTORA_ENUM(Weapon::Type, {"melee", Weapon::Type::melee}, {"ranged", Weapon::Type::ranged})
 
 }  // namespace vantora::game

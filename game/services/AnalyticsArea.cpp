@@ -31,7 +31,9 @@ void AnalyticsArea::PlayerEntered(GameObject& ninja) {
 }
 
 void AnalyticsArea::PlayerStayed(float dt) {
-    if (player_) playerInsideCounter += dt;
+    if (!player_) return;
+    insideSeconds_ += dt;
+    playerInsideCounter = static_cast<float>(insideSeconds_);
 }
 
 void AnalyticsArea::PlayerLeft() {
@@ -41,8 +43,9 @@ void AnalyticsArea::PlayerLeft() {
 
 void AnalyticsArea::Report(const char* event) const {
     if (!AnalyticsGate::GameManagerExists()) return;
-    SendEvent(event, EventParameters{{"area_name", areaName},
-                                     {"area_playTime", static_cast<std::int64_t>(playerInsideCounter)}});
+    // Whole seconds, forgiving the rounding error of summing many physics steps.
+    const auto seconds = static_cast<std::int64_t>(insideSeconds_ + 1e-4);
+    SendEvent(event, EventParameters{{"area_name", areaName}, {"area_playTime", seconds}});
 }
 
 }  // namespace vantora::game

@@ -38,6 +38,8 @@ class AnalyticsArea : public Component {
   private:
     void Report(const char* event) const;
     Handle<GameObject> player_;
+    // The same sum in double: float steps of 0.02 s add up to 2.99999 s after 3 s.
+    double insideSeconds_ = 0;
 };
 
 }  // namespace vantora::game

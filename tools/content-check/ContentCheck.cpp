@@ -13,6 +13,9 @@ ContentCheckResult RunContentCheck(const std::filesystem::path& assetsRoot) {
     AssetDatabase db(assetsRoot);
     World world;
     if (db.IsOpen()) {
+        // Tables first, so localised fields of definitions and templates are checked against them.
+        Localisation::Reset();
+        Localisation::LoadAll(db);
         for (const CatalogueEntry& e : db.GetCatalogue().Entries()) {
             ++result.assetsChecked;
             switch (e.kind) {
@@ -42,8 +45,6 @@ ContentCheckResult RunContentCheck(const std::filesystem::path& assetsRoot) {
             world.DestroySceneObjects();
             world.Step(1.0f / 60.0f);
         }
-        Localisation::Reset();
-        Localisation::LoadAll(db);
         // Every key must exist in the fallback language, or players of it would see the raw key.
         const auto languages = Localisation::Languages();
         const bool hasFallback = Localisation::HasTable(Localisation::kFallbackLanguage);

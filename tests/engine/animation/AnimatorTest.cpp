@@ -116,6 +116,24 @@ TEST(Animator, AttackHookCyclesTheGuardsShotsAndShootEventsFire) {
     EXPECT_EQ(std::count(receiver.events.begin(), receiver.events.end(), "Shoot"), shots);
 }
 
+TEST(HumanoidAnimation, IndicesOutOfRangeStillStrikeAndStopWalking) {
+    World world;
+    GameObject& rig = BuildRig(world);
+    auto& animator = rig.AddComponent<Animator>(HumanoidAnimation::Ninja());
+    const int melee = animator.GetLayerIndex("Melee");
+    animator.SetLayerWeight(melee, 1.0f);
+    animator.SetInteger("Attack_Index", 9);
+    animator.SetInteger("Idle_Index", -1);
+    animator.SetBool("Walking", true);
+    animator.SetBool("Attack", true);
+    world.Step(0.02f);
+    EXPECT_EQ(animator.GetCurrentStateName(melee), "Strike_0");
+    animator.SetBool("Walking", false);
+    for (int i = 0; i < 20; ++i)
+        world.Step(0.02f);  // past the crossfade into the walk, which is not interrupted
+    EXPECT_EQ(animator.GetCurrentStateName(0), "Idle_0");
+}
+
 TEST(Animator, WalkFootstepsFollowMoveSpeedAndReachOnlyThisObject) {
     World world;
     GameObject& rig = BuildRig(world);

@@ -18,7 +18,7 @@ struct Requester : Component {
     void Update() override { events.push_back("update " + std::to_string(Time::FrameCount())); }
     Routine AwaitBlade(std::string address) {
         auto request = AssetSystem::Instance()->Load<Blade>(address, this);
-        co_await request.Wait();
+        co_await request;
         blade = request.Result();
         routineDone = true;
     }
@@ -92,6 +92,8 @@ TEST_F(AsyncTest, CompletionForADestroyedRequesterOrParentIsDropped) {
                                      [&](GameObject&) { ++callbacks; });
     Destroy(owner);
     Destroy(parent);
+    // A request for an already destroyed requester is dropped at once.
+    EXPECT_TRUE(assets.Load<Blade>("blades/katana", &r).WasDropped());
     Step();
     Step();
     EXPECT_EQ(callbacks, 0);
@@ -99,8 +101,6 @@ TEST_F(AsyncTest, CompletionForADestroyedRequesterOrParentIsDropped) {
         EXPECT_TRUE(dropped);
     EXPECT_TRUE(load.IsDone());
     EXPECT_EQ(world.Find("Sentry"), nullptr);  // no orphan instances were built
-    // A request for an already destroyed requester is dropped at once.
-    EXPECT_TRUE(assets.Load<Blade>("blades/katana", &r).WasDropped());
 }
 
 TEST_F(AsyncTest, SceneLoadReplacesTheSceneOnALaterFrame) {

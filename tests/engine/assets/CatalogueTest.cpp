@@ -1,6 +1,9 @@
 // The catalogue: entries by address and label, bad entries, and addresses that try to escape.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/Catalogue.h"
 #include "engine/scene/World.h"
@@ -105,6 +108,21 @@ TEST(Catalogue, FilesThatLeaveTheAssetsFolderAreRefused) {
     const auto ok = AssetPaths::Resolve(root, "levels/./yard.tmj", e);
     ASSERT_TRUE(ok) << e;
     EXPECT_EQ(ok->filename(), "yard.tmj");
+}
+
+TEST(Catalogue, ALinkInsideTheFolderCannotLeadOutOfIt) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / "vantora-link-test";
+    fs::remove_all(root);
+    fs::create_directories(root / "inside");
+    std::ofstream(root / "inside" / "ok.json") << "{}";
+    fs::create_directory_symlink("/etc", root / "outside");
+    fs::create_directory_symlink(root / "inside", root / "alias");
+    std::string e;
+    EXPECT_FALSE(AssetPaths::Resolve(root, "outside/passwd", e));
+    EXPECT_EQ(e, "file 'outside/passwd' leaves the assets folder");
+    EXPECT_TRUE(AssetPaths::Resolve(root, "alias/ok.json", e)) << e;  // a link that stays inside is fine
+    fs::remove_all(root);
 }
 
 TEST(Catalogue, RootOverrideWins) {

@@ -10,13 +10,16 @@ namespace {
 
 TEST(ContentCheck, ReportsEveryBrokenAssetOfTheFixture) {
     const ContentCheckResult r = RunContentCheck(FixtureRoot());
-    EXPECT_EQ(r.assetsChecked, 13);
+    EXPECT_EQ(r.assetsChecked, 14);
     for (const char* expected : {
              "catalogue.json: asset 'secrets': field 'file': file '../../etc/passwd' leaves the assets "
              "folder",
              "defs/broken.json: asset 'blades/broken': field 'attackRadius': expected a number, got \"far\"",
              "templates/bad-sentry.json: object 'Bad': field 'Sentry.speed': expected a number, got \"fast\"",
              "templates/loop.json: object 'Loop",
+             "defs/broken.json: asset 'blades/broken': field 'displayName': no string \"blade.nameless\" in "
+             "the "
+             "English table",
              "levels/broken.tmj: object 'Guard 3' (id 12): field 'Sentry.speed': expected a number, got "
              "\"fast\"",
              "levels/broken.tmj: object 'Nobody' (id 13): field 'template'",

@@ -19,9 +19,22 @@ TEST(Definition, LoadsEveryFieldTypeAndCachesTheRecord) {
     ASSERT_EQ(katana->combo.size(), 2u);
     EXPECT_FLOAT_EQ(katana->combo[1].damage, 3);
     EXPECT_EQ(katana->combo[0].sounds, std::vector<std::string>{"swish"});
+    EXPECT_EQ(katana->displayName.key, "blade.katana");
     EXPECT_EQ(db.Load<Blade>("blades/katana").value, katana.value);
     // Enums also read from their numeric value.
     EXPECT_EQ(db.Load<Blade>("blades/tanto")->mode, Mode::Patrol);
+}
+
+TEST(Definition, PlainRecordsLoadAndTakeTheirAddressAsGuid) {
+    AssetDatabase db(FixtureRoot());
+    const auto scroll = db.Load<Scroll>("scrolls/map");
+    ASSERT_TRUE(scroll) << scroll.error;
+    EXPECT_EQ(scroll->pages, 12);
+    EXPECT_EQ(scroll->GUID, "scrolls/map");
+    EXPECT_EQ(db.Load<Scroll>("scrolls/map").value, scroll.value);
+    const auto wrong = db.Load<Scroll>("blades/katana");
+    EXPECT_EQ(wrong.error, "is a Blade, not a Scroll");
+    EXPECT_EQ(db.Load<Blade>("scrolls/map").error, "is a Scroll, not a Blade");
 }
 
 TEST(Definition, WrongRecordTypeIsAnError) {

@@ -101,6 +101,12 @@ TEST(Level, ObjectsComeFromTemplatesWithOverridesRoutesAndReferences) {
     EXPECT_EQ(level->RouteById(3), &level->Asset().FindObject(3)->points);
     EXPECT_EQ(level->RouteById(1), nullptr);
 
+    // A template picked as a file in Tiled is found through the catalogue.
+    GameObject* picked = level->ObjectById(5);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_NE(picked->GetComponent<Sentry>(), nullptr);
+    ExpectNear(picked->GetTransform().Position(), {4.5f, 0, -1.5f});
+
     GameObject* hidden = level->ObjectById(4);
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->ActiveSelf());
@@ -137,6 +143,9 @@ TEST(Level, BadObjectsAreReportedAndTheRestLoads) {
         "levels/broken.tmj: object 'Guard 3' (id 12): field 'Ghost.x': unknown component \"Ghost\"",
         "levels/broken.tmj: object 'Guard 3' (id 12): field 'mood': unknown property",
         "levels/broken.tmj: object 'Nobody' (id 13): field 'template': \"templates/nope\": unknown address",
+        "levels/broken.tmj: object 'Unlisted' (id 14): field 'template': file 'templates/unlisted.json' is "
+        "not "
+        "listed in the catalogue",
         "levels/broken.tmj: tileset 'tilesets/missing.tsj': field 'source': cannot read file "
         "'levels/tilesets/missing.tsj'",
         "levels/broken.tmj: layer 'floor': field 'data': has 3 tiles, expected 4",
@@ -174,6 +183,46 @@ TEST(Level, RotatedShapesAndTileObjectsMapToWorld) {
     ASSERT_EQ(poly.points.size(), 3u);
     ExpectNear(poly.points[1], {1, 0, -2});  // +x on screen turned clockwise points down the screen
     ExpectNear(poly.points[2], {0, 0, -1});
+}
+
+TEST(Level, MalformedMapsAreReportedNotThrown) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"type": "map", "width": "six", "height": 2, "tilewidth": 32, "tileheight": 32})",
+         "map: malformed"},
+        {R"({"type": "map", "width": 100000, "height": 100000, "tilewidth": 32, "tileheight": 32})",
+         "field 'width': map size 100000 x 100000 is out of range"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 0, "tileheight": 32})",
+         "field 'tilewidth': tile width and height must be positive"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32, "layers": [7]})",
+         "layer 0: malformed"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "objectgroup", "name": "o", "objects": [{"id": 1, "x": "left"}, {"id": 2}]}]})",
+         "object 0 of layer 'o': malformed"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "tilesets": [{"firstgid": 1, "name": "t", "tiles": [{"id": "zero"}]}]})",
+         "tileset 't': malformed"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 2, "data": "eJxjYGBgAAAABAAB"}]})",
+         "layer 'w': field 'data': expected a list of tile ids"},
+        {R"([1, 2])", "not a Tiled map"},
+    };
+    for (const Case& c : cases) {
+        ContentProblems problems;
+        std::shared_ptr<LevelAsset> level;
+        EXPECT_NO_THROW(level = ParseTiledMap(Json::parse(c.json), "m", "m.tmj", {}, problems)) << c.json;
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(HasProblem(problems, std::string("m.tmj: ") + c.problem)) << c.json << "\n"
+                                                                              << problems.ToString();
+    }
+    // The good object next to a malformed one is kept.
+    ContentProblems problems;
+    const auto level = ParseTiledMap(Json::parse(cases[4].json), "m", "m.tmj", {}, problems);
+    ASSERT_EQ(level->objects.size(), 1u);
+    EXPECT_EQ(level->objects[0].id, 2);
 }
 
 }  // namespace

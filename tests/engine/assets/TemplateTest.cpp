@@ -55,6 +55,8 @@ TEST(Template, NestedInstanceTakesOverridesAndKeepsItsOwnReferences) {
     Transform* lookout = post->GetTransform().Find("Lookout");
     ASSERT_NE(lookout, nullptr);
     EXPECT_FLOAT_EQ(lookout->LocalPosition().y, 2);
+    EXPECT_NEAR(lookout->Yaw(), 90, 1e-3f);  // euler degrees, Y being the yaw
+    EXPECT_EQ(lookout->LocalScale(), Vector3(2, 2, 2));
     Sentry* s = lookout->GetGameObject().GetComponent<Sentry>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(lookout->GetGameObject().GetComponents<Sentry>().size(), 1u);  // overridden, not added

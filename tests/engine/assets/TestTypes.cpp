@@ -22,6 +22,11 @@ VANTORA_DEFINITION(Blade) {
     f.Field("mode", &Blade::mode);
     f.Field("model", &Blade::model, AssetKind::Template);
     f.Field("combo", &Blade::combo);
+    f.Field("displayName", &Blade::displayName);
+}
+
+VANTORA_DEFINITION(Scroll) {
+    f.Field("pages", &Scroll::pages);
 }
 
 VANTORA_DEFINITION(Charm) {

@@ -6,6 +6,7 @@
 #include "engine/assets/Definition.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Math.h"
+#include "engine/localisation/Localisation.h"
 #include "engine/scene/Component.h"
 
 namespace vantora::test {
@@ -48,11 +49,18 @@ class Blade : public Definition {
     Mode mode = Mode::Patrol;
     AssetRef model;
     std::vector<Attack> combo;
+    LocalisedText displayName;
 };
 
 class Charm : public Definition {
   public:
     int price = 0;
+};
+
+// A plain record, registered without deriving from Definition.
+struct Scroll {
+    std::string GUID;
+    int pages = 0;
 };
 
 }  // namespace vantora::test

@@ -50,7 +50,7 @@ TEST(ShippedSounds, PlayOnTheSdlDeviceWithTheDummyDriver) {
     auto& source = world.CreateGameObject("speaker").AddComponent<AudioSource>();
     source.SetClip(AudioClip::Load(kSounds + "ui_click.ogg"));
     ASSERT_NE(source.Clip(), nullptr);
-    EXPECT_NE(source.Clip()->DeviceSamples(), nullptr);
+    EXPECT_NE(source.Clip()->DeviceSamples(), nullptr);  // decoded at load, the device being open
     auto mixer = AudioMixer::Create();
     source.SetOutputAudioMixerGroup(mixer->Group(AudioMixerGroup::Kind::Sfx));
     source.Play();

@@ -101,8 +101,8 @@ TEST_F(LocalisationTest, AsyncLookUpCompletesOnALaterFrameAndIsDroppedForADestro
     Label& goneLabel = gone.AddComponent<Label>();
     auto request =
         Localisation::GetAsync("coins", &label, [&](const std::string& t) { label.text = t; }, {"3"});
-    auto dropped =
-        Localisation::GetAsync("play", &goneLabel, [&](const std::string& t) { goneLabel.text = t; });
+    bool droppedRan = false;
+    auto dropped = Localisation::GetAsync("play", &goneLabel, [&](const std::string&) { droppedRan = true; });
     EXPECT_FALSE(request.IsDone());
     EXPECT_EQ(label.text, "");
     Destroy(gone);
@@ -111,7 +111,7 @@ TEST_F(LocalisationTest, AsyncLookUpCompletesOnALaterFrameAndIsDroppedForADestro
     EXPECT_EQ(request.Result(), "3 Münzen");
     EXPECT_EQ(label.text, "3 Münzen");
     EXPECT_TRUE(dropped.WasDropped());
-    EXPECT_EQ(goneLabel.text, "");
+    EXPECT_FALSE(droppedRan);
 }
 
 }  // namespace

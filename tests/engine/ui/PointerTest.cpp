@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Selectable.h"
 
 namespace vantora {
@@ -148,6 +149,53 @@ TEST_F(PointerTest, ToggleFlipsOnClickAndNotifiesOnlyWhenAsked) {
     EXPECT_FALSE(check.Enabled());
     toggle.SetIsOn(true);
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+}
+
+}  // namespace
+}  // namespace vantora
+
+namespace vantora {
+namespace {
+
+TEST(PointerInput, TouchesFromTheInputSystemClickButtonsInsideTheViewport) {
+    TweenManager tweens;
+    World world;
+    auto source = std::make_unique<ScriptedInputSource>();
+    const Vector2 onButton{10 + 75, 20 + 75};  // window pixels; the picture starts at (10, 20)
+    source->Add();                             // a frame for the first layout
+    source->Add().AddContact(5, onButton);
+    source->Add().AddContact(5, onButton + Vector2{3, 0});
+    source->Add();  // lifted
+    source->Add().AddContact(6, onButton);
+    source->Add().AddContact(6, onButton + Vector2{200, 0});
+    source->Add();  // lifted off the button
+    world.AddSystem<InputSystem>(std::move(source));
+    auto& ui = world.AddSystem<UiSystem>();
+    ui.readInput = true;
+    ui.SetViewport(10, 20, 540, 960);
+
+    GameObject& canvas = world.CreateGameObject("canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& g = world.CreateGameObject("button", &canvas.GetTransform());
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = {0, 0};
+    rt.anchoredPosition = {100, 100};  // canvas units: pixels (50, 50) .. (150, 150)
+    rt.sizeDelta = {200, 200};
+    g.AddComponent<Image>();
+    int clicks = 0;
+    g.AddComponent<Button>().onClick.Subscribe([&] { ++clicks; });
+
+    world.Step(0.02f);
+    world.Step(0.02f);
+    EXPECT_TRUE(g.GetComponent<Button>()->IsPressed());
+    EXPECT_TRUE(ui.IsPointerOverGameObject(0));  // the first finger down gets id 0
+    world.Step(0.02f);
+    world.Step(0.02f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(g.GetComponent<Button>()->IsPressed());
+    for (int i = 0; i < 3; ++i) world.Step(0.02f);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(g.GetComponent<Button>()->IsPressed());
 }
 
 }  // namespace

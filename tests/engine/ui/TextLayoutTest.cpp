@@ -110,11 +110,10 @@ TEST_F(TextLayoutTest, GlyphsAreRasterisedIntoTheSharedAtlas) {
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     const UiTexture* tex = UiTextures::Get(atlas.Texture());
     ASSERT_NE(tex, nullptr);
-    // Some pixel inside the glyph's region is opaque; v = 0 is the image's bottom row.
+    // Some pixel inside the glyph's region is opaque; v = 0 is the image's top row.
     int opaque = 0;
     const int x0 = static_cast<int>(g.u0 * tex->width), x1 = static_cast<int>(g.u1 * tex->width);
-    const int r0 = static_cast<int>((1 - g.v1) * tex->height),
-              r1 = static_cast<int>((1 - g.v0) * tex->height);
+    const int r0 = static_cast<int>(g.v0 * tex->height), r1 = static_cast<int>(g.v1 * tex->height);
     for (int r = r0; r < r1; ++r)
         for (int x = x0; x < x1; ++x)
             opaque += tex->pixels[(static_cast<std::size_t>(r) * tex->width + x) * 4 + 3] > 128;

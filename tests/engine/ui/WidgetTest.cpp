@@ -59,12 +59,12 @@ TEST_F(UiFixture, FillAmountCutsTheImage) {
     const struct {
         Image::FillMethod method;
         int origin;
-        float x0, y0, x1, y1, u0, v1;
+        float x0, y0, x1, y1, u0, v0, v1;  // v0 goes with the top edge
     } straight[] = {
-        {Image::FillMethod::Horizontal, 0, 0, 0, 50, 200, 0, 1},
-        {Image::FillMethod::Horizontal, 1, 150, 0, 200, 200, 0.75f, 1},
-        {Image::FillMethod::Vertical, 0, 0, 0, 200, 50, 0, 0.25f},
-        {Image::FillMethod::Vertical, 1, 0, 150, 200, 200, 0, 1},
+        {Image::FillMethod::Horizontal, 0, 0, 0, 50, 200, 0, 0, 1},
+        {Image::FillMethod::Horizontal, 1, 150, 0, 200, 200, 0.75f, 0, 1},
+        {Image::FillMethod::Vertical, 0, 0, 0, 200, 50, 0, 0.75f, 1},
+        {Image::FillMethod::Vertical, 1, 0, 150, 200, 200, 0, 0, 0.25f},
     };
     for (const auto& c : straight) {
         img.fillMethod = c.method;
@@ -77,6 +77,7 @@ TEST_F(UiFixture, FillAmountCutsTheImage) {
         EXPECT_FLOAT_EQ(q.x1, c.x1);
         EXPECT_FLOAT_EQ(q.y1, c.y1);
         EXPECT_FLOAT_EQ(q.u0, c.u0);
+        EXPECT_FLOAT_EQ(q.v0, c.v0);
         EXPECT_FLOAT_EQ(q.v1, c.v1);
     }
 
@@ -182,6 +183,26 @@ TEST_F(UiFixture, WidgetTweensCountFadeFillResizeAndMove) {
     ui.Build();
     EXPECT_NEAR(mover.ScreenPivot().x, marker.ScreenPivot().x, 1e-3f);
     EXPECT_NEAR(mover.ScreenPivot().y, marker.ScreenPivot().y, 1e-3f);
+}
+
+}  // namespace
+}  // namespace vantora
+
+namespace vantora {
+namespace {
+
+TEST_F(UiFixture, AWidgetTweenEndsWhenItsComponentGoesAlthoughTheObjectStays) {
+    GameObject& g = Widget("badge", {0, 0}, {10, 10});
+    auto& img = g.AddComponent<Image>();
+    int completed = 0;
+    DoFade(img, 0, 1).OnComplete([&] { ++completed; });
+    tweens.Update(0.25f, 0.25f);
+    Destroy(img);
+    world.Step(0.01f);  // the component's memory goes at the end of the frame
+    tweens.Update(1, 1);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    EXPECT_EQ(Tweens::Kill(g), 0);
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(ItemRule, AvailabilityThenRule) {
         {A::definedByType, R::playerHasEnoughArmorSpace, 2, 100, 75, false},
         {A::definedByType, R::playerHasDamage, 2, 100, 0, false},
         {A::definedByType, R::playerHasDamage, 2, 99, 0, true},
-        {A::levelStart, R::playerHasDamage, 0, 100, 0, false},  // passed the slot check, then the rule decides
+        {A::levelStart, R::playerHasDamage, 0, 100, 0,
+         false},  // passed the slot check, then the rule decides
     };
     for (const auto& c : cases) {
         ItemObject item;

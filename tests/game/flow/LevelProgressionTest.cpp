@@ -11,8 +11,7 @@ TEST(LevelProgression, AdvanceCarriesAndWrapsToWorldOne) {
         LevelPosition to;
         bool wrapped;
     } cases[] = {
-        {{1, 0, 0}, 5, 3, 3, {1, 0, 1}, false},
-        {{1, 0, 4}, 5, 3, 3, {1, 1, 0}, false},
+        {{1, 0, 0}, 5, 3, 3, {1, 0, 1}, false}, {{1, 0, 4}, 5, 3, 3, {1, 1, 0}, false},
         {{0, 0, 2}, 3, 1, 3, {1, 0, 0}, false},  // end of a one-contract tutorial
         {{2, 2, 4}, 5, 3, 3, {1, 0, 0}, true},   // end of the game: never back to the tutorial
         {{1, 0, 9}, 5, 3, 3, {1, 1, 0}, false},  // already beyond the end carries on

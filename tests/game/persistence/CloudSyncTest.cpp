@@ -1,4 +1,5 @@
 #include "engine/services/LocalCloudSavedGames.h"
+#include "game/persistence/StartupLoad.h"
 #include "tests/game/persistence/PersistenceFixture.h"
 
 using namespace vantora;
@@ -271,4 +272,45 @@ TEST_F(CloudSyncTest, NothingIsSentWhileSignedOut) {
     EXPECT_EQ(CloudSaveManager::GetUserName(), "Player");
     CloudSaveManager::Event("kills", 3);
     EXPECT_EQ(cloud->EventCount("kills"), 3u);
+}
+
+TEST_F(CloudSyncTest, StartUpLoadTakesTheCloudRecordOrTheLocalFilesAfterTheTimeout) {
+    Write(SaveState::Path(), FileBytes(Sample(1)));
+    PlantCloudRecord(Sample(2));
+    {
+        StartupLoad startup;
+        startup.Begin();
+        for (int i = 0; i < 3 && !startup.Done(); ++i) {
+            Pump();
+            startup.Update(1.0f / 60);
+        }
+        ASSERT_TRUE(startup.Done());
+        EXPECT_EQ(SaveState::Current().currency, Sample(2).currency);
+    }
+
+    // The cloud never answers the open: after 7 s of real time the local files are used.
+    SaveState::Reset();
+    SaveState::SetClock([this] { return now; });
+    cloud->SetHold(true);
+    StartupLoad startup;
+    startup.Begin();
+    float waited = 0;
+    while (!startup.Done() && waited < 10) {
+        Pump();
+        startup.Update(0.5f);
+        waited += 0.5f;
+    }
+    EXPECT_TRUE(startup.Done());
+    EXPECT_FLOAT_EQ(waited, 7.0f);
+    EXPECT_EQ(SaveState::Current().currency, Sample(1).currency);
+}
+
+TEST_F(CloudSyncTest, StartUpLoadWithoutTheOptInUsesTheLocalFilesAtOnce) {
+    Write(SaveState::Path(), FileBytes(Sample(3)));
+    PlayerPreferences::signIntoSocial = false;
+    StartupLoad startup;
+    startup.Begin();
+    EXPECT_TRUE(startup.Done());
+    EXPECT_EQ(SaveState::Current().currency, Sample(3).currency);
+    EXPECT_EQ(cloud->OpenCount(), 0);
 }

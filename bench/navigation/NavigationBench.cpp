@@ -1,0 +1,96 @@
+// Navigation figures on the 30 x 30 m test level: navmesh build time, path query time
+// (median and 99th percentile over random start/end pairs), and a frame of 50 agents walking.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/scene/World.h"
+#include "tests/engine/physics/WallLevel.h"
+
+using namespace vantora;
+
+namespace {
+const std::vector<WallBox>& Level() {
+    static const auto boxes = testlevel::MakeLevel();
+    return boxes;
+}
+std::vector<Vector3> WalkablePoints(const NavMesh& mesh, int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> pos(-14.0f, 14.0f);
+    std::vector<Vector3> out;
+    while (static_cast<int>(out.size()) < n)
+        if (auto hit = mesh.Sample({pos(rng), 0, pos(rng)}, 0.5f, 1)) out.push_back(hit->position);
+    return out;
+}
+}  // namespace
+
+static void BM_NavMeshBuild30x30(benchmark::State& state) {
+    NavMeshBuildSettings s;
+    s.cellSize = static_cast<float>(state.range(0)) / 100.0f;
+    s.cellHeight = 0.1f;
+    int polys = 0;
+    for (auto _ : state) {
+        auto mesh = NavMesh::Build(Level(), s);
+        polys = mesh ? mesh->PolygonCount() : 0;
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["polygons"] = polys;
+}
+BENCHMARK(BM_NavMeshBuild30x30)
+    ->Arg(10)
+    ->Arg(15)
+    ->Arg(20)
+    ->ArgName("cellSizeCm")
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_PathQuery(benchmark::State& state) {
+    auto mesh = NavMesh::Build(Level(), NavMeshBuildSettings{});
+    const auto a = WalkablePoints(*mesh, 512, 1), b = WalkablePoints(*mesh, 512, 2);
+    std::vector<Vector3> corners;
+    corners.reserve(64);
+    std::vector<double> us;
+    us.reserve(1 << 20);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(mesh->FindPath(a[i & 511], b[(i * 7) & 511], corners));
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        ++i;
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+}
+BENCHMARK(BM_PathQuery);
+
+// One 60 Hz frame of a world with 50 walking agents (paths already planned; each agent
+// re-plans to a new random point when it arrives, through the queue).
+static void BM_FiftyAgentsFrame(benchmark::State& state) {
+    World world;
+    NavigationSystem& nav = NavigationSystem::Get(world);
+    nav.BuildNavMesh(Level(), NavMeshBuildSettings{});
+    const auto points = WalkablePoints(*nav.GetNavMesh(), 512, 3);
+    std::vector<NavMeshAgent*> agents;
+    for (int k = 0; k < 50; ++k) {
+        GameObject& g = world.CreateGameObject("agent");
+        g.GetTransform().SetPosition(points[static_cast<std::size_t>(k)]);
+        agents.push_back(&g.AddComponent<NavMeshAgent>());
+        agents.back()->SetDestination(points[static_cast<std::size_t>(k + 100)]);
+    }
+    for (int f = 0; f < 5; ++f) world.Step(1.0f / 60);
+    std::size_t next = 200;
+    for (auto _ : state) {
+        for (NavMeshAgent* a : agents)
+            if (!a->PathPending() && a->RemainingDistance() < 0.1f) a->SetDestination(points[next++ & 511]);
+        world.Step(1.0f / 60);
+    }
+}
+BENCHMARK(BM_FiftyAgentsFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,110 @@
+// Save (encode and write) and load (read and decode) of a full save record.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "engine/app/App.h"
+#include "engine/app/Files.h"
+#include "engine/core/Log.h"
+#include "game/persistence/SaveCodec.h"
+#include "game/persistence/SaveState.h"
+
+using namespace vantora;
+using namespace vantora::game;
+
+namespace {
+
+// A late-game record: every skin and item unlocked, a long run in progress.
+SaveRecord FullRecord() {
+    SaveRecord r = SaveRecord::Fresh();
+    r.statistics = {120, 42, 17, 3600.25f};
+    r.gameVersion = App::Version();
+    r.currentWorld = 5;
+    r.currentContract = 3;
+    r.currentSubLevel = 6;
+    r.playerHealth = 75;
+    r.playerArmor = 50;
+    r.currency = 987654;
+    r.selectedSkin = "skins/ninja-07";
+    for (int i = 0; i < 40; ++i) r.unlockedSkins.push_back("skins/ninja-" + std::to_string(i));
+    for (int i = 0; i < 200; ++i) r.unlockedItems.push_back("items/item-" + std::to_string(i) + "-0f3a9c2e");
+    for (int i = 0; i < 120; ++i) r.forceItems.push_back("items/item-" + std::to_string(i) + "-0f3a9c2e");
+    r.currentSelectedWeapon = "items/weapon-katana-upgrade";
+    for (int i = 0; i < 30; ++i) r.currentItems.push_back("items/item-" + std::to_string(i) + "-0f3a9c2e");
+    return r;
+}
+
+struct DataDir {
+    std::filesystem::path path;
+    DataDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantora-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+        App::SetDataDir(path);
+        Log::SetConsoleEnabled(false);
+        SaveState::Reset();
+    }
+    ~DataDir() {
+        SaveState::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        App::Reset();
+        Log::SetConsoleEnabled(true);
+    }
+};
+
+void BM_EncodeRecord(benchmark::State& state) {
+    const SaveRecord r = FullRecord();
+    std::string bytes;
+    for (auto _ : state) {
+        bytes = SaveCodec::Scramble(SaveCodec::ToBase64(r));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["fileBytes"] = static_cast<double>(bytes.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_EncodeRecord);
+
+void BM_DecodeRecord(benchmark::State& state) {
+    const std::string bytes = SaveCodec::Scramble(SaveCodec::ToBase64(FullRecord()));
+    for (auto _ : state) {
+        auto result = SaveCodec::DecodeFile(bytes, "bench");
+        benchmark::DoNotOptimize(result.record.currency);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeRecord);
+
+// SaveState::Save of the main file: encode, temporary file, fsync, rename, fsync of the folder.
+void BM_SaveMainFile(benchmark::State& state) {
+    DataDir dir;
+    SaveState::Current() = FullRecord();
+    for (auto _ : state) SaveState::Save(false, false);
+}
+BENCHMARK(BM_SaveMainFile)->Unit(benchmark::kMicrosecond);
+
+// Reading and decoding a file (the backup copy, so no backup is written back).
+void BM_LoadFile(benchmark::State& state) {
+    DataDir dir;
+    Files::WriteAtomic(SaveState::BackupPath(), SaveCodec::Scramble(SaveCodec::ToBase64(FullRecord())));
+    for (auto _ : state) {
+        SaveState::Load(true, false);
+        benchmark::DoNotOptimize(SaveState::Current().currency);
+    }
+}
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
+
+// The start-up load of the main file, which also refreshes the backup copy.
+void BM_LoadMainFileAndRefreshBackup(benchmark::State& state) {
+    DataDir dir;
+    Files::WriteAtomic(SaveState::Path(), SaveCodec::Scramble(SaveCodec::ToBase64(FullRecord())));
+    for (auto _ : state) {
+        SaveState::Load(false, false);
+        benchmark::DoNotOptimize(SaveState::Current().currency);
+    }
+}
+BENCHMARK(BM_LoadMainFileAndRefreshBackup)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

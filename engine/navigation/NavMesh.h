@@ -1,0 +1,69 @@
+#pragma once
+// A navigation mesh built with Recast from a level's floor and walls (upright boxes), and
+// Detour queries on it. Detour stays behind a pimpl. Polygons of the walkable floor are in
+// area 0, so area mask 1 (bit 0) selects them. Queries share scratch buffers: main thread.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/StaticWallIndex.h"
+
+namespace vantora {
+
+struct NavMeshBuildSettings {
+    float agentRadius = 0.3f;
+    float agentHeight = 1.8f;
+    float agentMaxClimb = 0.3f;
+    float agentMaxSlope = 45.0f;  // degrees
+    float cellSize = 0.1f;        // horizontal voxel edge
+    float cellHeight = 0.1f;
+};
+
+// Nearest walkable point found by a sample.
+struct NavMeshHit {
+    Vector3 position{0};
+    float distance = 0;
+    int mask = 0;  // area mask of the polygon found
+};
+
+enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
+
+class NavMesh {
+  public:
+    static constexpr int kAllAreas = -1;
+
+    ~NavMesh();
+    // Builds from boxes in world coordinates. Only the tops of boxes no higher than the
+    // agent's climb above the lowest top are walkable (wall tops are not). Null, with the
+    // reason in `error`, when nothing walkable comes out.
+    static std::unique_ptr<NavMesh> Build(std::span<const WallBox> boxes,
+                                          const NavMeshBuildSettings& settings, std::string* error = nullptr);
+
+    // Nearest point on the mesh within `maxDistance` (straight distance) of `source`, on
+    // polygons whose area is in `areaMask`.
+    std::optional<NavMeshHit> Sample(const Vector3& source, float maxDistance,
+                                     int areaMask = kAllAreas) const;
+    // Corner points of the straight path from `start` to `end` (both projected onto the
+    // mesh first), into `corners` (cleared first). A partial path ends at the reachable
+    // point nearest to `end`.
+    NavMeshPathStatus FindPath(const Vector3& start, const Vector3& end, std::vector<Vector3>& corners,
+                               int areaMask = kAllAreas) const;
+
+    const NavMeshBuildSettings& Settings() const { return settings_; }
+    int PolygonCount() const;
+
+    // The current world's navigation mesh: nearest walkable point (nullopt when none or no mesh).
+    static std::optional<NavMeshHit> SamplePosition(const Vector3& source, float maxDistance, int areaMask);
+
+  private:
+    NavMesh();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    NavMeshBuildSettings settings_;
+};
+
+}  // namespace vantora

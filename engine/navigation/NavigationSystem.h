@@ -1,0 +1,52 @@
+#pragma once
+// A world's navigation: its mesh and the path request queue. Agents ask for paths; the
+// queue answers them at the start of each frame until the frame's budget is spent (at
+// least one per frame), oldest first, so a burst of requests costs no spike.
+#include <chrono>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/navigation/NavMesh.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/System.h"
+
+namespace vantora {
+
+class World;
+class NavMeshAgent;
+
+class NavigationSystem : public System {
+  public:
+    // The world's navigation system, made and registered on first use.
+    static NavigationSystem& Get(World& world);
+
+    // Builds the mesh from a level's floor and walls; logs and keeps no mesh on failure.
+    bool BuildNavMesh(std::span<const WallBox> boxes, const NavMeshBuildSettings& settings);
+    void SetNavMesh(std::unique_ptr<NavMesh> mesh) { mesh_ = std::move(mesh); }
+    const NavMesh* GetNavMesh() const { return mesh_.get(); }
+    // Milliseconds the last BuildNavMesh took.
+    double LastBuildMilliseconds() const { return buildMs_; }
+
+    // Time per frame spent on path requests.
+    void SetPathBudget(std::chrono::microseconds budget) { budget_ = budget; }
+    // Queues the agent (once; a queued agent keeps its place and gets its latest destination).
+    void RequestPath(NavMeshAgent& agent);
+    int QueuedRequests() const { return static_cast<int>(queue_.size() - head_); }
+    // Answers queued requests until the budget is spent; returns how many were answered.
+    int ProcessRequests();
+    // Microseconds the last ProcessRequests spent.
+    double LastProcessMicroseconds() const { return lastProcessUs_; }
+
+    void PollInput() override { ProcessRequests(); }
+
+  private:
+    std::unique_ptr<NavMesh> mesh_;
+    std::vector<Handle<NavMeshAgent>> queue_;
+    std::size_t head_ = 0;
+    std::chrono::microseconds budget_{1000};
+    double buildMs_ = 0;
+    double lastProcessUs_ = 0;
+};
+
+}  // namespace vantora

@@ -1,0 +1,232 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/World.h"
+
+namespace vantora {
+
+PhysicsSystem& PhysicsSystem::Get(World& world) {
+    if (auto* s = world.GetSystem<PhysicsSystem>()) return *s;
+    return world.AddSystem<PhysicsSystem>();
+}
+
+PhysicsSystem* PhysicsSystem::Current() {
+    World* w = World::Current();
+    return w ? &Get(*w) : nullptr;
+}
+
+namespace {
+// Warns about a shape that cannot be simulated as given (the world clamps it to a tiny size).
+void CheckShape(const Collider& c, const ShapeDesc& s) {
+    const auto where = [&] { return c.TypeName() + " on '" + c.GetGameObject().Name() + "': "; };
+    if (s.type == ShapeDesc::Type::Box && !(s.size.x > 0 && s.size.y > 0 && s.size.z > 0))
+        Log::Warning(where() + "size must be positive on every axis (scale included); it is clamped");
+    if (s.type != ShapeDesc::Type::Box && !(s.radius > 0))
+        Log::Warning(where() + "radius must be positive (scale included); it is clamped");
+}
+}  // namespace
+
+void PhysicsSystem::Register(Collider& c) {
+    if (c.id_.Valid()) return;
+    const Transform& t = c.GetTransform();
+    const int layer = c.GetGameObject().Layer();
+    if (auto* walls = dynamic_cast<StaticWallsCollider*>(&c)) {
+        c.id_ = physics_.AddStaticWalls(walls->Boxes(), layer, &c);
+    } else {
+        c.appliedShape_ = c.Shape();
+        CheckShape(c, c.appliedShape_);
+        c.id_ = physics_.AddCollider(c.appliedShape_, t.Position(), t.Rotation(), layer, c.isTrigger, &c);
+    }
+    c.appliedTrigger_ = c.isTrigger;
+    colliders_.push_back(&c);
+    if (auto* rb = c.GetGameObject().GetComponent<Rigidbody>(); rb && rb->id_.Valid())
+        if (!physics_.BodyCollider(rb->id_).Valid()) BindBody(*rb);
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+    if (!c.id_.Valid()) return;
+    const ColliderId id = c.id_;
+    const BodyId body = physics_.ColliderBody(id);
+    physics_.RemoveCollider(id);
+    c.id_ = {};
+    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+    if (body.Valid())
+        if (auto* rb = c.GetGameObject().GetComponent<Rigidbody>(); rb && rb->id_ == body) BindBody(*rb);
+    DispatchRemovals();
+}
+
+void PhysicsSystem::Reshape(Collider& c) {
+    if (!c.id_.Valid() || dynamic_cast<StaticWallsCollider*>(&c)) return;
+    c.appliedShape_ = c.Shape();
+    CheckShape(c, c.appliedShape_);
+    physics_.SetColliderShape(c.id_, c.appliedShape_);
+}
+
+void PhysicsSystem::Register(Rigidbody& b) {
+    if (b.id_.Valid()) return;
+    const BodyDesc d = b.Desc();
+    b.applied_ = d;
+    const Transform& t = b.GetTransform();
+    b.id_ = physics_.AddBody(d, {}, t.Position(), t.Rotation(), &b);
+    b.lastPosition_ = t.Position(), b.lastRotation_ = t.Rotation();
+    bodies_.push_back(&b);
+    BindBody(b);
+}
+
+void PhysicsSystem::Unregister(Rigidbody& b) {
+    if (!b.id_.Valid()) return;
+    physics_.RemoveBody(b.id_);
+    b.id_ = {};
+    bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
+    DispatchRemovals();
+}
+
+void PhysicsSystem::BindBody(Rigidbody& b) {
+    ColliderId pick;
+    for (Collider* c : b.GetGameObject().GetComponents<Collider>())
+        if (c->id_.Valid() && !dynamic_cast<StaticWallsCollider*>(c)) {
+            pick = c->id_;
+            break;
+        }
+    physics_.SetBodyCollider(b.id_, pick);
+    DispatchRemovals();
+}
+
+void PhysicsSystem::SyncFromTransforms() {
+    for (Rigidbody* b : bodies_) {
+        const BodyDesc d = b->Desc();
+        if (!(d == b->applied_)) {
+            const BodyDesc was = b->applied_;
+            b->applied_ = d;
+            if (d.isKinematic != was.isKinematic) physics_.SetKinematic(b->id_, d.isKinematic);
+            if (d.useGravity != was.useGravity) physics_.SetUseGravity(b->id_, d.useGravity);
+            if (d.mass != was.mass) physics_.SetMass(b->id_, d.mass);
+            if (d.drag != was.drag || d.angularDrag != was.angularDrag)
+                physics_.SetDrag(b->id_, d.drag, d.angularDrag);
+            if (d.constraints != was.constraints) physics_.SetConstraints(b->id_, d.constraints);
+        }
+        const Transform& t = b->GetTransform();
+        const Vector3 p = t.Position();
+        const Quaternion q = t.Rotation();
+        if (p != b->lastPosition_ || q != b->lastRotation_) {
+            physics_.SetPose(b->id_, p, q);
+            b->lastPosition_ = p, b->lastRotation_ = q;
+        }
+    }
+    for (Collider* c : colliders_) {
+        if (dynamic_cast<StaticWallsCollider*>(c)) continue;
+        if (c->isTrigger != c->appliedTrigger_) {
+            c->appliedTrigger_ = c->isTrigger;
+            physics_.SetColliderTrigger(c->id_, c->isTrigger);
+        }
+        if (!(c->Shape() == c->appliedShape_)) Reshape(*c);
+    }
+    SyncFollowers();
+}
+
+void PhysicsSystem::SyncFollowers() {
+    for (Collider* c : colliders_) {
+        const GameObject& g = c->GetGameObject();
+        if (physics_.ColliderLayer(c->id_) != g.Layer()) physics_.SetColliderLayer(c->id_, g.Layer());
+        if (g.IsStatic() || physics_.ColliderBody(c->id_).Valid() || dynamic_cast<StaticWallsCollider*>(c))
+            continue;
+        const Transform& t = c->GetTransform();
+        physics_.SetColliderPose(c->id_, t.Position(), t.Rotation());
+    }
+}
+
+void PhysicsSystem::SyncToTransforms() {
+    for (Rigidbody* b : bodies_) {
+        const Vector3 p = physics_.Position(b->id_);
+        const Quaternion q = physics_.Rotation(b->id_);
+        if (p == b->lastPosition_ && q == b->lastRotation_) continue;
+        Transform& t = b->GetTransform();
+        t.SetPositionAndRotation(p, q);
+        b->lastPosition_ = t.Position(), b->lastRotation_ = t.Rotation();
+    }
+}
+
+void PhysicsSystem::PhysicsStep(float dt) {
+    SyncFromTransforms();
+    physics_.Step(dt);
+    SyncToTransforms();
+    SyncFollowers();
+    const auto& events = physics_.Events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const ContactEvent e = events[i];
+        if (!physics_.IsAlive(e.a) || !physics_.IsAlive(e.b)) continue;  // removed earlier in this dispatch
+        Dispatch(e);
+    }
+}
+
+namespace {
+// Calls `f` on every active and enabled component of the collider's object, then of its
+// body's object when that is another one. Components added meanwhile are picked up safely.
+template <typename F>
+void ForEachReceiver(Collider& c, F&& f) {
+    GameObject& g = c.GetGameObject();
+    auto visit = [&](GameObject& obj) {
+        const auto& comps = obj.Components();
+        for (std::size_t i = 0; i < comps.size(); ++i) {
+            Component* comp = comps[i].get();
+            if (comp->IsActiveAndEnabled()) f(*comp);
+        }
+    };
+    visit(g);
+    if (Rigidbody* rb = c.AttachedRigidbody(); rb && &rb->GetGameObject() != &g) visit(rb->GetGameObject());
+}
+}  // namespace
+
+void PhysicsSystem::Dispatch(const ContactEvent& e) {
+    auto* a = static_cast<Collider*>(e.userA);
+    auto* b = static_cast<Collider*>(e.userB);
+    if (!a || !b) return;
+    using K = ContactEvent::Kind;
+    const bool exit = e.kind == K::TriggerExit || e.kind == K::CollisionExit;
+    if (!exit && (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled())) return;
+    switch (e.kind) {
+        case K::TriggerEnter:
+            ForEachReceiver(*a, [&](Component& c) { c.OnTriggerEnter(*b); });
+            ForEachReceiver(*b, [&](Component& c) { c.OnTriggerEnter(*a); });
+            break;
+        case K::TriggerStay:
+            ForEachReceiver(*a, [&](Component& c) { c.OnTriggerStay(*b); });
+            ForEachReceiver(*b, [&](Component& c) { c.OnTriggerStay(*a); });
+            break;
+        case K::TriggerExit:
+            ForEachReceiver(*a, [&](Component& c) { c.OnTriggerExit(*b); });
+            ForEachReceiver(*b, [&](Component& c) { c.OnTriggerExit(*a); });
+            break;
+        default: {
+            const Collision forA{b, e.point, e.normal, e.relativeVelocity};
+            const Collision forB{a, e.point, -e.normal, -e.relativeVelocity};
+            if (e.kind == K::CollisionEnter) {
+                ForEachReceiver(*a, [&](Component& c) { c.OnCollisionEnter(forA); });
+                ForEachReceiver(*b, [&](Component& c) { c.OnCollisionEnter(forB); });
+            } else if (e.kind == K::CollisionStay) {
+                ForEachReceiver(*a, [&](Component& c) { c.OnCollisionStay(forA); });
+                ForEachReceiver(*b, [&](Component& c) { c.OnCollisionStay(forB); });
+            } else {
+                ForEachReceiver(*a, [&](Component& c) { c.OnCollisionExit(forA); });
+                ForEachReceiver(*b, [&](Component& c) { c.OnCollisionExit(forB); });
+            }
+        }
+    }
+}
+
+void PhysicsSystem::DispatchRemovals() {
+    // Nested switch-offs inside these callbacks append behind; each level handles its own.
+    const std::size_t start = pendingRemovals_.size();
+    for (const ContactEvent& e : physics_.TakeRemovalEvents()) pendingRemovals_.push_back(e);
+    for (std::size_t i = start; i < pendingRemovals_.size(); ++i) {
+        const ContactEvent e = pendingRemovals_[i];
+        Dispatch(e);
+    }
+    pendingRemovals_.resize(start);
+}
+
+}  // namespace vantora

@@ -1,0 +1,154 @@
+#pragma once
+// The one object that lives as long as the application: start-up (settings, save record,
+// outside services, consent screen, update prompt), the loading screen over every level
+// change, the two audio sources and the mixer switches, and the walk through worlds,
+// contracts and sub-levels with the level loads.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/assets/Fields.h"
+#include "engine/localisation/Localisation.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
+#include "game/content/ContractObject.h"
+#include "game/persistence/StartupLoad.h"
+
+namespace vantora {
+class AudioClip;
+class AudioMixer;
+class AudioSource;
+class RectTransform;
+}  // namespace vantora
+
+namespace vantora::game {
+
+class GameManager : public Component {
+public:
+    std::string TypeName() const override { return "GameManager"; }
+
+    // The live game manager, or null (a level opened on its own).
+    static GameManager* Instance() { return instance; }
+
+    // --- authored ---
+    AssetRef worldListAddress;
+    std::shared_ptr<const WorldList> worldList;
+    std::shared_ptr<AudioMixer> audioMixer;
+    Handle<AudioSource> musicSource;
+    Handle<AudioSource> soundSource;
+    LocalisedText tosLink;  // address of the terms page in the current language; may be empty
+    float timeoutTime = 5;  // start-up timeout, game seconds
+    Handle<GameObject> personalizedAdsPanel;
+    bool waitForTOS = true;
+    Handle<GameObject> loadingScreenCanvas;
+    Handle<RectTransform> cutoutTransform;  // the hole in the loading screen
+    float transitionTime = 0.5f;
+    Vector2 cutoutMaxSize{3000, 3000};
+    bool inLoadingScreen = false;
+    Handle<GameObject> updateCanvas;
+    Handle<Image> updateProgress;
+    Handle<Image> iconImage;
+    Sprite updateCompleteSprite;
+    // Used when tosLink is empty.
+    std::string privacyPolicyAddress = "https://vantora.example/privacy";
+
+    // --- loaded position ---
+    std::shared_ptr<const WorldObject> currentWorld;
+    std::shared_ptr<const ContractObject> currentContract;
+    const std::string& CurrentWorldAddress() const { return currentWorldAddress_; }
+    const std::string& CurrentContractAddress() const { return currentContractAddress_; }
+    // Address of the level scene loaded last.
+    const std::string& CurrentSceneAddress() const { return currentSceneAddress_; }
+
+    bool BackendInitialized() const { return backendInitialized_; }
+    // A level load has been asked for and its scene has not arrived yet.
+    bool LoadUnderWay() const { return loadUnderWay_; }
+    // Start at this level instead of the saved position (developer flag); cleared once used.
+    std::string levelOverride;
+
+    void ToggleLoadingScreen(bool on, bool instant);
+    // Saves the record and the preferences after `delay` real seconds; a later call replaces it.
+    void ForceSaveDelayed(float delay);
+    void ChangeVolume(const std::string& variable, float value);
+    void ToggleVolume(const std::string& variable, bool on);
+    void ToggleMusicVolume(bool on);
+    void ToggleSFXVolume(bool on);
+    void ToggleAllAudio(bool on);
+    void SyncAudioAndSettings();
+    void SetAudioMixer(std::shared_ptr<AudioMixer> mixer);
+    void PlayMusic(const std::shared_ptr<AudioClip>& clip);
+    bool IsPlayingMusic() const;
+    bool IsPlayingTrack(const std::shared_ptr<AudioClip>& clip) const;
+    void PlaySound(const std::shared_ptr<AudioClip>& clip);
+    void OpenTermsOfService();
+    void AcceptTOS();
+    void CompleteUpdate();
+
+    // --- progression ---
+    void GetNextLevel();
+    void LoadNextLevel(bool saveLevelProgress);
+    void RestartCurrentLevel();
+    void RestartCurrentContract();
+    void LoadCurrentLevel();
+    // The world after the current one; at the last world the first (index 0) and false.
+    bool TryGetNextWorldAddress(std::string& address) const;
+    // The contract after the current one in the loaded world; none and false at its end.
+    bool TryGetNextContractAddress(std::string& address) const;
+    // Loads the next world (also at the last) and hands over its first contract's address, or
+    // an error text when it has none.
+    void GetFirstContractOfNextWorld(std::function<void(std::optional<std::string> address, std::string error)> done);
+    void ResetGame();
+
+    // Raised when a level scene has loaded (after its objects woke).
+    Event<const std::string&> OnLevelLoaded;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    static inline GameManager* instance = nullptr;
+
+    void StartOnlineInitialisation();
+    void FinishOnlineInitialisation();
+    void ShowConsentScreen();
+    Routine WaitForInitialisation();
+    Routine StartupTimeout();
+    Routine DelayedSave(float delay);
+    Routine LoadLevelDelayed();
+    Routine InAppUpdate();
+    void OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::string address, bool overrideSave);
+    void OnContractLoaded(std::shared_ptr<const ContractObject> contract, std::string address, bool overrideSave);
+    void OnSceneLoaded(bool overrideSave);
+
+    // Written by the backend's completion (perhaps on a worker thread, perhaps after this
+    // object is gone), read once per frame by Update.
+    struct BackendAnswer {
+        std::atomic<bool> answered{false};
+        std::atomic<int> status{0};
+    };
+    std::shared_ptr<BackendAnswer> backendAnswer_ = std::make_shared<BackendAnswer>();
+    bool backendInitialized_ = false;
+    bool backendStarted_ = false;
+    bool consentShown_ = false;
+    bool loadUnderWay_ = false;
+    RoutineHandle timeoutRoutine_;
+    RoutineHandle saveRoutine_;
+    RoutineHandle updateRoutine_;
+    Tween cutoutTween_;
+    StartupLoad startupLoad_;
+    EventToken pushTokenToken_ = 0;
+    EventToken pushMessageToken_ = 0;
+    bool updateDownloaded_ = false;
+    bool ignoreUpdate = false;
+    std::string currentWorldAddress_;
+    std::string currentContractAddress_;
+    std::string currentSceneAddress_;
+};
+
+}  // namespace vantora::game

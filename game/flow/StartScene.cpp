@@ -1,0 +1,116 @@
+#include "game/flow/StartScene.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/localisation/Localisation.h"
+#include "engine/scene/World.h"
+#include "game/flow/CutoutOverlay.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelBuilder.h"
+#include "game/flow/UiBuilder.h"
+#include "game/services/AdEventLogger.h"
+
+namespace vantora::game {
+namespace {
+
+constexpr Color kPanel{0.08f, 0.09f, 0.12f, 0.96f};
+constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
+constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
+
+std::string Text(std::string_view key) { return Localisation::Get(key); }
+
+void BuildLoadingScreen(World& world, GameManager& gm) {
+    Canvas& canvas = ui::ScreenCanvas(world, "LoadingScreen", 100);
+    GameObject& root = canvas.GetGameObject();
+    world.DontDestroyOnLoad(root);
+    // The hole sits in the middle; the overlay covers everything around it.
+    GameObject& hole = ui::Widget(world, "Cutout", &root.GetTransform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
+    hole.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    auto& overlay = hole.AddComponent<CutoutOverlay>();
+    overlay.color = {0.02f, 0.02f, 0.03f, 1};
+    gm.loadingScreenCanvas = &root;
+    gm.cutoutTransform = hole.GetComponent<RectTransform>();
+    gm.cutoutMaxSize = {3200, 3200};
+    // The game starts covered (the hole has size zero); the first level opens the view. The
+    // flag stays clear so that the first RestartCurrentLevel is not taken for a second load.
+}
+
+void BuildConsentScreen(World& world, GameManager& gm) {
+    Canvas& canvas = ui::ScreenCanvas(world, "ConsentScreen", 110);
+    GameObject& root = canvas.GetGameObject();
+    world.DontDestroyOnLoad(root);
+    GameObject& dim = ui::Stretched(world, "Dim", &root.GetTransform());
+    ui::AddImage(dim, {0, 0, 0, 0.6f});
+    GameObject& panel = ui::Widget(world, "Panel", &root.GetTransform(), {0.5f, 0.5f}, {0, 0}, {900, 900});
+    panel.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    ui::AddImage(panel, kPanel);
+    GameObject& title = ui::Widget(world, "Title", &panel.GetTransform(), {0.5f, 1}, {0, -60}, {800, 100});
+    ui::AddLabel(title, Text("consent.title"), 64).bold = true;
+    GameObject& body = ui::Widget(world, "Body", &panel.GetTransform(), {0.5f, 0.5f}, {0, 60}, {780, 420});
+    ui::AddLabel(body, Text("consent.body"), 40);
+    Button& terms = ui::AddButton(world, "Terms", &panel.GetTransform(), {0.5f, 0}, {0, 230}, {600, 100},
+                                  Text("consent.terms"), kQuiet);
+    Button& accept = ui::AddButton(world, "Accept", &panel.GetTransform(), {0.5f, 0}, {0, 70}, {600, 120},
+                                   Text("consent.accept"), kAccent);
+    Handle<GameManager> h(gm);
+    terms.onClick.Subscribe([h] {
+        if (auto* g = h.Get()) g->OpenTermsOfService();
+    });
+    accept.onClick.Subscribe([h] {
+        if (auto* g = h.Get()) g->AcceptTOS();
+    });
+    gm.personalizedAdsPanel = &root;
+    root.SetActive(false);
+}
+
+void BuildUpdatePrompt(World& world, GameManager& gm) {
+    Canvas& canvas = ui::ScreenCanvas(world, "UpdatePrompt", 105);
+    GameObject& root = canvas.GetGameObject();
+    world.DontDestroyOnLoad(root);
+    GameObject& panel = ui::Widget(world, "Panel", &root.GetTransform(), {0.5f, 1}, {0, -40}, {900, 160});
+    ui::AddImage(panel, kPanel);
+    GameObject& icon = ui::Widget(world, "Icon", &panel.GetTransform(), {0, 0.5f}, {30, 0}, {100, 100});
+    gm.iconImage = &ui::AddImage(icon, kQuiet);
+    GameObject& label = ui::Widget(world, "Label", &panel.GetTransform(), {0.5f, 1}, {60, -20}, {640, 60});
+    ui::AddLabel(label, Text("update.downloading"), 36);
+    GameObject& bar = ui::Widget(world, "Progress", &panel.GetTransform(), {0.5f, 0}, {60, 30}, {640, 30});
+    Image& fill = ui::AddImage(bar, kAccent);
+    fill.type = Image::Type::Filled;
+    fill.fillAmount = 0;
+    gm.updateProgress = &fill;
+    gm.updateCompleteSprite = Sprite{};
+    gm.updateCanvas = &root;
+    root.SetActive(false);
+}
+
+}  // namespace
+
+GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
+    if (!world.GetSystem<AdEventPump>()) world.AddSystem<AdEventPump>();
+    LevelBuilder::BuildEveryLoadedLevel();
+    GameObject& root = world.CreateGameObjectDeferred("GameManager");
+    auto& gm = root.AddComponent<GameManager>();
+    gm.worldListAddress.address = settings.worldListAddress;
+    gm.levelOverride = settings.levelOverride;
+    gm.timeoutTime = settings.timeoutTime;
+    gm.tosLink.key = "consent.link";
+    gm.audioMixer = AudioMixer::Create("Master");
+
+    GameObject& music = world.CreateGameObject("Music", &root.GetTransform());
+    auto& musicSource = music.AddComponent<AudioSource>();
+    musicSource.SetLoop(true);
+    musicSource.SetOutputAudioMixerGroup(gm.audioMixer->Group(AudioMixerGroup::Kind::Music));
+    GameObject& sound = world.CreateGameObject("Sound", &root.GetTransform());
+    auto& soundSource = sound.AddComponent<AudioSource>();
+    soundSource.SetOutputAudioMixerGroup(gm.audioMixer->Group(AudioMixerGroup::Kind::Sfx));
+    gm.musicSource = &musicSource;
+    gm.soundSource = &soundSource;
+
+    BuildLoadingScreen(world, gm);
+    BuildConsentScreen(world, gm);
+    BuildUpdatePrompt(world, gm);
+    world.ActivateDeferred(root);
+    return gm;
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,37 @@
+#include "game/opponents/CircleFOV.h"
+
+#include "engine/scene/GameObject.h"
+#include "game/opponents/IVisionTarget.h"
+
+namespace vantora::game {
+
+void CircleFOV::Awake() {
+    FieldOfView::Awake();
+    if (!circleRenderer) circleRenderer.Reset(GetComponentInChildren<SpriteRenderer>(true));
+}
+
+void CircleFOV::FindTargets() {
+    IVisionTarget* player = IVisionTarget::Current();
+    if (!player || player->IsGameOver() ||
+        !(SqrMagnitude(player->TargetPosition() - GetTransform().Position()) < viewDistance * viewDistance)) {
+        seesPlayer = stillSeesPlayer = false;
+        SetColor(normalColor);
+    } else if (player->IsInvisible()) {
+        seesPlayer = false;
+        SetColor(normalColor);
+    } else {
+        seesPlayer = stillSeesPlayer = true;
+        SetColor(detectedColor);
+    }
+}
+
+void CircleFOV::DrawFieldOfView() {
+    if (SpriteRenderer* s = circleRenderer.Get())
+        s->GetTransform().SetLocalScale(Vector3(viewDistance * 2.0f));
+}
+
+void CircleFOV::ApplyColor(const Color& c) {
+    if (SpriteRenderer* s = circleRenderer.Get()) s->SetColor(c);
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,39 @@
+#pragma once
+// Vision's queries answered by the engine's physics world: rays go to its static-wall fast path
+// and Bullet, the body search to its sphere overlap. Colliders are turned into scene objects by
+// a resolver from their `user` pointer (the physics components know what they stored there).
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "game/opponents/IVisionQueries.h"
+
+namespace vantora::game {
+
+class PhysicsSightQueries : public IVisionQueries {
+  public:
+    // The object a collider's user pointer stands for, or null.
+    using Resolver = std::function<GameObject*(void* user)>;
+
+    // `staticMask`: layers that only hold static colliders (walls), whose sweeps may be reused.
+    PhysicsSightQueries(PhysicsWorld& physics, Resolver resolver, std::uint32_t staticMask);
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
+                 SightHit& hit) override;
+    void OverlapSphere(const Vector3& center, float radius, std::uint32_t mask,
+                       std::vector<SightCollider>& out) override;
+    std::uint64_t StaticRevision() const override { return revision_; }
+    bool OnlyStatic(std::uint32_t mask) const override { return (mask & ~staticMask_) == 0; }
+    // Call when a static collider is added, moved or removed.
+    void NotifyStaticChanged() { ++revision_; }
+
+  private:
+    PhysicsWorld* physics_;
+    Resolver resolver_;
+    std::uint32_t staticMask_;
+    std::uint64_t revision_ = 1;
+    std::vector<ColliderId> found_;
+};
+
+}  // namespace vantora::game

@@ -1,0 +1,124 @@
+#include "game/opponents/SecurityCamera.h"
+
+#include <cmath>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
+#include "game/opponents/AlarmController.h"
+#include "game/opponents/IVisionTarget.h"
+#include "game/opponents/MaterialAccessorBlinking.h"
+
+namespace vantora::game {
+
+void SecurityCamera::Awake() {
+    if (!jamEffect) jamEffect.Reset(GetComponentInChildren<ParticleSystem>(true));
+    allCameras_ = EventSubscription(SetStateOfAllCameras, [this](State s) { SetState(s); });
+}
+
+void SecurityCamera::OnDestroy() {
+    allCameras_.Reset();
+    rotationSequence.Kill();
+    headTurn_.Kill();
+}
+
+void SecurityCamera::Start() {
+    if (FieldOfView* fov = fieldOfView.Get())
+        fov->GetTransform().SetLocalPosition(Vector3(fovDistance, -3.61f, 0.0f));
+    if (GameObject* base = rotationAnchor.Get()) {
+        Transform& t = base->GetTransform();
+        const float a = t.Yaw();
+        const float s = turnsRightFirst ? 1.0f : -1.0f;
+        const float first = a + s * rotationAngle * 0.5f;
+        const float second = a - s * rotationAngle * 0.5f;
+        t.SetRotation(QuaternionFromYaw(first));
+        rotationSequence = Tweens::NewSequence();
+        rotationSequence.Append(DoRotate(t, {0, second, 0}, rotationDuration).SetEase(Ease::InOutSine))
+            .AppendInterval(rotationWait)
+            .Append(DoRotate(t, {0, first, 0}, rotationDuration).SetEase(Ease::InOutSine))
+            .AppendInterval(rotationWait);
+        rotationSequence.SetLoops(-1);
+        rotationSequence.SetTarget(GetGameObject());
+        if (currentState != State::patrolling) rotationSequence.Pause();
+    }
+}
+
+void SecurityCamera::JamTest() {
+    IVisionTarget* player = IVisionTarget::Current();
+    if (!player || !player->IsJammer()) return;
+    const float jd = player->JammingDistance();
+    if (SqrMagnitude(player->TargetPosition() - GetTransform().Position()) < jd * jd)
+        SetState(State::jammed);
+    else if (currentState == State::jammed)
+        SetState(State::patrolling);
+}
+
+void SecurityCamera::Update() {
+    FieldOfView* fov = fieldOfView.Get();
+    switch (currentState) {
+        case State::patrolling:
+            if (GameObject* head = cameraAnchor.Get(); head && fov)
+                head->GetTransform().LookAt(fov->GetTransform().Position());
+            if (fov && fov->seesPlayer) SetState(State::alarmed);
+            JamTest();
+            break;
+        case State::alarmed:
+            if (!fov || !fov->seesPlayer) SetState(State::patrolling);
+            JamTest();
+            break;
+        case State::jammed:
+            JamTest();
+            break;
+        case State::dead:
+            break;
+    }
+}
+
+void SecurityCamera::SetState(State state) {
+    if (state == currentState || currentState == State::dead) return;
+    FieldOfView* fov = fieldOfView.Get();
+    if (currentState == State::jammed) {
+        if (ParticleSystem* fx = jamEffect.Get()) fx->Stop();
+        if (fov) fov->GetGameObject().SetActive(true);
+    }
+    if (currentState == State::patrolling) rotationSequence.Pause();
+    currentState = state;
+    switch (state) {
+        case State::patrolling:
+            rotationSequence.Play();
+            break;
+        case State::alarmed: {
+            AlarmController* alarm = AlarmController::Instance();
+            IVisionTarget* player = IVisionTarget::Current();
+            if (alarm && player) alarm->StartAlarm(player->TargetPosition());
+            break;
+        }
+        case State::jammed:
+            if (ParticleSystem* fx = jamEffect.Get()) fx->Play();
+            if (fov) {
+                // A sighting from before the jam would raise a stale alarm on coming back.
+                fov->ClearSighting();
+                fov->GetGameObject().SetActive(false);
+            }
+            break;
+        case State::dead: {
+            if (fov) {
+                fov->ClearSighting();
+                fov->GetGameObject().SetActive(false);
+            }
+            if (GameObject* head = cameraAnchor.Get(); head && fov) {
+                const Vector3 headPos = head->GetTransform().Position();
+                const Vector3 mid = (fov->GetTransform().Position() + GetTransform().Position()) * 0.5f;
+                if (mid != headPos)
+                    headTurn_ =
+                        DoLookAt(head->GetTransform(), mid, 1.0f).SetEase(Ease::InOutQuad).SetTarget(*head);
+            }
+            if (MeshRenderer* body = cameraRenderer.Get(); body && body->MaterialCount() >= 3)
+                MaterialAccessorBlinking::SetBlinking(body->GetMaterial(2), false);
+            break;
+        }
+    }
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,31 @@
+#pragma once
+// What the ninja needs from the level's director: whether play runs, and where to report the end.
+// The level controller implements it and registers itself while it lives; without one (a level
+// opened on its own) the ninja waits.
+namespace vantora::game {
+
+class ILevelHost {
+  public:
+    virtual ~ILevelHost() = default;
+    // Play is running.
+    virtual bool LevelStarted() const = 0;
+    // The ninja reached the exit (or the boss died).
+    virtual void LevelWon() = 0;
+    // The ninja died.
+    virtual void LevelLost() = 0;
+    // The ninja moved for the first time; the tutorial's control hint goes away.
+    virtual void TurnOffControlHint() = 0;
+
+    // The registered host, or null.
+    static ILevelHost* Current() { return current; }
+    static void Register(ILevelHost* host) { current = host; }
+    // Clears the registration only when `host` is the registered one.
+    static void Unregister(ILevelHost* host) {
+        if (current == host) current = nullptr;
+    }
+
+  private:
+    static inline ILevelHost* current = nullptr;
+};
+
+}  // namespace vantora::game

@@ -1,0 +1,20 @@
+#pragma once
+// The run record kept in the save state: the game manager registers one while it runs, so the
+// ninja starts with the saved health and armour and items change the saved values.
+#include "game/player/IRunRecord.h"
+
+namespace vantora::game {
+
+class SaveStateRunRecord : public IRunRecord {
+  public:
+    int PlayerHealth() const override;
+    void SetPlayerHealth(int value) override;
+    int PlayerArmor() const override;
+    void SetPlayerArmor(int value) override;
+    std::string SelectedSkin() const override;
+    void SelectSkin(const std::string& address) override;
+    bool HasUnlockedSkin(const std::string& address) const override;
+    void Save() override;
+};
+
+}  // namespace vantora::game
