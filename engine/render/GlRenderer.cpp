@@ -746,9 +746,13 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
 
     // One upload for the whole list, then one draw per run of quads sharing a texture.
     I.quadStaging.clear();
+    UiTextureId lastId = ~UiTextureId(0);
+    bool flip = false;
     for (const UiQuad& q : list.quads) {
-        bool flip = false;
-        I.Texture(q.texture, flip);
+        if (q.texture != lastId) {  // quads come in runs of one texture; look each run up once
+            I.Texture(q.texture, flip);
+            lastId = q.texture;
+        }
         // The interface's v runs down from the image's top row, v0 at the quad's top edge (y1).
         // Images from pixels are stored top row first, so that is the texture's t as it is;
         // camera pictures are stored bottom row first and need it mirrored.
@@ -768,7 +772,6 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         const UiTextureId tex = list.quads[start].texture;
         std::size_t end = start + 1;
         while (end < list.quads.size() && list.quads[end].texture == tex) ++end;
-        bool flip = false;
         glBindTexture(GL_TEXTURE_2D, I.Texture(tex, flip));
         glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
         ++I.stats.drawCalls;
