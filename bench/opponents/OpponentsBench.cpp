@@ -2,6 +2,10 @@
 // stress level with patrolling guards and sweeping cameras.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include <memory>
 #include <vector>
 
@@ -28,6 +32,22 @@
 
 using namespace vantora;
 using namespace vantora::game;
+
+// Heap allocations made by the whole program, to report how many a frame costs. (GCC mistakes
+// the malloc/free pair of a replaced operator new for a mismatch once it inlines them.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -210,7 +230,10 @@ void BM_StressFrame(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) world->Step(1.0f / 60.0f);
     auto rays = [&] { return engine ? physicsQueries->RayCount() : sight.RayCount(); };
     const std::uint64_t raysBefore = rays();
+    const long allocationsBefore = gAllocations.load();
     for (auto _ : state) world->Step(1.0f / 60.0f);
+    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
+                                         static_cast<double>(state.iterations());
     // Share of guard-frames spent walking, over two more seconds (not timed).
     long walking = 0;
     std::vector<Vector3> last;
