@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/flow/LevelProgression.h"
-#include "game/persistence/CloudSaveManager.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 #include "game/services/AdEventLogger.h"
@@ -23,8 +22,6 @@
 
 namespace vantora::game {
 namespace {
-constexpr float kCloudLoadTimeout = 7.0f;  // real seconds before the local files are used
-
 AssetSystem* Assets() { return AssetSystem::Instance(); }
 
 void SetCutoutSize(RectTransform* cutout, const Vector2& size) {
@@ -61,32 +58,11 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     StartOnlineInitialisation();
-    if (PlayerPreferences::signIntoSocial) {
-        CloudSaveManager::Initialize();
-        signInToken_ = CloudSaveManager::OnSignIn().Subscribe([this](bool ok) { OnSignIn(ok); });
-        CloudSaveManager::SignIn();
-    } else {
-        SaveState::IgnoreCloudState();
-    }
+    // Signs in and reads the cloud record when the player opted in (with its real-time
+    // fallback to the local files), else loads the local files at once.
+    startupLoad_.Begin();
     StartRoutine(WaitForInitialisation());
     AdEventLogger::Log("gameManager_start");
-}
-
-void GameManager::OnSignIn(bool success) {
-    // Listens once.
-    CloudSaveManager::OnSignIn().Unsubscribe(signInToken_);
-    signInToken_ = 0;
-    if (!success) {
-        SaveState::IgnoreCloudState();
-        return;
-    }
-    SaveState::LoadCloudState();
-    StartRoutine(CloudLoadTimeout());
-}
-
-Routine GameManager::CloudLoadTimeout() {
-    co_await Wait::RealSeconds(kCloudLoadTimeout);
-    if (!SaveState::Loaded()) SaveState::IgnoreCloudState();
 }
 
 void GameManager::StartOnlineInitialisation() {
@@ -138,6 +114,7 @@ void GameManager::FinishOnlineInitialisation() {
 
 void GameManager::Update() {
     if (!backendInitialized_ && backendAnswer_->answered) FinishOnlineInitialisation();
+    startupLoad_.Update(Time::UnscaledDeltaTime());
 }
 
 void GameManager::ShowConsentScreen() {
@@ -343,7 +320,6 @@ void GameManager::OnDestroy() {
         push->OnTokenReceived.Unsubscribe(pushTokenToken_);
         push->OnMessageReceived.Unsubscribe(pushMessageToken_);
     }
-    if (signInToken_) CloudSaveManager::OnSignIn().Unsubscribe(signInToken_);
     if (cutoutTween_.IsActive()) cutoutTween_.Kill();
     if (instance == this) {
         instance = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/content/ContractObject.h"
+#include "game/persistence/StartupLoad.h"
 
 namespace vantora {
 class AudioClip;
@@ -116,10 +117,8 @@ private:
     void StartOnlineInitialisation();
     void FinishOnlineInitialisation();
     void ShowConsentScreen();
-    void OnSignIn(bool success);
     Routine WaitForInitialisation();
     Routine StartupTimeout();
-    Routine CloudLoadTimeout();
     Routine DelayedSave(float delay);
     Routine LoadLevelDelayed();
     Routine InAppUpdate();
@@ -142,7 +141,7 @@ private:
     RoutineHandle saveRoutine_;
     RoutineHandle updateRoutine_;
     Tween cutoutTween_;
-    EventToken signInToken_ = 0;
+    StartupLoad startupLoad_;
     EventToken pushTokenToken_ = 0;
     EventToken pushMessageToken_ = 0;
     bool updateDownloaded_ = false;
