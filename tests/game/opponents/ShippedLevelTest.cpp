@@ -7,9 +7,11 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LevelData.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/OpponentsTypes.h"
 #include "game/opponents/SectorFOV.h"
+#include "game/opponents/SecurityCamera.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 
 namespace vantora::game::testing {
@@ -39,7 +41,7 @@ class ShippedLevelTest : public OpponentsTest {
         OpponentsTest::SetUp();
     }
     // Loads the level with its walls for sight and its floor and walls for navigation.
-    void Load(const char* address) {
+    void Load(const char* address, bool needsGuard = true) {
         auto asset = db.LoadLevel(address);
         ASSERT_TRUE(asset) << asset.error;
         const LevelGeometry& geo = asset->geometry;
@@ -55,6 +57,7 @@ class ShippedLevelTest : public OpponentsTest {
         ASSERT_NE(level, nullptr);
         EXPECT_TRUE(db.Problems().Empty()) << db.Problems().ToString();
         guard = world->FindObjectOfType<MovementAI>();
+        if (!needsGuard) return;
         ASSERT_NE(guard, nullptr);
         cone = guard->GetGameObject().GetComponentInChildren<SectorFOV>();
         ASSERT_NE(cone, nullptr);
@@ -97,6 +100,45 @@ TEST_F(ShippedLevelTest, ANinjaStandingHiddenInThePatrolStaysUnseen) {
     }
     EXPECT_FALSE(red);
     EXPECT_LT(closest, 2.0f);  // the cone swept right over it
+}
+
+TEST_F(ShippedLevelTest, EveryLevelsOpponentsLoadAndRun) {
+    struct Case {
+        const char* level;
+        int guards;
+        int patrolling;
+        int cameras;
+        bool alarm;
+    };
+    const std::vector<Case> cases{{"levels/tutorial-2", 1, 1, 0, false},
+                                  {"levels/w1-1", 1, 1, 0, false},
+                                  {"levels/w1-2", 1, 1, 0, false},
+                                  {"levels/w1-3", 1, 0, 0, false},
+                                  {"levels/w1-4", 2, 1, 1, true}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Load(c.level, false);
+        ninja.position = {-50, 0, 50};
+        std::vector<MovementAI*> guards = world->FindObjectsOfType<MovementAI>();
+        std::vector<Vector3> start;
+        for (MovementAI* g : guards) start.push_back(g->GetTransform().Position());
+        StepSeconds(6);
+        EXPECT_EQ(static_cast<int>(guards.size()), c.guards) << c.level;
+        int walked = 0;
+        for (std::size_t i = 0; i < guards.size(); ++i) {
+            walked += glm::length(guards[i]->GetTransform().Position() - start[i]) > 1.0f;
+            SectorFOV* fov = guards[i]->GetGameObject().GetComponentInChildren<SectorFOV>();
+            ASSERT_NE(fov, nullptr) << c.level;
+            EXPECT_EQ(fov->viewDistance, fov->memScale) << c.level;  // unfolded
+        }
+        EXPECT_EQ(walked, c.patrolling) << c.level;
+        std::vector<SecurityCamera*> cams = world->FindObjectsOfType<SecurityCamera>();
+        EXPECT_EQ(static_cast<int>(cams.size()), c.cameras) << c.level;
+        for (SecurityCamera* cam : cams) EXPECT_FALSE(cam->SweepPaused()) << c.level;
+        AlarmController* alarm = AlarmController::Instance();
+        EXPECT_EQ(alarm && alarm->available, c.alarm) << c.level;
+    }
 }
 
 }  // namespace
