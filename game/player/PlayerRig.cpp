@@ -1,11 +1,15 @@
 #include "game/player/PlayerRig.h"
 
+#include <type_traits>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
 #include "game/player/CameraController.h"
+#include "game/player/DedicatedMultiPooler.h"
+#include "game/player/EffectManager.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
@@ -43,6 +47,25 @@ CameraController& PlayerRig::SpawnCameraRig(World& world, const PlayerRigOptions
     rig.offset = options.cameraOffset;
     world.ActivateDeferred(cam);
     return rig;
+}
+
+EffectManager& PlayerRig::SpawnPoolsAndEffects(World& world, std::shared_ptr<const ObjectTemplate> bullet,
+                                               std::shared_ptr<const ObjectTemplate> coin) {
+    GameObject& root = world.CreateGameObjectDeferred("Pools");
+    auto addPool = [&](auto tag, const char* key, std::shared_ptr<const ObjectTemplate> t) {
+        using P = typename decltype(tag)::type;
+        GameObject& g = world.CreateGameObjectDeferred(key, &root.GetTransform());
+        auto& pool = g.AddComponent<P>();
+        pool.key = key;
+        pool.objectReference = std::move(t);
+    };
+    addPool(std::type_identity<DedicatedObjectPooler>{}, "BulletPool", bullet);
+    addPool(std::type_identity<DedicatedMultiPooler>{}, "CustomBulletPool", bullet);
+    addPool(std::type_identity<DedicatedObjectPooler>{}, "CoinPool", std::move(coin));
+    auto& effects =
+        world.CreateGameObjectDeferred("Effect Manager", &root.GetTransform()).AddComponent<EffectManager>();
+    world.ActivateDeferred(root);
+    return effects;
 }
 
 }  // namespace vantora::game

@@ -2,6 +2,7 @@
 // Builds the ninja and its camera rig in code, as a level's start position needs them: the ninja
 // with its rigid body, capsule, audio source and controller (footsteps and impact sound from the
 // content catalogue when there is one), and the camera with its rig looking down at it.
+#include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -11,6 +12,8 @@ namespace vantora::game {
 
 class PlayerController;
 class CameraController;
+class EffectManager;
+class ObjectTemplate;
 
 struct PlayerRigOptions {
     Vector3 position{0.0f};  // where the ninja stands (its feet)
@@ -27,6 +30,10 @@ class PlayerRig {
     static PlayerController& SpawnPlayer(World& world, const PlayerRigOptions& options);
     // A camera looking down along -cameraOffset, driven by a rig; the ninja follows it on its first frame.
     static CameraController& SpawnCameraRig(World& world, const PlayerRigOptions& options);
+    // The level's pools ("BulletPool", "CustomBulletPool", "CoinPool") and its effect manager, under
+    // one parent. A null template leaves that pool without one (its requests are logged).
+    static EffectManager& SpawnPoolsAndEffects(World& world, std::shared_ptr<const ObjectTemplate> bullet,
+                                               std::shared_ptr<const ObjectTemplate> coin);
 };
 
 }  // namespace vantora::game

@@ -7,6 +7,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/player/CameraController.h"
+#include "game/player/DedicatedMultiPooler.h"
+#include "game/player/EffectManager.h"
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerRig.h"
@@ -21,6 +23,8 @@ TEST(PlayerRig, NinjaAndCameraFromTheShippedSounds) {
     PlayerRigOptions options;
     options.position = {3, 0, -4};
     options.yaw = 90;
+    auto bullet = ObjectTemplate::FromAddress("templates/demo/waypoint", "test");
+    EffectManager& effects = PlayerRig::SpawnPoolsAndEffects(world, bullet, bullet);
     CameraController& rig = PlayerRig::SpawnCameraRig(world, options);
     PlayerController& player = PlayerRig::SpawnPlayer(world, options);
     world.Step(0.02f);
@@ -34,6 +38,11 @@ TEST(PlayerRig, NinjaAndCameraFromTheShippedSounds) {
     EXPECT_TRUE(player.stealthWhenStanding);
     EXPECT_NEAR(ninja.GetTransform().Yaw(), 90.0f, 1e-3f);
 
+    EXPECT_EQ(EffectManager::Instance(), &effects);
+    for (const char* key : {"BulletPool", "CustomBulletPool", "CoinPool"})
+        EXPECT_NE(DedicatedObjectPooler::GetPoolerByString(key), nullptr) << key;
+    EXPECT_NE(dynamic_cast<DedicatedMultiPooler*>(player.CustomBulletPool()), nullptr);
+    EXPECT_EQ(player.BulletPool()->PooledObjects().size(), 3u);
     EXPECT_EQ(CameraController::Instance(), &rig);
     EXPECT_EQ(rig.FollowingObject(), &ninja) << "the ninja's first frame hands it to the camera";
     const Vector3 want = ninja.GetTransform().Position() + options.cameraOffset;
@@ -43,4 +52,5 @@ TEST(PlayerRig, NinjaAndCameraFromTheShippedSounds) {
     EXPECT_LT(rig.GetTransform().Forward().y, -0.8f) << "looks down at the ninja";
     EXPECT_FLOAT_EQ(rig.GetGameObject().GetComponent<Camera>()->fieldOfView, options.cameraFieldOfView);
     Input::ResetAll();
+    ObjectTemplate::ClearCache();
 }
