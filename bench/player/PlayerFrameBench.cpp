@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/LevelData.h"
 #include "engine/scene/World.h"
 #include "game/player/CameraController.h"
 #include "game/player/DedicatedObjectPooler.h"
@@ -16,6 +18,7 @@
 #include "game/player/ILevelHost.h"
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerRig.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -131,6 +134,51 @@ void BM_PlayerFrame(benchmark::State& state) {
     Input::ResetAll();
 }
 BENCHMARK(BM_PlayerFrame);
+
+// The shipped first tutorial level with the ninja built at its start (rigid body in the level's
+// physics), the camera rig, pools and effects, and a thumb walking it around.
+void BM_TutorialLevelPlayerFrame(benchmark::State& state) {
+    Input::ResetAll();
+    CirclingThumb thumb;
+    PlayingLevel level;
+    Input::SetTouchSource(&thumb);
+    ILevelHost::Register(&level);
+    {
+        World world;
+        AssetSystem& assets =
+            world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
+        if (!assets.Database().LoadScene("levels/tutorial-1", world)) {
+            state.SkipWithError("levels/tutorial-1 did not load");
+            return;
+        }
+        PlayerRigOptions options;
+        if (GameObject* start = world.Find("PlayerStart"))
+            options.position = start->GetTransform().Position();
+        Input::GetInputHandler().InitializeVirtualPad({Input::VirtualPad{}});
+        Input::GetInputHandler().blockBottom = 0;
+        auto spark = std::make_shared<ObjectTemplate>(
+            "Spark", [](World& w, Transform* parent) { return &w.CreateGameObject("Spark", parent); });
+        PlayerRig::SpawnPoolsAndEffects(world, spark, spark);
+        PlayerRig::SpawnCameraRig(world, options);
+        PlayerRig::SpawnPlayer(world, options);
+        auto& director = world.CreateGameObject("director").AddComponent<Director>();
+        director.thumb = &thumb;
+        director.spark = spark;
+        for (int i = 0; i < 600; ++i) world.Step(1.0f / 60.0f);
+        const long before = gAllocations.load();
+        long frames = 0;
+        for (auto _ : state) {
+            world.Step(1.0f / 60.0f);
+            ++frames;
+        }
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        state.counters["objects"] = static_cast<double>(world.ObjectCount());
+    }
+    ILevelHost::Unregister(&level);
+    Input::ResetAll();
+}
+BENCHMARK(BM_TutorialLevelPlayerFrame);
 
 void BM_PadUpdate(benchmark::State& state) {
     Input::ResetAll();
