@@ -12,6 +12,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/scene/World.h"
+#include "game/flow/LevelBuilder.h"
 #include "game/player/CameraController.h"
 #include "game/player/DedicatedObjectPooler.h"
 #include "game/player/EffectManager.h"
@@ -135,9 +136,9 @@ void BM_PlayerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerFrame);
 
-// The shipped first tutorial level with the ninja built at its start (rigid body in the level's
-// physics), the camera rig, pools and effects, and a thumb walking it around.
-void BM_TutorialLevelPlayerFrame(benchmark::State& state) {
+// The shipped second tutorial level (walls, floor, navigation mesh) with the ninja built at its start (rigid
+// body in the level's physics), the camera rig, pools and effects, and a thumb walking it around.
+void BM_Tutorial2PlayerFrame(benchmark::State& state) {
     Input::ResetAll();
     CirclingThumb thumb;
     PlayingLevel level;
@@ -147,10 +148,12 @@ void BM_TutorialLevelPlayerFrame(benchmark::State& state) {
         World world;
         AssetSystem& assets =
             world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
-        if (!assets.Database().LoadScene("levels/tutorial-1", world)) {
-            state.SkipWithError("levels/tutorial-1 did not load");
+        LevelData* data = assets.Database().LoadScene("levels/tutorial-2", world);
+        if (!data) {
+            state.SkipWithError("levels/tutorial-2 did not load");
             return;
         }
+        LevelBuilder::Build(*data);
         PlayerRigOptions options;
         if (GameObject* start = world.Find("PlayerStart"))
             options.position = start->GetTransform().Position();
@@ -178,7 +181,7 @@ void BM_TutorialLevelPlayerFrame(benchmark::State& state) {
     ILevelHost::Unregister(&level);
     Input::ResetAll();
 }
-BENCHMARK(BM_TutorialLevelPlayerFrame);
+BENCHMARK(BM_Tutorial2PlayerFrame);
 
 void BM_PadUpdate(benchmark::State& state) {
     Input::ResetAll();
