@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -15,6 +16,10 @@
 #include "engine/render/Models.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/flow/LevelController.h"
+#include "game/player/PlayerController.h"
+#include "game/player/ObjectTemplate.h"
+#include "game/player/PlayerRig.h"
 
 namespace vantora::game {
 namespace {
@@ -75,6 +80,29 @@ GameObject& MeshObject(World& world, const char* name, Transform& parent, std::s
 float PropertyFloat(const LevelData& level, const char* name, float fallback) {
     const Json* p = level.Property(name);
     return p && p->is_number() ? p->get<float>() : fallback;
+}
+
+bool PropertyBool(const LevelData& level, const char* name, bool fallback) {
+    const Json* p = level.Property(name);
+    return p && p->is_boolean() ? p->get<bool>() : fallback;
+}
+
+constexpr Color kExitGlow{0.25f, 0.85f, 0.55f, 1};
+
+// The exit: a trigger on the "Exit" layer the ninja walks into, drawn as a glowing pad.
+void MakeExit(GameObject& exit) {
+    exit.SetLayer(Layers::NameToLayer("Exit"));
+    if (!exit.GetComponent<Collider>()) {
+        auto& box = exit.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.SetSize({0.9f, 2, 0.9f});
+    }
+    if (!exit.GetComponentInChildren<MeshRenderer>(true)) {
+        MeshData pad;
+        const float h = 0.45f;
+        pad.Quad({-h, 0.02f, -h}, {-h, 0.02f, h}, {h, 0.02f, h}, {h, 0.02f, -h}, {0, 1, 0}, kExitGlow);
+        MeshObject(exit.GetWorld(), "Pad", exit.GetTransform(), pad.ToMesh("ExitPad"));
+    }
 }
 
 }  // namespace
@@ -138,6 +166,12 @@ void LevelBuilder::Build(LevelData& level) {
     NavigationSystem& navigation = NavigationSystem::Get(world);
     if (!navigation.BuildNavMesh(navBoxes, nav)) Log::Warning("Level '" + level.Address() + "': no navigation mesh");
 
+    // The floor as a solid for bodies that fall (ragdolls, dropped coins); not an obstacle to sight.
+    GameObject& floorSolid = world.CreateGameObject("FloorSolid", &root);
+    floorSolid.SetStatic(true);
+    std::vector<WallBox> floorBoxes(navBoxes.begin(), navBoxes.end() - static_cast<std::ptrdiff_t>(wallBoxes.size()));
+    floorSolid.AddComponent<StaticWallsCollider>().SetBoxes(std::move(floorBoxes));
+
     // A level that brings no camera gets one looking down over the whole map.
     if (!world.FindObjectOfType<Camera>()) {
         GameObject& cam = world.CreateGameObject("Main Camera", &root);
@@ -150,11 +184,43 @@ void LevelBuilder::Build(LevelData& level) {
     }
 }
 
+void LevelBuilder::Populate(LevelData& level) {
+    World& world = level.GetWorld();
+    Transform& root = level.GetTransform();
+    if (GameObject* exit = world.Find("Exit")) MakeExit(*exit);
+
+    // The level's director, unless the map places its own.
+    if (!world.FindObjectOfType<LevelController>(true)) {
+        if (AssetSystem* assets = AssetSystem::Instance()) {
+            assets->Database().Instantiate("templates/level/controller", &root, world);
+        }
+    }
+
+    // The ninja with its camera rig and pools at the start position.
+    GameObject* start = world.Find("PlayerStart");
+    if (start && !PlayerController::Instance()) {
+        PlayerRigOptions options;
+        options.position = start->GetTransform().Position();
+        options.position.y = 0;
+        options.yaw = start->GetTransform().Yaw();
+        options.stealthWhenStanding = PropertyBool(level, "stealth", true);
+        options.defaultSkin = "content/skin-ninja";
+        PlayerRig::SpawnPoolsAndEffects(world, ObjectTemplate::FromAddress("templates/fx/bullet", "BulletPool"),
+                                        ObjectTemplate::FromAddress("templates/fx/coin", "CoinPool"));
+        PlayerRig::SpawnCameraRig(world, options);
+        PlayerRig::SpawnPlayer(world, options);
+    }
+
+}
+
 void LevelBuilder::BuildEveryLoadedLevel() {
     static bool subscribed = false;
     if (subscribed) return;
     subscribed = true;
-    LevelData::OnLevelLoaded().Subscribe([](LevelData& level) { Build(level); });
+    LevelData::OnLevelLoaded().Subscribe([](LevelData& level) {
+        Populate(level);
+        Build(level);
+    });
 }
 
 }  // namespace vantora::game
