@@ -51,8 +51,8 @@ class MovementAITest : public OpponentsTest {
 };
 
 TEST_F(MovementAITest, StoppingDistanceIsRaisedToAQuarterOnTheFirstFrame) {
-    for (const auto& [configured, expected] :
-         std::vector<std::pair<float, float>>{{0, 0.25f}, {0.1f, 0.25f}, {0.25f, 0.25f}, {1.5f, 1.5f}}) {
+    for (const auto& [configured, expected] : std::vector<std::pair<float, float>>{
+             {0, 0.25f}, {0.1f, 0.25f}, {0.245f, 0.25f}, {0.25f, 0.25f}, {1.5f, 1.5f}}) {
         MovementAI& ai = Guard({0, 0, 0}, [](MovementAI&) {});
         agent->stoppingDistance = configured;
         Step();

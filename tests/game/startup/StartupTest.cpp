@@ -146,3 +146,91 @@ TEST_F(Startup, FirstLoadOpensTheSavedPositionAndSavesIt) {
     EXPECT_EQ(SaveState::Current().currentWorld, 0);
     EXPECT_EQ(SaveState::Current().playerHealth, 100);
 }
+
+namespace {
+// A started game whose backend and save record are ready from the first frame.
+struct StartedGame {
+    app::Runtime runtime;
+    HeldBackend backend;
+    GameManager* gm = nullptr;
+    int loads = 0;
+    std::string lastScene;
+    explicit StartedGame(app::RuntimeSettings s) : runtime(std::move(s)) {
+        Services::Set slots{Services::Cloud(), Services::Analytics(), Services::AppEvents(), Services::Progress(),
+                            Services::Crash(), &backend,              Services::Updates(),   Services::Review(),
+                            Services::Ads(),   Services::Push(),      Services::Web()};
+        Services::Install(slots);
+        gm = &BuildStartScene(runtime.GetWorld());
+        runtime.Frame();
+        backend.Answer();
+        gm->OnLevelLoaded.Subscribe([this](const std::string& scene) {
+            ++loads;
+            lastScene = scene;
+        });
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.Frame();
+    }
+};
+
+app::RuntimeSettings HeadlessOnShippedContent() {
+    PlayerPrefsStore::Shared().SetInt("AcceptedTOS", 1);
+    PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
+    app::RuntimeSettings settings;
+    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+    return settings;
+}
+
+// Writes a record at this position as the main save file.
+void WritePosition(int world, int contract, int subLevel) {
+    SaveState::Current().currentWorld = world;
+    SaveState::Current().currentContract = contract;
+    SaveState::Current().currentSubLevel = subLevel;
+    SaveState::Save(false, false);
+    SaveState::Reset();
+}
+}  // namespace
+
+TEST_F(Startup, OutOfRangeIndicesLoadTheLastEntryAndTheCorrectionIsSaved) {
+    const struct {
+        int world, contract, subLevel;
+        int expectWorld, expectContract, expectSubLevel;
+        const char* scene;
+    } cases[] = {
+        {0, 0, 7, 0, 0, 3, "levels/tutorial-bonus"},  // the tutorial has four sub-levels
+        {0, 0, 2, 0, 0, 2, "levels/tutorial-3"},
+        {1, 5, 1, 1, 0, 1, "levels/w1-2"},
+        {9, 0, 0, 1, 0, 0, "levels/w1-1"},  // beyond the world list: the last world
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        WritePosition(c.world, c.contract, c.subLevel);
+        StartedGame game(HeadlessOnShippedContent());
+        game.Frames(120);
+        ASSERT_EQ(game.loads, 1) << c.scene;
+        EXPECT_EQ(game.lastScene, c.scene);
+        SaveState::Reset();
+        SaveState::Load(false, false);
+        EXPECT_EQ(SaveState::Current().currentWorld, c.expectWorld) << c.scene;
+        EXPECT_EQ(SaveState::Current().currentContract, c.expectContract) << c.scene;
+        EXPECT_EQ(SaveState::Current().currentSubLevel, c.expectSubLevel) << c.scene;
+    }
+}
+
+TEST_F(Startup, RestartDuringALoadAndASecondNextLevelAreIgnored) {
+    StartedGame game(HeadlessOnShippedContent());
+    game.Frames(120);
+    ASSERT_EQ(game.loads, 1);
+    SaveState::Cache().temporaryCurrency = 30;
+    SaveState::Current().playerHealth = 60;
+
+    game.gm->LoadNextLevel(true);
+    game.gm->LoadNextLevel(true);  // a double tap
+    game.gm->RestartCurrentLevel();  // during the load: nothing, gains and health stay
+    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 30);
+    EXPECT_EQ(SaveState::Current().playerHealth, 60);
+    game.Frames(60);
+    EXPECT_EQ(game.loads, 2);
+    EXPECT_EQ(SaveState::Current().currentSubLevel, 1) << "advanced once";
+    EXPECT_EQ(game.lastScene, "levels/tutorial-2");
+}

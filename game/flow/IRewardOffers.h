@@ -1,0 +1,25 @@
+#pragma once
+// Rewarded offers as the level controller asks for them. The ad manager registers an
+// implementation while it lives; without one an offer is never shown and never pays.
+#include <functional>
+#include <string>
+
+namespace vantora::game {
+
+class IRewardOffers {
+  public:
+    virtual ~IRewardOffers() = default;
+    // Shows the offer of `placement`; `paid` runs when it pays out.
+    virtual void ShowRewarded(const std::string& placement, std::function<void()> paid) = 0;
+
+    static IRewardOffers* Current() { return current; }
+    static void Register(IRewardOffers* r) { current = r; }
+    static void Unregister(IRewardOffers* r) {
+        if (current == r) current = nullptr;
+    }
+
+  private:
+    static inline IRewardOffers* current = nullptr;
+};
+
+}  // namespace vantora::game

@@ -1,0 +1,26 @@
+#include "game/flow/PlayMusicOnEnableForTime.h"
+
+#include "engine/assets/Registry.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/SoundAddress.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(PlayMusicOnEnableForTime) {
+    f.Field("clip", &PlayMusicOnEnableForTime::clipAddress, AssetKind::Sound);
+}
+
+void PlayMusicOnEnableForTime::Awake() {
+    if (!clip) clip = LoadClipAt(clipAddress, "PlayMusicOnEnableForTime", "clip");
+}
+
+void PlayMusicOnEnableForTime::OnEnable() {
+    GameManager* gm = GameManager::Instance();
+    LevelController* level = LevelController::Instance();
+    if (!clip || !gm || !level) return;
+    gm->PlayMusic(clip);
+    level->PlayMusicDelayed(4);
+}
+
+}  // namespace vantora::game

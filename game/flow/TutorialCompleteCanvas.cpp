@@ -1,0 +1,37 @@
+#include "game/flow/TutorialCompleteCanvas.h"
+
+#include "engine/assets/Registry.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
+#include "game/persistence/SaveState.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(TutorialCompleteCanvas) {
+    f.Field("rewardAmount", &TutorialCompleteCanvas::rewardAmount);
+    f.Field("amountText", &TutorialCompleteCanvas::amountText);
+}
+
+void TutorialCompleteCanvas::Awake() {
+    if (Label* l = amountText.Get()) l->SetNumber(rewardAmount);
+}
+
+void TutorialCompleteCanvas::Continue() {
+    if (continued_) return;
+    continued_ = true;
+    LevelController* level = LevelController::Instance();
+    if (level) {
+        level->PlayUIButtonSound();
+        level->AddCurrency(rewardAmount);
+    }
+    // The run has already ended when this screen shows, so nothing later confirms these coins:
+    // fold them into the balance here; advancing the position saves them.
+    SaveState::ValidateItems(true);
+    if (GameManager* gm = GameManager::Instance())
+        gm->GetNextLevel();
+    else
+        SaveState::Save(false, false);
+    if (level) level->RequestNextLevel(false, -1);
+}
+
+}  // namespace vantora::game

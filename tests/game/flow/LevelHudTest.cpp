@@ -1,0 +1,125 @@
+#include <cmath>
+
+#include "game/items/CurrencyDisplay.h"
+#include "tests/game/flow/LevelFixture.h"
+
+using namespace vantora;
+using namespace vantora::game;
+using namespace vantora::game::testing;
+
+namespace {
+class HudTest : public LevelTest {
+  protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        Build(LevelSetup{});
+        level->killstreakStrings = {{"s.double"}, {"s.triple"}, {"s.quad"}, {"s.more"}};
+        Tap();
+    }
+    Label& Banner() { return *level->killstreakText; }
+};
+}  // namespace
+
+TEST_F(HudTest, StreakContinuesWithinTheIntervalAndRestartsAfterIt) {
+    level->AddEnemyKill();  // 0.0 s
+    EXPECT_FALSE(Banner().GetGameObject().ActiveSelf()) << "one kill is no streak";
+    Seconds(0.4f);
+    level->AddEnemyKill();
+    EXPECT_EQ(level->killedEnemyStreak, 2);
+    EXPECT_EQ(Banner().GetText(), "s.double");
+    EXPECT_TRUE(Banner().GetGameObject().ActiveSelf());
+    Seconds(0.4f);
+    level->AddEnemyKill();
+    EXPECT_EQ(level->killedEnemyStreak, 3);
+    EXPECT_EQ(Banner().GetText(), "s.triple");
+    Seconds(0.6f);
+    level->AddEnemyKill();
+    EXPECT_EQ(level->killedEnemyStreak, 1) << "0.6 s is too late";
+    EXPECT_EQ(Banner().GetText(), "s.triple") << "a new streak shows nothing";
+    Seconds(1.5f);
+    EXPECT_FALSE(Banner().GetGameObject().ActiveSelf()) << "the banner goes away after its hold";
+}
+
+TEST_F(HudTest, BannerEntryAndSizeGrowWithTheStreakAndStopAtTheLast) {
+    const struct {
+        int streak;
+        const char* text;
+        float size;
+    } cases[] = {{2, "s.double", 1},
+                 {3, "s.triple", 4.0f / 3},
+                 {4, "s.quad", 5.0f / 3},
+                 {5, "s.more", 2},
+                 {6, "s.more", 2}};
+    level->AddEnemyKill();
+    for (const auto& c : cases) {
+        level->AddEnemyKill();
+        ASSERT_EQ(level->killedEnemyStreak, c.streak);
+        EXPECT_EQ(Banner().GetText(), c.text) << c.streak;
+        EXPECT_NEAR(Banner().GetTransform().LocalScale().x, c.size, 1e-5f) << c.streak;
+        Frames(1);
+    }
+}
+
+TEST_F(HudTest, CounterShowsKilledOverTotal) {
+    for (int i = 0; i < 7; ++i) level->AddEnemyCounter();
+    EXPECT_EQ(level->enemyCounter->GetText(), "0/7");
+    for (int i = 0; i < 6; ++i) level->AddEnemyKill();
+    EXPECT_EQ(level->enemyCounter->GetText(), "6/7");
+    EXPECT_TRUE(level->IsLastEnemy());
+    EXPECT_FALSE(level->KilledAllEnemies());
+    level->AddEnemyKill();
+    EXPECT_EQ(level->enemyCounter->GetText(), "7/7");
+    EXPECT_TRUE(level->KilledAllEnemies());
+}
+
+TEST_F(HudTest, ACoinCountsDoubleInThePendingCoinsTheDisplayAndTheNinjasCounter) {
+    SaveState::Current().currency = 100;
+    level->AddCurrency(5);
+    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 10);
+    EXPECT_EQ(level->currencyDisplay->amountText->GetText(), "110");
+    EXPECT_EQ(coinCounter->targetAmount, 10);
+    EXPECT_TRUE(coinCounter->GetGameObject().ActiveSelf());
+    level->RemoveCurrency(4);
+    EXPECT_EQ(level->currencyDisplay->amountText->GetText(), "106");
+}
+
+TEST_F(HudTest, FlyingTextStaysWithoutATimeAndGoesAfterOne) {
+    level->ShowFlyingText("The Boss", -1);
+    Seconds(5);
+    EXPECT_TRUE(level->flyingText->GetGameObject().ActiveSelf());
+    level->HideFlyingText();
+    EXPECT_FALSE(level->flyingText->GetGameObject().ActiveSelf());
+    level->ShowFlyingText("Again", 1);
+    Seconds(0.9f);
+    EXPECT_TRUE(level->flyingText->GetGameObject().ActiveSelf());
+    Seconds(0.2f);
+    EXPECT_FALSE(level->flyingText->GetGameObject().ActiveSelf());
+}
+
+TEST_F(HudTest, FlashFadesOutAndAZeroTimeLeavesNoNaN) {
+    Image& flash = *level->flashImage;
+    level->FlashScreen(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(flash.Alpha(), 0.5f);
+    Seconds(0.25f);
+    EXPECT_GT(flash.Alpha(), 0.0f);
+    EXPECT_LT(flash.Alpha(), 0.5f);
+    Seconds(0.3f);
+    EXPECT_FLOAT_EQ(flash.Alpha(), 0.0f);
+    level->FlashScreen(0, 0.5f);
+    Frames(2);
+    EXPECT_TRUE(std::isfinite(flash.Alpha()));
+    EXPECT_FLOAT_EQ(flash.Alpha(), 0.0f);
+}
+
+TEST(LevelTimeFormat, TwoIntegerAndTwoDecimalDigits) {
+    const struct {
+        float seconds;
+        const char* text;
+    } cases[] = {{30, "30.00"},    {5.25f, "05.25"}, {0.004f, "00.00"},
+                 {-0.3f, "00.00"}, {NAN, "00.00"},   {123.5f, "123.50"}};
+    for (const auto& c : cases) {
+        char out[16];
+        LevelController::FormatLevelTime(c.seconds, out);
+        EXPECT_STREQ(out, c.text) << c.seconds;
+    }
+}
