@@ -1,10 +1,13 @@
 #pragma once
 // A breakable object (crate, table, glass): swaps its intact model for loose pieces that fly
 // apart, announces the break so opponents can hear it, and clears the pieces after a while.
-// Breaks once: on a barrel's or an explosive bullet's blast, a bullet's touch, or a body bumping
-// into it.
+// Colliders on its own object (the intact shape) switch off with the intact model. Breaks once: on a barrel's
+// or an explosive bullet's blast, a bullet's touch, or a body bumping into it.
+#include <memory>
 #include <vector>
 
+#include "engine/assets/Fields.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Collider.h"
@@ -38,11 +41,13 @@ class Destructible : public Component {
     std::vector<Handle<Rigidbody>> fracturedBodies;    // pushed apart; found below the pieces when empty
     std::vector<Handle<Collider>> fracturedColliders;  // switched off in the clean-up; found likewise
     Handle<AudioSource> audioSource;                   // the breaking sound
-    bool collisionBreak = true;       // the ninja, an opponent or (with corpseBreak) a body bumping in
-    bool projectileBreak = true;      // a bullet touching it
-    bool explosionBreak = true;       // a blast reaching it
-    bool corpseBreak = false;         // bodies on "Ignore Player" break it too
-    float aliveAfterDestruction = 2;  // seconds the pieces stay; 0 or less keeps them
+    std::shared_ptr<AudioClip> breakSound;  // played through the level when there is no audioSource
+    AssetRef breakSoundAddress;             // authored: loaded into breakSound
+    bool collisionBreak = true;             // the ninja, an opponent or (with corpseBreak) a body bumping in
+    bool projectileBreak = true;            // a bullet touching it
+    bool explosionBreak = true;             // a blast reaching it
+    bool corpseBreak = false;               // bodies on "Ignore Player" break it too
+    float aliveAfterDestruction = 2;        // seconds the pieces stay; 0 or less keeps them
     float minForce = 1, maxForce = 5;
     bool broke = false;
 

@@ -65,6 +65,8 @@ void ExplosiveBarrel::Explode() {
     StopListening();
     OnExplosion.Invoke(at, explosionRadius);
     if (Destructible* d = destructible.Get()) d->Break(false);
+    // Its shape is gone with the intact model: the body stays where the pieces fly from.
+    if (Rigidbody* rb = mainRigidbody.Get()) rb->SetIsKinematic(true);
 }
 
 }  // namespace vantora::game

@@ -46,6 +46,7 @@ VANTORA_COMPONENT(Destructible) {
     f.Field("fracturedBodies", &Destructible::fracturedBodies);
     f.Field("fracturedColliders", &Destructible::fracturedColliders);
     f.Field("audioSource", &Destructible::audioSource);
+    f.Field("breakSound", &Destructible::breakSoundAddress, AssetKind::Sound);
     f.Field("collisionBreak", &Destructible::collisionBreak);
     f.Field("projectileBreak", &Destructible::projectileBreak);
     f.Field("explosionBreak", &Destructible::explosionBreak);
