@@ -5,6 +5,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -103,6 +104,12 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     world_->AddSystem<ServicePump>(serviceQueue_);
     if (!assets_->Database().IsOpen()) error_ = "cannot open the asset catalogue";
     Localisation::LoadAll(assets_->Database());
+    // Authored audio sources name their clips by sound address.
+    AssetDatabase* db = &assets_->Database();
+    AudioSource::resolveSoundAddress = [db](const std::string& address) {
+        const auto path = db->FilePath(address, AssetKind::Sound);
+        return path ? path->string() : std::string();
+    };
     if (!settings.replay.empty() && !input_->StartReplay(settings.replay))
         error_ = "cannot replay " + settings.replay;
     if (!settings.record.empty() && !input_->StartRecording(settings.record))
@@ -121,6 +128,7 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
 Runtime::~Runtime() {
     // The world (and its systems) go before the renderer, the window and the services.
     world_.reset();
+    AudioSource::resolveSoundAddress = {};
     services_.reset();
     backend_.reset();
     window_.reset();

@@ -297,6 +297,7 @@ void GameManager::SyncAudioAndSettings() {
 void GameManager::SetAudioMixer(std::shared_ptr<AudioMixer> mixer) {
     if (!mixer) return;
     audioMixer = std::move(mixer);
+    AudioSource::SetDefaultMixer(audioMixer);
     SyncAudioAndSettings();
     if (auto* m = musicSource.Get())
         m->SetOutputAudioMixerGroup(audioMixer->Group(AudioMixerGroup::Kind::Music));
@@ -340,6 +341,7 @@ void GameManager::OnDestroy() {
     if (cutoutTween_.IsActive()) cutoutTween_.Kill();
     if (instance == this) {
         instance = nullptr;
+        AudioSource::SetDefaultMixer(nullptr);
         AnalyticsGate::Reset();
     }
 }

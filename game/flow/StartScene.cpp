@@ -97,6 +97,7 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     gm.timeoutTime = settings.timeoutTime;
     gm.tosLink.key = "consent.link";
     gm.audioMixer = AudioMixer::Create("Master");
+    AudioSource::SetDefaultMixer(gm.audioMixer);
 
     GameObject& music = world.CreateGameObject("Music", &root.GetTransform());
     auto& musicSource = music.AddComponent<AudioSource>();
