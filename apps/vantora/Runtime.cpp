@@ -132,6 +132,13 @@ void Runtime::Frame() {
     const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
     lastTicks_ = now;
     world_->Step(dt);
+    // Hold the frame-rate target (30 in battery mode) when the display does not pace us.
+    const int target = App::TargetFrameRate();
+    if (target > 0) {
+        const std::uint64_t frameMs = 1000u / static_cast<std::uint64_t>(target);
+        const std::uint64_t spent = SDL_GetTicks64() - now;
+        if (spent < frameMs) SDL_Delay(static_cast<std::uint32_t>(frameMs - spent));
+    }
 }
 
 bool Runtime::ShouldQuit() const {

@@ -27,7 +27,7 @@ void Report(benchmark::State& state, int hits) {
 
 static void BM_WallIndex(benchmark::State& state) {
     StaticWallIndex index;
-    index.Build(Level());
+    index.Build(Level(), static_cast<float>(state.range(0)) / 100.0f);
     const auto& rays = Rays();
     std::size_t i = 0;
     int hits = 0;
@@ -38,7 +38,7 @@ static void BM_WallIndex(benchmark::State& state) {
     }
     Report(state, hits);
 }
-BENCHMARK(BM_WallIndex);
+BENCHMARK(BM_WallIndex)->Arg(100)->Arg(150)->Arg(200)->Arg(300)->Arg(400)->ArgName("cellCm");
 
 // PhysicsWorld::Raycast on the "Obstacle" mask, with 30 guards and 10 crates moving about
 // (crates on the obstacle layer, so Bullet is asked too).

@@ -89,6 +89,8 @@ class AssetSystem : public System {
     AssetRequest<Handle<GameObject>> Instantiate(std::string address, Transform* parent,
                                                  Object* requester = nullptr,
                                                  std::function<void(GameObject&)> done = {});
+    // Releases an instance made by Instantiate (destroyed at the end of the frame).
+    static void Release(GameObject& instance) { AssetDatabase::Release(instance); }
     // Replaces every loaded scene with a level; `onLoaded` runs once its objects are awake.
     AssetRequest<Handle<LevelData>> LoadScene(std::string address,
                                               std::function<void(LevelData&)> onLoaded = {},

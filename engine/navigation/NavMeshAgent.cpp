@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -33,6 +34,10 @@ void NavMeshAgent::OnDisable() {
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     const NavMesh* mesh = Mesh();
+    if (!mesh && !warnedNoMesh_) {
+        warnedNoMesh_ = true;
+        Log::Warning("NavMeshAgent on '" + GetGameObject().Name() + "': this world has no navigation mesh");
+    }
     if (!mesh || !IsActiveAndEnabled()) return false;
     const auto hit = mesh->Sample(target, kProjectDistance, areaMask);
     if (!hit) return false;
@@ -111,7 +116,20 @@ void NavMeshAgent::Update() {
         if (currentSpeed_ > 0) Place(here + velocity_ * dt);
         return;
     }
-    currentSpeed_ = std::min(speed, currentSpeed_ + acceleration * dt);
+    if (acceleration > 0) {
+        currentSpeed_ = std::min(speed, currentSpeed_ + acceleration * dt);
+        if (autoBraking) {
+            // v^2 = 2 a d: the fastest speed from which it can still halt at the stopping point
+            Vector3 toGoal = goal - here;
+            toGoal.y = 0;
+            const bool lastLeg = next_ + 1 >= corners_.size();
+            const float left = (lastLeg ? glm::length(toGoal) : RemainingDistance()) - stoppingDistance;
+            currentSpeed_ =
+                std::min(currentSpeed_, std::sqrt(2.0f * acceleration * std::max(left, 0.0f)) + 1e-3f);
+        }
+    } else {
+        currentSpeed_ = speed;  // no acceleration given: full speed at once
+    }
     // Walk the corners, never past the point where the stopping distance is reached.
     float budget = currentSpeed_ * dt;
     Vector3 p = here;

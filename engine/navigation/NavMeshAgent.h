@@ -22,6 +22,7 @@ class NavMeshAgent : public Component {
     float stoppingDistance = 0.0f;
     float baseOffset = 0.0f;  // height of the object's origin above the mesh surface
     bool updateRotation = true;
+    bool autoBraking = true;  // slows down at `acceleration` so it halts at the stopping point
     int areaMask = NavMesh::kAllAreas;
 
     // Sets where to walk; false (and no change) when no mesh point lies near `target`.
@@ -61,6 +62,7 @@ class NavMeshAgent : public Component {
     bool isStopped_ = false;
     bool queued_ = false;
     NavMeshPathStatus status_ = NavMeshPathStatus::PathInvalid;
+    bool warnedNoMesh_ = false;
     std::vector<Vector3> corners_;
     std::size_t next_ = 0;  // index of the corner being walked to
     Vector3 velocity_{0};

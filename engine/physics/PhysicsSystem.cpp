@@ -19,6 +19,17 @@ PhysicsSystem* PhysicsSystem::Current() {
     return w ? &Get(*w) : nullptr;
 }
 
+namespace {
+// Warns about a shape that cannot be simulated as given (the world clamps it to a tiny size).
+void CheckShape(const Collider& c, const ShapeDesc& s) {
+    const auto where = [&] { return c.TypeName() + " on '" + c.GetGameObject().Name() + "': "; };
+    if (s.type == ShapeDesc::Type::Box && !(s.size.x > 0 && s.size.y > 0 && s.size.z > 0))
+        Log::Warning(where() + "size must be positive on every axis (scale included); it is clamped");
+    if (s.type != ShapeDesc::Type::Box && !(s.radius > 0))
+        Log::Warning(where() + "radius must be positive (scale included); it is clamped");
+}
+}  // namespace
+
 void PhysicsSystem::Register(Collider& c) {
     if (c.id_.Valid()) return;
     const Transform& t = c.GetTransform();
@@ -27,6 +38,7 @@ void PhysicsSystem::Register(Collider& c) {
         c.id_ = physics_.AddStaticWalls(walls->Boxes(), layer, &c);
     } else {
         c.appliedShape_ = c.Shape();
+        CheckShape(c, c.appliedShape_);
         c.id_ = physics_.AddCollider(c.appliedShape_, t.Position(), t.Rotation(), layer, c.isTrigger, &c);
     }
     c.appliedTrigger_ = c.isTrigger;
@@ -50,6 +62,7 @@ void PhysicsSystem::Unregister(Collider& c) {
 void PhysicsSystem::Reshape(Collider& c) {
     if (!c.id_.Valid() || dynamic_cast<StaticWallsCollider*>(&c)) return;
     c.appliedShape_ = c.Shape();
+    CheckShape(c, c.appliedShape_);
     physics_.SetColliderShape(c.id_, c.appliedShape_);
 }
 

@@ -31,6 +31,81 @@ btTransform MakeTransform(const Vector3& p, const Quaternion& q) {
 }
 }  // namespace
 
+// Exact entry of a ray into a box, sphere or upright capsule posed at `pose`, within
+// [0, maxT]. A ray that starts inside reports nothing (as the wall index does).
+bool ExactRay(const ShapeDesc& shape, const btTransform& pose, const Vector3& origin, const Vector3& dir,
+              float maxT, float& tOut, Vector3& normalOut) {
+    const Quaternion q = FromBt(pose.getRotation());
+    const Quaternion qi = glm::conjugate(q);
+    const Vector3 lo = qi * (origin - FromBt(pose.getOrigin())) - shape.center;
+    const Vector3 ld = qi * dir;
+    float t = 0;
+    Vector3 n{0};
+    switch (shape.type) {
+        case ShapeDesc::Type::Box: {
+            const Vector3 h = glm::abs(shape.size) * 0.5f;
+            float tNear = -1e30f, tFar = 1e30f;
+            int axis = -1;
+            for (int a = 0; a < 3; ++a) {
+                if (std::abs(ld[a]) < 1e-12f) {
+                    if (lo[a] < -h[a] || lo[a] > h[a]) return false;
+                    continue;
+                }
+                float t0 = (-h[a] - lo[a]) / ld[a], t1 = (h[a] - lo[a]) / ld[a];
+                if (t0 > t1) std::swap(t0, t1);
+                if (t0 > tNear) tNear = t0, axis = a;
+                tFar = std::min(tFar, t1);
+                if (tNear > tFar) return false;
+            }
+            if (axis < 0 || tNear < 0) return false;
+            t = tNear;
+            n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
+            break;
+        }
+        case ShapeDesc::Type::Sphere: {
+            const float r = shape.radius, b = glm::dot(lo, ld), c = glm::dot(lo, lo) - r * r;
+            if (c < 0) return false;
+            const float disc = b * b - c;
+            if (disc < 0) return false;
+            t = -b - std::sqrt(disc);
+            if (t < 0) return false;
+            n = (lo + ld * t) / r;
+            break;
+        }
+        case ShapeDesc::Type::Capsule: {
+            const float r = shape.radius, h = std::max(shape.height * 0.5f - r, 0.0f);
+            const float cy = std::clamp(lo.y, -h, h);
+            if (glm::dot(lo - Vector3{0, cy, 0}, lo - Vector3{0, cy, 0}) < r * r) return false;  // inside
+            float best = 1e30f;
+            const float a = ld.x * ld.x + ld.z * ld.z;
+            if (a > 1e-12f) {  // the side
+                const float b = lo.x * ld.x + lo.z * ld.z, c = lo.x * lo.x + lo.z * lo.z - r * r;
+                const float disc = b * b - a * c;
+                if (disc >= 0) {
+                    const float tc = (-b - std::sqrt(disc)) / a;
+                    const float y = lo.y + ld.y * tc;
+                    if (tc >= 0 && std::abs(y) <= h)
+                        best = tc, n = Vector3{lo.x + ld.x * tc, 0, lo.z + ld.z * tc} / r;
+                }
+            }
+            for (float capY : {-h, h}) {  // the two caps
+                const Vector3 oc = lo - Vector3{0, capY, 0};
+                const float b = glm::dot(oc, ld), c = glm::dot(oc, oc) - r * r, disc = b * b - c;
+                if (disc < 0) continue;
+                const float ts = -b - std::sqrt(disc);
+                if (ts >= 0 && ts < best) best = ts, n = (oc + ld * ts) / r;
+            }
+            if (best > 1e29f) return false;
+            t = best;
+            break;
+        }
+    }
+    if (t > maxT) return false;
+    tOut = t;
+    normalOut = q * n;
+    return true;
+}
+
 struct PhysicsWorld::Impl {
     struct ColliderRec {
         std::uint32_t generation = 0;
@@ -110,6 +185,34 @@ struct PhysicsWorld::Impl {
     std::vector<WallBox> wallScratch;
     std::array<int, 32> movingPerLayer{};  // enabled colliders per layer that are not walls
     std::uint32_t movingLayers = 0;
+    // Objects in the world that are not walls, for rays that test a few candidates directly.
+    struct Candidate {
+        std::uint32_t layerBit;
+        bool trigger;
+        btCollisionObject* object;
+        std::uint32_t collider;
+    };
+    mutable std::vector<Candidate> candidates;
+    mutable bool candidatesDirty = true;
+    static constexpr int kDirectRayLimit = 48;  // more candidates than this: Bullet's broadphase
+
+    void RebuildCandidates() const {
+        candidates.clear();
+        for (const ColliderRec& r : colliders) {
+            if (!r.alive || !r.enabled || r.isWalls) continue;
+            btCollisionObject* o = nullptr;
+            if (r.body != kNone) {
+                const BodyRec& b = bodies[r.body];
+                if (b.inWorld) o = b.rb.get();
+            } else if (r.plainInWorld) {
+                o = r.plain.get();
+            }
+            if (o)
+                candidates.push_back(
+                    {1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(&r - colliders.data())});
+        }
+        candidatesDirty = false;
+    }
 
     std::vector<Pair> prev, cur;
     std::vector<ContactEvent> events, removalEvents, removalOut;
@@ -172,6 +275,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RecountLayers() {
+        candidatesDirty = true;
         movingPerLayer.fill(0);
         movingLayers = 0;
         for (const ColliderRec& r : colliders)
@@ -225,6 +329,7 @@ struct PhysicsWorld::Impl {
     // Puts a collider's objects into the world as its state asks (its own object, its walls,
     // or its body's shape).
     void Refresh(std::uint32_t ci) {
+        candidatesDirty = true;
         ColliderRec& r = colliders[ci];
         if (r.isWalls) {
             for (auto& o : r.wallObjects) {
@@ -291,6 +396,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RefreshBody(std::uint32_t bi) {
+        candidatesDirty = true;
         BodyRec& b = bodies[bi];
         RemoveBodyFromWorld(b);
         ColliderRec* c = b.collider != kNone ? &colliders[b.collider] : nullptr;
@@ -1115,17 +1221,74 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     }
     // Bullet only for what is not a wall, and only up to the wall hit.
     if ((mask & m.movingLayers) == 0 || reach <= 0) return found;
-    RayCallback cb;
-    cb.impl = &m, cb.mask = mask, cb.triggers = triggers, cb.skipWalls = true;
-    const btVector3 from = ToBt(origin), to = ToBt(origin + direction * reach);
-    m.world.rayTest(from, to, cb);
-    if (!cb.object) return found;
-    const auto c = static_cast<std::uint32_t>(cb.object->getUserIndex());
-    hit.collider = m.IdOf(c);
-    hit.user = m.colliders[c].user;
-    hit.distance = reach * cb.m_closestHitFraction;
-    hit.point = origin + direction * hit.distance;
-    hit.normal = FromBt(cb.normal.normalized());
+    // Moving bodies get exact ray tests; candidates come from a short list when few are on
+    // the mask's layers, else from Bullet's broadphase.
+    struct Best {
+        float t;
+        Vector3 normal{0};
+        std::uint32_t collider = kNone;
+    } best{reach};
+    auto test = [&](const btCollisionObject* o) {
+        const int ci = o->getUserIndex();
+        if (ci < 0) return;
+        const Impl::ColliderRec& r = m.colliders[static_cast<std::size_t>(ci)];
+        if (r.isWalls || !r.enabled || !((mask >> r.layer) & 1u)) return;
+        if (r.trigger && triggers == QueryTriggerInteraction::Ignore) return;
+        float t;
+        Vector3 n;
+        if (ExactRay(r.shape, o->getWorldTransform(), origin, direction, best.t, t, n) &&
+            (t < best.t || best.collider == kNone))
+            best = {t, n, static_cast<std::uint32_t>(ci)};
+    };
+    int count = 0;
+    for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
+        count += m.movingPerLayer[static_cast<std::size_t>(__builtin_ctz(l))];
+    if (count > Impl::kDirectRayLimit) {
+        struct Broad : btBroadphaseRayCallback {
+            decltype(test)* fn;
+            bool process(const btBroadphaseProxy* proxy) override {
+                (*fn)(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                return true;
+            }
+        } cb;
+        cb.fn = &test;
+        for (int a = 0; a < 3; ++a) {
+            cb.m_rayDirectionInverse[a] = direction[a] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[a];
+            cb.m_signs[a] = cb.m_rayDirectionInverse[a] < 0.0f;
+        }
+        cb.m_lambda_max = reach;
+        const_cast<btDiscreteDynamicsWorld&>(m.world).getBroadphase()->rayTest(
+            ToBt(origin), ToBt(origin + direction * reach), cb);
+    } else {
+        if (m.candidatesDirty) m.RebuildCandidates();
+        const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+        for (const Impl::Candidate& c : m.candidates) {
+            if (!(mask & c.layerBit) || (c.trigger && triggers == QueryTriggerInteraction::Ignore)) continue;
+            const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+            if (!proxy) continue;
+            // the broadphase box first, up to the nearest hit so far
+            float t0 = 0, t1 = best.t;
+            bool miss = false;
+            for (int a = 0; a < 3 && !miss; ++a) {
+                const float lo = proxy->m_aabbMin[a], hi = proxy->m_aabbMax[a], o = origin[a];
+                if (std::abs(direction[a]) < 1e-12f) {
+                    miss = o < lo || o > hi;
+                    continue;
+                }
+                float ta = (lo - o) * inv[a], tb = (hi - o) * inv[a];
+                if (ta > tb) std::swap(ta, tb);
+                t0 = std::max(t0, ta), t1 = std::min(t1, tb);
+                miss = t0 > t1;
+            }
+            if (!miss) test(c.object);
+        }
+    }
+    if (best.collider == kNone) return found;
+    hit.collider = m.IdOf(best.collider);
+    hit.user = m.colliders[best.collider].user;
+    hit.distance = best.t;
+    hit.point = origin + direction * best.t;
+    hit.normal = best.normal;
     return true;
 }
 

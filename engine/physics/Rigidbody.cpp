@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -123,6 +125,10 @@ void CharacterJoint::Connect() {
 }
 void CharacterJoint::Start() {
     Connect();
+    if (!id_.Valid())
+        Log::Warning("CharacterJoint on '" + GetGameObject().Name() +
+                     (connectedBody ? "': its body or connectedBody is not enabled; no joint"
+                                    : "': connectedBody is not set; no joint"));
 }
 void CharacterJoint::OnEnable() {
     Connect();
@@ -130,6 +136,29 @@ void CharacterJoint::OnEnable() {
 void CharacterJoint::OnDisable() {
     if (id_.Valid()) PhysicsSystem::Get(GetWorld()).GetPhysicsWorld().RemoveJoint(id_);
     id_ = {};
+}
+
+}  // namespace vantora
+
+namespace vantora {
+
+std::vector<Rigidbody*> Ragdoll::Bodies() const {
+    std::vector<Rigidbody*> out;
+    for (Rigidbody* b : GetGameObject().GetComponentsInChildren<Rigidbody>(true))
+        if (&b->GetGameObject() != &GetGameObject()) out.push_back(b);
+    return out;
+}
+
+void Ragdoll::SetSimulated(bool on) {
+    simulated_ = on;
+    for (Rigidbody* b : Bodies()) {
+        b->SetIsKinematic(!on);
+        for (Collider* c : b->GetGameObject().GetComponents<Collider>()) c->SetEnabled(on);
+    }
+}
+
+void Ragdoll::AddForce(const Vector3& force, ForceMode mode) {
+    for (Rigidbody* b : Bodies()) b->AddForce(force, mode);
 }
 
 }  // namespace vantora

@@ -7,6 +7,8 @@
 // Transforms: before each physics step a transform moved by game code teleports the body;
 // after it the body's pose is written back to the transform. MovePosition on a kinematic
 // body is swept (see PhysicsWorld), so fast kinematic bodies never pass through walls.
+#include <vector>
+
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
 
@@ -84,6 +86,28 @@ class CharacterJoint : public Component {
   private:
     void Connect();
     JointId id_;
+};
+
+}  // namespace vantora
+
+namespace vantora {
+
+// The bodies of a character's ragdoll: every Rigidbody on the objects below this one (not
+// on this object itself), animated (kinematic) or simulated, with their colliders.
+class Ragdoll : public Component {
+  public:
+    // Simulated: the bodies fall under physics and their colliders join the world;
+    // animated: kinematic bodies that follow their transforms, colliders off.
+    void SetSimulated(bool on);
+    bool IsSimulated() const { return simulated_; }
+    // Adds an impulse (or force, per mode) to every body.
+    void AddForce(const Vector3& force, ForceMode mode);
+    std::vector<Rigidbody*> Bodies() const;
+
+    std::string TypeName() const override { return "Ragdoll"; }
+
+  private:
+    bool simulated_ = false;
 };
 
 }  // namespace vantora

@@ -16,6 +16,7 @@ void StaticWallIndex::Clear() {
     boxes_.clear();
     cellStart_.clear();
     cellItems_.clear();
+    global_.clear();
     stamp_.clear();
     nx_ = nz_ = 0;
 }
@@ -65,8 +66,20 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize) {
         iz0 = std::clamp(static_cast<int>(std::floor((rc.z0 - minZ_) * invCell_)), 0, nz_ - 1);
         iz1 = std::clamp(static_cast<int>(std::floor((rc.z1 - minZ_) * invCell_)), 0, nz_ - 1);
     };
+    // Boxes that cover much of the grid (the floor) are tested once per ray, not per cell.
+    std::vector<char> global(rects.size(), 0);
+    for (std::size_t b = 0; b < rects.size(); ++b) {
+        int ix0, iz0, ix1, iz1;
+        cellRange(rects[b], ix0, iz0, ix1, iz1);
+        if (static_cast<long>(ix1 - ix0 + 1) * (iz1 - iz0 + 1) * 4 > static_cast<long>(nx_) * nz_) {
+            global[b] = 1;
+            global_.push_back(static_cast<std::uint32_t>(b));
+        }
+    }
     std::vector<std::uint32_t> counts(static_cast<std::size_t>(nx_ * nz_) + 1, 0);
-    for (const Rect& rc : rects) {
+    for (std::size_t b = 0; b < rects.size(); ++b) {
+        if (global[b]) continue;
+        const Rect& rc = rects[b];
         int ix0, iz0, ix1, iz1;
         cellRange(rc, ix0, iz0, ix1, iz1);
         for (int z = iz0; z <= iz1; ++z)
@@ -77,6 +90,7 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize) {
     cellItems_.assign(cellStart_.back(), 0);
     std::vector<std::uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t b = 0; b < rects.size(); ++b) {
+        if (global[b]) continue;
         int ix0, iz0, ix1, iz1;
         cellRange(rects[b], ix0, iz0, ix1, iz1);
         for (int z = iz0; z <= iz1; ++z)
@@ -164,6 +178,13 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
     float tMaxZ = stepZ ? (minZ_ + static_cast<float>(iz + (stepZ > 0)) * cell_ - o.z) / d.z : kInf;
     float best = maxDistance;
     WallHit h;
+    for (const std::uint32_t b : global_) {
+        if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
+            h.box = static_cast<int>(b);
+            if (!all) best = h.distance;
+            if (!onHit(h)) return;
+        }
+    }
     for (;;) {
         const std::size_t c = static_cast<std::size_t>(iz * nx_ + ix);
         for (std::uint32_t k = cellStart_[c], e = cellStart_[c + 1]; k < e; ++k) {

@@ -59,6 +59,7 @@ class StaticWallIndex {
     std::vector<Packed> boxes_;
     std::vector<std::uint32_t> cellStart_;  // nx*nz+1 offsets into cellItems_
     std::vector<std::uint32_t> cellItems_;
+    std::vector<std::uint32_t> global_;         // boxes tested once per ray (they cover much of the grid)
     mutable std::vector<std::uint32_t> stamp_;  // last query that tested each box
     mutable std::uint32_t query_ = 0;
     float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, cell_ = 2, invCell_ = 0.5f;

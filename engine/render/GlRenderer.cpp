@@ -749,14 +749,16 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     for (const UiQuad& q : list.quads) {
         bool flip = false;
         I.Texture(q.texture, flip);
-        // (u0, v0) belongs to the corner (x0, y0), bottom-left; v = 0 is the image's bottom.
-        float v0 = q.v0, v1 = q.v1;
-        if (flip) v0 = 1 - v0, v1 = 1 - v1;
+        // The interface's v runs down from the image's top row, v0 at the quad's top edge (y1).
+        // Images from pixels are stored top row first, so that is the texture's t as it is;
+        // camera pictures are stored bottom row first and need it mirrored.
+        float tTop = q.v0, tBottom = q.v1;
+        if (!flip) tTop = 1 - tTop, tBottom = 1 - tBottom;
         const std::uint8_t r = ToByte(q.r), g = ToByte(q.g), b = ToByte(q.b), a = ToByte(q.a);
-        const QuadVertex c[4] = {{q.x0, q.y0, 0, q.u0, v0, r, g, b, a},
-                                 {q.x1, q.y0, 0, q.u1, v0, r, g, b, a},
-                                 {q.x1, q.y1, 0, q.u1, v1, r, g, b, a},
-                                 {q.x0, q.y1, 0, q.u0, v1, r, g, b, a}};
+        const QuadVertex c[4] = {{q.x0, q.y0, 0, q.u0, tBottom, r, g, b, a},
+                                 {q.x1, q.y0, 0, q.u1, tBottom, r, g, b, a},
+                                 {q.x1, q.y1, 0, q.u1, tTop, r, g, b, a},
+                                 {q.x0, q.y1, 0, q.u0, tTop, r, g, b, a}};
         for (int k : {0, 1, 2, 0, 2, 3}) I.quadStaging.push_back(c[k]);
     }
     I.StreamQuads();

@@ -81,12 +81,12 @@ Routine::HandleType Routine::Release() {
 }
 
 Routine::Awaiter Routine::operator co_await() && {
-    return Awaiter{std::move(*this), nullptr};
+    return Awaiter{std::move(*this)};
 }
 
 bool Routine::Awaiter::await_suspend(std::coroutine_handle<Routine::promise_type> parent) {
     RoutineState& p = *parent.promise().state;
-    child = p.scheduler->StartChild(p, std::move(routine));
+    std::shared_ptr<RoutineState> child = p.scheduler->StartChild(p, std::move(routine));
     if (!child) return false;  // ended at once: carry on without yielding
     const TimeState& t = p.scheduler->GetWorld().GetTime();
     p.wait = detail::WaitAwaiter::Make(WaitKind::Routine, 0, {}, child).spec;

@@ -17,6 +17,10 @@
 // that was stopped from elsewhere resumes on the next frame, as if it had ended.
 // Parameters are copied into the frame, references are not: pass by value, and
 // never make a capturing lambda a coroutine.
+// g++ 12 miscounts a lambda written inside a co_await expression that captures an object
+// with a destructor by copy (`co_await Wait::Until([ptr] {...})` with a shared_ptr drops a
+// reference too many). Capture `this`, references or raw pointers there, or build the
+// predicate in a named variable first.
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -138,8 +142,7 @@ struct Routine::promise_type {
 };
 
 struct Routine::Awaiter {
-    Routine routine;
-    std::shared_ptr<detail::RoutineState> child;
+    Routine routine;  // moved out when it starts; the awaiter keeps no owning pointer
     bool await_ready() const noexcept { return false; }
     bool await_suspend(std::coroutine_handle<Routine::promise_type> parent);
     void await_resume() const noexcept {}

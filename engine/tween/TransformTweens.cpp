@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -67,14 +68,14 @@ Tween OffsetTween(Transform& t, float duration, bool scale, std::function<Vector
     Transform* tr = &t;
     Tween tw = Tweens::Custom(
         duration,
-        [st, tr, scale, offset](float p) {
+        [st, tr, scale, offset = std::move(offset)](float p) {
             const Vector3 v = st->start + offset(p);
             if (scale)
                 tr->SetLocalScale(v);
             else
                 tr->SetLocalPosition(v);
         },
-        [st, tr, scale, startup] {
+        [st, tr, scale, startup = std::move(startup)] {
             st->start = scale ? tr->LocalScale() : tr->LocalPosition();
             if (startup) startup();
         });

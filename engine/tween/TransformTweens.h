@@ -48,13 +48,26 @@ inline Tween DoShakeScale(Transform& t, float duration, float strength = 1, int 
 Tween DoShakePosition(Transform& t, float duration, const Vector3& strength, int vibrato = 10,
                       float randomness = 90, bool fadeOut = true);
 
-// Eases a camera's field of view; Camera is any Object with FieldOfView() and SetFieldOfView(float).
+// Eases a camera's field of view; Camera is any Object with a `fieldOfView` field, or with
+// FieldOfView() and SetFieldOfView(float).
 template <typename Camera>
 ValueTween<float> DoFieldOfView(Camera& camera, float end, float duration) {
     Camera* c = &camera;
-    auto t = Tweens::To<float>([c] { return c->FieldOfView(); }, [c](float v) { c->SetFieldOfView(v); }, end,
-                               duration);
+    auto get = [c] {
+        if constexpr (requires { c->fieldOfView; })
+            return static_cast<float>(c->fieldOfView);
+        else
+            return c->FieldOfView();
+    };
+    auto set = [c](float v) {
+        if constexpr (requires { c->fieldOfView; })
+            c->fieldOfView = v;
+        else
+            c->SetFieldOfView(v);
+    };
+    auto t = Tweens::To<float>(get, set, end, duration);
     t.SetTarget(camera);
+    if constexpr (requires { camera.GetGameObject(); }) t.SetLink(camera.GetGameObject());
     return t;
 }
 

@@ -349,6 +349,14 @@ Tween& Tween::SetTarget(const Object& target) {
     return *this;
 }
 
+Tween& Tween::SetLink(const Object& object) {
+    if (core_) {
+        core_->link.Reset(const_cast<Object*>(&object));
+        core_->hasLink = true;
+    }
+    return *this;
+}
+
 Tween& Tween::OnStart(std::function<void()> cb) {
     if (core_) core_->onStart = std::move(cb);
     return *this;

@@ -54,6 +54,8 @@ class TweenCore {
     const Object* targetId = nullptr;  // for kill-by-target look-ups
     Handle<Object> target;             // the tween ends once this is destroyed
     bool hasTarget = false;
+    Handle<Object> link;  // a second object the tween ends with (the component it writes to)
+    bool hasLink = false;
     Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
 
     // State.
@@ -71,7 +73,7 @@ class TweenCore {
     float FullDuration() const;
     // Seconds a sequence reserves for it: delay plus all loops (one loop when endless).
     float SequencedDuration() const;
-    bool TargetGone() const { return hasTarget && !target; }
+    bool TargetGone() const { return (hasTarget && !target) || (hasLink && !link); }
 
     // Advances a top-level tween by `dt` seconds of its clock.
     void Advance(float dt);
@@ -169,6 +171,9 @@ class Tween {
     // Ties the tween to `target`: it ends quietly once the target is destroyed, and the
     // manager's by-target calls reach it.
     Tween& SetTarget(const Object& target);
+    // The tween also ends quietly once `object` is destroyed (without making it the target);
+    // shortcuts link the component they write to, while their target is its GameObject.
+    Tween& SetLink(const Object& object);
     Tween& OnStart(std::function<void()> cb);
     Tween& OnUpdate(std::function<void()> cb);
     Tween& OnStepComplete(std::function<void()> cb);

@@ -1,7 +1,8 @@
 #pragma once
 // Lays out every canvas, emits the interface's draw list and routes the pointer to widgets.
 // Its Render hook builds this frame's draw list (the renderer draws it at the end of the
-// frame); at the start of each frame it reads the touches of the current InputSystem.
+// frame). Pointers are submitted by the caller, or, with readInput, read from the current
+// InputSystem's touches at the start of each frame.
 // Screen coordinates are pixels of the picture (the viewport) with the origin at the
 // bottom-left.
 #include <array>
@@ -39,9 +40,9 @@ class UiSystem : public System {
         viewportOrigin_ = {x, y};
         screen_ = {width, height};
     }
-    // Read pointers from the InputSystem each frame (on by default); off when the caller
-    // submits them itself.
-    bool readInput = true;
+    // Read pointers from the InputSystem's touches each frame (register this system after
+    // the InputSystem). Off by default: the runtime submits pointers itself.
+    bool readInput = false;
     // The camera through which world-space canvases are placed (world to clip space).
     void SetWorldCamera(const Matrix4& viewProjection) {
         viewProjection_ = viewProjection;

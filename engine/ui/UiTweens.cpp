@@ -7,9 +7,11 @@
 
 namespace vantora {
 namespace {
+// Targets the widget's object, and ends with the component it writes to as well.
 template <typename T>
 ValueTween<T> Targeted(ValueTween<T> t, Component& c) {
     t.SetTarget(c.GetGameObject());
+    t.SetLink(c);
     return t;
 }
 }  // namespace
@@ -73,6 +75,7 @@ Tween DoMoveTo(RectTransform& rect, const RectTransform& target, float duration)
             if (scale.x != 0 && scale.y != 0) st->to = st->from + d / scale;
         });
     t.SetTarget(rect.GetGameObject());
+    t.SetLink(rect);
     return t;
 }
 
@@ -92,6 +95,7 @@ Tween DoPunchAnchorPos(RectTransform& rect, const Vector2& punch, float duration
         [st, p] { st->start = p->anchoredPosition; });
     t.SetEase(Ease::Linear);
     t.SetTarget(rect.GetGameObject());
+    t.SetLink(rect);
     return t;
 }
 
@@ -100,6 +104,7 @@ ValueTween<int> DoCounter(Label& label, int from, int to, float duration, bool t
     auto t = Tweens::Counter(from, to, duration,
                              [p, thousandsSeparators](int v) { p->SetNumber(v, thousandsSeparators); });
     t.SetTarget(label.GetGameObject());
+    t.SetLink(label);
     return t;
 }
 

@@ -182,7 +182,8 @@ Routine GameManager::InAppUpdate() {
         p->info = i;
         p->checked = true;
     });
-    co_await Wait::Until([p] { return p->checked; });
+    const Progress* progress = p.get();  // a raw pointer: see the note on lambdas in Routine.h
+    co_await Wait::Until([progress] { return progress->checked; });
     if (p->checkStatus != ServiceStatus::Success) {
         Log::Error(std::string("IAU Check: ") + StatusName(p->checkStatus));
         co_return;

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelBuilder.h"
 #include "game/flow/UiBuilder.h"
 #include "game/services/AdEventLogger.h"
 
@@ -35,7 +36,7 @@ void BuildLoadingScreen(World& world, GameManager& gm) {
 }
 
 void BuildConsentScreen(World& world, GameManager& gm) {
-    Canvas& canvas = ui::ScreenCanvas(world, "ConsentScreen", 90);
+    Canvas& canvas = ui::ScreenCanvas(world, "ConsentScreen", 110);
     GameObject& root = canvas.GetGameObject();
     world.DontDestroyOnLoad(root);
     GameObject& dim = ui::Stretched(world, "Dim", &root.GetTransform());
@@ -63,7 +64,7 @@ void BuildConsentScreen(World& world, GameManager& gm) {
 }
 
 void BuildUpdatePrompt(World& world, GameManager& gm) {
-    Canvas& canvas = ui::ScreenCanvas(world, "UpdatePrompt", 95);
+    Canvas& canvas = ui::ScreenCanvas(world, "UpdatePrompt", 105);
     GameObject& root = canvas.GetGameObject();
     world.DontDestroyOnLoad(root);
     GameObject& panel = ui::Widget(world, "Panel", &root.GetTransform(), {0.5f, 1}, {0, -40}, {900, 160});
@@ -86,6 +87,7 @@ void BuildUpdatePrompt(World& world, GameManager& gm) {
 
 GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     if (!world.GetSystem<AdEventPump>()) world.AddSystem<AdEventPump>();
+    LevelBuilder::BuildEveryLoadedLevel();
     GameObject& root = world.CreateGameObjectDeferred("GameManager");
     auto& gm = root.AddComponent<GameManager>();
     gm.worldListAddress.address = settings.worldListAddress;

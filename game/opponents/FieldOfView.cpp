@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Time.h"
@@ -55,6 +56,17 @@ void FieldOfView::Awake() {
 
 void FieldOfView::Start() {
     viewMesh = std::make_shared<Mesh>("View Mesh");
+    if (!viewMeshFilter && createViewMesh) {
+        GameObject& g = GetGameObject();
+        MeshFilter* filter = g.GetComponent<MeshFilter>();
+        if (!filter) filter = &g.AddComponent<MeshFilter>();
+        if (!g.GetComponent<Renderer>()) {
+            auto fan = std::make_shared<Material>(Material::Shader::FovFan, "View Fan");
+            fan->SetBlend(Material::Blend::Alpha);
+            g.AddComponent<MeshRenderer>(fan);
+        }
+        viewMeshFilter.Reset(filter);
+    }
     if (MeshFilter* filter = viewMeshFilter.Get()) {
         filter->SetMesh(viewMesh);
         viewMeshRenderer_.Reset(filter->GetComponent<Renderer>());

@@ -33,6 +33,7 @@ class FieldOfView : public Component {
     bool introScaling = true;        // the range grows from 0 when the level starts
     float introScalingSpeed = 4;
     Handle<MeshFilter> viewMeshFilter;  // where the mesh is shown; may be empty
+    bool createViewMesh = false;        // without viewMeshFilter, show the fan on this object
     Color normalColor = Color::Green();
     Color detectedColor = Color::Red();
     float scaleVisibleTolerance = 0.2f;  // a range animation ending at or below this switches off

@@ -49,6 +49,9 @@ void MovementAI::Start() {
         return;
     }
     if (a->StoppingDistance() < kMinStoppingDistance) a->SetStoppingDistance(kMinStoppingDistance);
+    if (patrolNodes.empty())
+        for (const Vector3& p : patrolRoute)
+            patrolNodes.push_back(PatrolNode{p - startPosition, routeWaitTime});
     if (behaviour == Behaviour::patrol) {
         if (useStartPositionAsNode) {
             patrolNodes.insert(patrolNodes.begin(), PatrolNode{Vector3{0}, startPositionWaitTime});

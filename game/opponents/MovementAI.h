@@ -15,6 +15,11 @@
 #include "engine/scene/Routine.h"
 #include "game/opponents/INavAgent.h"
 
+namespace vantora {
+template <typename T>
+class Fields;
+}
+
 namespace vantora::game {
 
 class MovementAI : public Component {
@@ -25,11 +30,13 @@ class MovementAI : public Component {
     struct RotateNode {
         float rotation = 0;
         float waitTime = 0;
+        static void DescribeFields(Fields<RotateNode>& f);
     };
     // A waypoint as an offset from startPosition, with the stand time after arriving.
     struct PatrolNode {
         Vector3 position{0};
         float waitTime = 0;
+        static void DescribeFields(Fields<PatrolNode>& f);
     };
     // A behaviour set (a boss station): where to go and what to do there.
     struct BehaviourData {
@@ -38,6 +45,7 @@ class MovementAI : public Component {
         std::vector<RotateNode> rotationNodes;
         float rotationSpeed = 0;              // angular speed at the station; <= 0 keeps startRotationSpeed
         std::vector<PatrolNode> patrolNodes;  // offsets from the station
+        static void DescribeFields(Fields<BehaviourData>& f);
     };
 
     // --- configuration ---
@@ -52,6 +60,10 @@ class MovementAI : public Component {
     bool loop = true;              // else walk the waypoints back and forth
     bool rotateToNextNode = true;  // on arrival, face the next waypoint before waiting
     std::vector<PatrolNode> patrolNodes;
+    // A level's patrol polyline (world points): when set and patrolNodes is empty, the first frame
+    // turns it into waypoints with routeWaitTime each.
+    std::vector<Vector3> patrolRoute;
+    float routeWaitTime = 1;
 
     // --- run-time state ---
     int targetNode = 0;

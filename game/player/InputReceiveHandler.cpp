@@ -1,5 +1,7 @@
 #include "game/player/InputReceiveHandler.h"
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "game/player/Input.h"
 
 namespace vantora::game {
@@ -13,9 +15,15 @@ Input& InputReceiveHandler::In() {
 void InputReceiveHandler::CastReceivers(Vector2 screenPoint, std::vector<IInputReceiver*>& out) {
     out.clear();
     Camera* cam = myCamera.Get();
-    if (!cam || !raycastAll) return;
+    if (!cam) return;
     hitObjects.clear();
-    raycastAll(cam->ScreenPointToRay(screenPoint), hitObjects);
+    const ViewRay ray = cam->ScreenPointToRay(screenPoint);
+    if (raycastAll) {
+        raycastAll(ray, hitObjects);
+    } else {
+        for (const RaycastHit& hit : Physics::RaycastAll(ray.origin, ray.direction))
+            if (hit.collider) hitObjects.push_back(&hit.collider->GetGameObject());
+    }
     for (GameObject* g : hitObjects)
         if (g)
             if (IInputReceiver* r = g->GetComponent<IInputReceiver>()) out.push_back(r);

@@ -15,7 +15,8 @@ class Input;
 
 class InputReceiveHandler {
   public:
-    // Fills `hits` with every object a ray meets, at any distance (installed by the physics layer).
+    // Fills `hits` with every object a ray meets, at any distance; without one the physics world's
+    // colliders are cast against.
     using RaycastAll = std::function<void(const ViewRay& ray, std::vector<GameObject*>& hits)>;
     static void SetRaycaster(RaycastAll raycaster) { raycastAll = std::move(raycaster); }
 

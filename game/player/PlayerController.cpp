@@ -7,12 +7,14 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Layers.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
+#include "game/player/RigidbodyBody.h"
 #include "game/player/SkinCatalog.h"
 
 namespace vantora::game {
@@ -84,7 +86,12 @@ void PlayerController::ActivateJammer() {
 }
 
 void PlayerController::Awake() {
-    if (!body) body = std::make_unique<TransformBody>(GetTransform());
+    if (!body) {
+        if (Rigidbody* rb = GetComponent<Rigidbody>())
+            body = std::make_unique<RigidbodyBody>(*rb);
+        else
+            body = std::make_unique<TransformBody>(GetTransform());
+    }
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
     if (!bulletImpactSound) bulletImpactSound = LoadSound(bulletImpactSoundAddress, "bulletImpactSound");
     if (footstepSounds.empty())
@@ -297,6 +304,10 @@ void PlayerController::UnblockInput() {
     Input& in = Input::GetInputHandler();
     in.ToggleVirtualPads(true);
     in.Unblocked();
+}
+
+void PlayerController::OnTriggerEnter(Collider& other) {
+    EnterTrigger(other.GetGameObject());
 }
 
 void PlayerController::EnterTrigger(GameObject& other) {

@@ -41,6 +41,7 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    void OnTriggerEnter(Collider& other) override;
 
     // IDamagable: only `amount` matters to the ninja.
     int HealthPoints() const override { return healthPoints; }
@@ -69,7 +70,7 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     // The model's animator, once its visuals are in place (looked up below the ninja).
     void SetAnimator(Animator* value) { animator.Reset(value); }
 
-    // Replaces the body the ninja moves (a physics rigid body adapter); the default moves the transform.
+    // Replaces the body the ninja moves; by default its Rigidbody, else its transform directly.
     void SetBody(std::unique_ptr<IPlayerBody> newBody) { body = std::move(newBody); }
     IPlayerBody& Body() { return *body; }
 

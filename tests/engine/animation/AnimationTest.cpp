@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationReceivers.h"
+#include "engine/animation/PropAnimation.h"
 #include "engine/scene/World.h"
 
 namespace vantora {
@@ -94,6 +95,45 @@ TEST_F(DoorFixture, DisabledComponentDoesNotAdvanceAndAutoPlayStartsOnEnable) {
     animation.SetPlayAutomatically(true);
     animation.SetEnabled(true);
     EXPECT_TRUE(animation.IsPlaying("open"));
+}
+
+TEST(PropAnimation, ClipsEndWhereThePropsBelong) {
+    World world;
+    struct Row {
+        std::shared_ptr<const AnimationClip> clip;
+        Vector3 endOffset;
+        Vector3 endScale;
+    };
+    const Row rows[] = {{PropAnimation::DoorOpen(), {-1, 0, 0}, {1, 1, 1}},
+                        {PropAnimation::ButtonPress(), {0, -0.05f, 0}, {1, 1, 1}},
+                        {PropAnimation::KeyUnlock(), {0, 0, 0}, {0, 0, 0}}};
+    for (const Row& r : rows) {
+        GameObject& prop = world.CreateGameObject(r.clip->name);
+        prop.GetTransform().SetLocalPosition({5, 0, 5});
+        auto& animation = prop.AddComponent<Animation>();
+        auto& receiver = prop.AddComponent<DoorReceiver>();
+        animation.SetClip(r.clip);
+        animation.Play();
+        for (int i = 0; i < 60 && animation.IsPlaying(); ++i) world.Step(0.02f);
+        EXPECT_FALSE(animation.IsPlaying()) << r.clip->name;
+        const Vector3 p = prop.GetTransform().LocalPosition() - Vector3(5, 0, 5);
+        EXPECT_LT(glm::length(p - r.endOffset), 1e-4f) << r.clip->name;
+        EXPECT_LT(glm::length(prop.GetTransform().LocalScale() - r.endScale), 1e-4f) << r.clip->name;
+        EXPECT_EQ(receiver.events, r.clip->name == std::string("key_unlock")
+                                       ? std::vector<std::string>{"TurnOff"}
+                                       : std::vector<std::string>{});
+    }
+    GameObject& bell = world.CreateGameObject("bell");
+    auto& ring = bell.AddComponent<Animation>();
+    ring.SetClip(PropAnimation::BellRing());
+    ring.Play();
+    float widest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        world.Step(0.01f);
+        widest = std::max(widest, glm::degrees(glm::angle(bell.GetTransform().LocalRotation())));
+    }
+    EXPECT_TRUE(ring.IsPlaying("bell_ring"));
+    EXPECT_NEAR(widest, 12.0f, 0.5f);
 }
 
 TEST_F(DoorFixture, PausedGameFreezesGameTimeClipsOnly) {

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -188,4 +190,36 @@ TEST(NavMeshBuild, ThirtyMetreLevelBuildsAndBadInputIsReported) {
     EXPECT_GT(mesh->PolygonCount(), 20);
     EXPECT_FALSE(NavMesh::Build({}, NavMeshBuildSettings{}, &error));
     EXPECT_EQ(error, "no floor or walls");
+}
+
+TEST(NavMeshSurfaceTest, BuildsFromTheLevelWallsWhenItLoadsAndReportsWhenThereAreNone) {
+    World world;
+    // As a level loader does it: fields set on a sleeping object, then woken.
+    GameObject& level = world.CreateGameObjectDeferred("level");
+    level.AddComponent<StaticWallsCollider>().SetBoxes(Level());
+    NavMeshSurface& surface = level.AddComponent<NavMeshSurface>();
+    surface.settings.agentRadius = 0.4f;
+    surface.settings.cellSize = 0.15f;
+    EXPECT_FALSE(NavigationSystem::Get(world).GetNavMesh());
+    world.ActivateDeferred(level);
+    ASSERT_TRUE(surface.Built());
+    const NavMesh* mesh = NavigationSystem::Get(world).GetNavMesh();
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->Settings().agentRadius, 0.4f);
+    // the wider agent keeps farther from the wall (half thickness 0.25)
+    const auto hit = NavMesh::SamplePosition({0.3f, 0, -2}, 1.0f, 1);
+    ASSERT_TRUE(hit);
+    EXPECT_GT(hit->position.x, 0.25f + 0.4f - 0.16f);
+
+    World empty;
+    std::vector<std::string> errors;
+    const int listener = Log::AddListener([&](Log::Level l, const std::string& m) {
+        if (l == Log::Level::Error) errors.push_back(m);
+    });
+    GameObject& bare = empty.CreateGameObject("bare level");
+    bare.AddComponent<NavMeshSurface>();
+    empty.Step(0.02f);  // first frame: nothing to build from
+    Log::RemoveListener(listener);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("NavMeshSurface on 'bare level'"), std::string::npos);
 }

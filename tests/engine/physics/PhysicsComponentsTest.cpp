@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -66,7 +68,7 @@ class PhysicsComponents : public ::testing::Test {
         return g;
     }
 };
-using Log = std::vector<std::string>;
+using Calls = std::vector<std::string>;
 }  // namespace
 
 TEST_F(PhysicsComponents, TriggerEnterAndExitReachBothObjectsOnceAndSwitchingOffEndsTheContact) {
@@ -85,19 +87,19 @@ TEST_F(PhysicsComponents, TriggerEnterAndExitReachBothObjectsOnceAndSwitchingOff
         walker.GetTransform().Translate({0, 0, 0.06f});
         world.Step(0.02f);
     }
-    EXPECT_EQ(Take(), (Log{"zone.TriggerEnter:walker", "walker.TriggerEnter:zone"}));
+    EXPECT_EQ(Take(), (Calls{"zone.TriggerEnter:walker", "walker.TriggerEnter:zone"}));
     for (int i = 0; i < 60; ++i) {
         walker.GetTransform().Translate({0, 0, 0.06f});
         world.Step(0.02f);
     }
-    EXPECT_EQ(Take(), (Log{"zone.TriggerExit:walker", "walker.TriggerExit:zone"}));
+    EXPECT_EQ(Take(), (Calls{"zone.TriggerExit:walker", "walker.TriggerExit:zone"}));
 
     // Back inside, then the zone's object is switched off: the walker hears of it at once.
     walker.GetTransform().SetPosition({0, 1, 3});
     world.Step(0.02f);
     Take();
     zone.SetActive(false);
-    EXPECT_EQ(Take(), (Log{"walker.TriggerExit:zone"}));
+    EXPECT_EQ(Take(), (Calls{"walker.TriggerExit:zone"}));
     world.Step(0.02f);
     EXPECT_TRUE(Take().empty());
 }
@@ -126,11 +128,11 @@ TEST_F(PhysicsComponents, DynamicBodyDrivesItsTransformAndCollisionsReachCompone
     crate.AddComponent<Recorder>("crate");
     for (int i = 0; i < 60; ++i) world.Step(0.02f);
     EXPECT_NEAR(crate.GetTransform().Position().y, 0.25f, 0.03f);
-    EXPECT_EQ(Take(), (Log{"crate.CollisionEnter:walls"}));
+    EXPECT_EQ(Take(), (Calls{"crate.CollisionEnter:walls"}));
     // Moving the transform teleports the body; it falls again from there.
     crate.GetTransform().SetPosition({2, 3, 0});
     world.Step(0.02f);
-    EXPECT_EQ(Take(), (Log{"crate.CollisionExit:walls"}));
+    EXPECT_EQ(Take(), (Calls{"crate.CollisionExit:walls"}));
     EXPECT_NEAR(crate.GetTransform().Position().x, 2.0f, 1e-4f);
     EXPECT_LT(crate.GetTransform().Position().y, 3.0f);
 }
@@ -149,7 +151,7 @@ TEST_F(PhysicsComponents, QueriesNameCollidersAndReachTheirOwners) {
     auto hit = Physics::Raycast({0, 1, 0}, {2, 0, 0}, 10);  // direction need not be unit
     ASSERT_TRUE(hit);
     EXPECT_EQ(&hit->collider->GetGameObject(), &hitbox);
-    EXPECT_NEAR(hit->distance, 1.7f, 5e-3f);  // Bullet's convex ray test converges to a few mm
+    EXPECT_NEAR(hit->distance, 1.7f, 1e-4f);
     EXPECT_EQ(hit->collider->FindOwner<Owner>(), guard.GetComponent<Owner>());
     hit = Physics::Raycast({0, 1, 0}, {1, 0, 0}, 10, Layers::GetMask({"Obstacle"}));
     ASSERT_TRUE(hit);
@@ -175,30 +177,59 @@ TEST_F(PhysicsComponents, QueriesNameCollidersAndReachTheirOwners) {
     EXPECT_NEAR(box->distance, 4.65f, 0.02f);
 }
 
-TEST_F(PhysicsComponents, RagdollOfJointedBodiesFallsWhenReleased) {
+TEST_F(PhysicsComponents, RagdollHangsAnimatedAndFallsJoinedWhenSimulated) {
     Level();
-    GameObject& torso = world.CreateGameObject("torso");
+    GameObject& guard = world.CreateGameObject("guard");
+    Ragdoll& ragdoll = guard.AddComponent<Ragdoll>();
+    GameObject& torso = world.CreateGameObject("torso", &guard.GetTransform());
+    torso.SetLayer(Layers::NameToLayer("Ignore Player"));
     torso.GetTransform().SetPosition({0, 1.5f, 0});
     torso.AddComponent<BoxCollider>().size = {0.4f, 0.6f, 0.3f};
     Rigidbody& torsoBody = torso.AddComponent<Rigidbody>();
-    torsoBody.SetIsKinematic(true);
-    GameObject& leg = world.CreateGameObject("leg");
+    GameObject& leg = world.CreateGameObject("leg", &guard.GetTransform());
+    leg.SetLayer(Layers::NameToLayer("Ignore Player"));
     leg.GetTransform().SetPosition({0, 0.85f, 0});
     leg.AddComponent<BoxCollider>().size = {0.2f, 0.6f, 0.2f};
-    Rigidbody& legBody = leg.AddComponent<Rigidbody>();
-    legBody.SetIsKinematic(true);
+    leg.AddComponent<Rigidbody>();
     CharacterJoint& joint = leg.AddComponent<CharacterJoint>();
     joint.connectedBody = &torsoBody;
     joint.anchor = {0, 0.325f, 0};
-    world.Step(0.02f);
+    ragdoll.SetSimulated(false);
+    EXPECT_EQ(ragdoll.Bodies().size(), 2u);
+    const auto mask = Layers::GetMask({"Ignore Player"});
     for (int i = 0; i < 10; ++i) world.Step(0.02f);
-    EXPECT_NEAR(torso.GetTransform().Position().y, 1.5f, 1e-5f);
-    torsoBody.SetIsKinematic(false);
-    legBody.SetIsKinematic(false);
-    torsoBody.AddForce({2, 0, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(torso.GetTransform().Position().y, 1.5f, 1e-5f);            // animated: stays put
+    EXPECT_TRUE(Physics::OverlapSphere({0, 1.2f, 0}, 1.0f, mask).empty());  // colliders off while alive
+
+    ragdoll.SetSimulated(true);
+    ragdoll.AddForce({2, 0, 0}, ForceMode::VelocityChange);
+    EXPECT_EQ(Physics::OverlapSphere({0, 1.2f, 0}, 1.0f, mask).size(), 2u);
     for (int i = 0; i < 150; ++i) world.Step(0.02f);
-    EXPECT_LT(torso.GetTransform().Position().y, 0.6f);
+    EXPECT_LT(torso.GetTransform().Position().y, 0.6f);  // fell over
+    EXPECT_GT(torso.GetTransform().Position().y, 0.0f);  // onto the floor, not through it
     const Vector3 a = torso.GetTransform().TransformPoint({0, -0.325f, 0});
     const Vector3 b = leg.GetTransform().TransformPoint({0, 0.325f, 0});
-    EXPECT_LT(glm::length(a - b), 0.05f);
+    EXPECT_LT(glm::length(a - b), 0.05f);  // still joined
+}
+
+TEST_F(PhysicsComponents, BadShapesAndJointsAreReportedByObjectAndFieldAndPlayGoesOn) {
+    std::vector<std::string> messages;
+    const int listener = Log::AddListener([&](Log::Level, const std::string& m) { messages.push_back(m); });
+    GameObject& crate = world.CreateGameObject("crate");
+    crate.AddComponent<BoxCollider>().SetSize({0, 1, 1});
+    GameObject& ball = world.CreateGameObject("ball");
+    ball.AddComponent<SphereCollider>().SetRadius(-1);
+    GameObject& arm = world.CreateGameObject("arm");
+    arm.AddComponent<Rigidbody>();
+    arm.AddComponent<CharacterJoint>();
+    world.Step(0.02f);
+    Log::RemoveListener(listener);
+    auto said = [&](const std::string& part) {
+        return std::any_of(messages.begin(), messages.end(),
+                           [&](const std::string& m) { return m.find(part) != m.npos; });
+    };
+    EXPECT_TRUE(said("BoxCollider on 'crate': size must be positive"));
+    EXPECT_TRUE(said("SphereCollider on 'ball': radius must be positive"));
+    EXPECT_TRUE(said("CharacterJoint on 'arm': connectedBody is not set"));
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1.0f).size(), 2u);  // still in the world, clamped
 }

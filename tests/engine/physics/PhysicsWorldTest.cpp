@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/WallLevel.h"
 
 using namespace vantora;
 
@@ -348,4 +350,78 @@ TEST(PhysicsWorld, BodyFlagsGravityFreezeAndForces) {
     EXPECT_LT(w.Velocity(b).y, -0.9f);
     EXPECT_NEAR(w.Position(b).x, 1.0f, 1e-4f);
     EXPECT_NEAR(glm::length(w.AngularVelocity(b)), 0.0f, 1e-6f);
+}
+
+// The merged ray (wall index + exact tests of moving bodies) with few moving bodies (tested
+// one by one) and many (found through Bullet's broadphase), checked against the geometry
+// itself: the hit point lies on the surface of the collider reported, and no point of the
+// ray before it lies inside any body. With walls too, the answer is the nearer of the two.
+// Bullet's own ray test is iterative and misses the surface by up to a few centimetres at
+// grazing angles, so it only has to agree on hit or miss.
+TEST(PhysicsWorld, MergedRaycastFindsTheFirstMovingBodyExactly) {
+    struct Body {
+        Vector3 p;
+        bool sphere;
+    };
+    const Vector3 half{0.3f, 0.6f, 0.3f};
+    const float radius = 0.4f;
+    auto inside = [&](const Body& b, const Vector3& q, float grow) {
+        const Vector3 d = q - b.p;
+        if (b.sphere) return glm::length(d) < radius + grow;
+        return std::abs(d.x) < half.x + grow && std::abs(d.y) < half.y + grow &&
+               std::abs(d.z) < half.z + grow;
+    };
+    for (int moving : {10, 80}) {
+        PhysicsWorld w;
+        const auto boxes = testlevel::MakeLevel(3);
+        w.AddStaticWalls(boxes, kObstacle, nullptr);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> pos(-13.0f, 13.0f);
+        std::vector<Body> bodies;
+        std::vector<int> tags(static_cast<std::size_t>(moving));  // user pointers name the body
+        for (int i = 0; i < moving; ++i) {
+            tags[static_cast<std::size_t>(i)] = i;
+            const Body b{{pos(rng), 1.0f, pos(rng)}, i % 2 == 1};
+            bodies.push_back(b);
+            const ColliderId c = w.AddCollider(b.sphere ? Sphere(radius) : Box(half * 2.0f), b.p, kId,
+                                               kDefault, false, &tags[static_cast<std::size_t>(i)]);
+            if (i % 3 == 0) {
+                BodyDesc d;
+                d.isKinematic = true;
+                w.AddBody(d, c, b.p, kId, nullptr);
+            }
+        }
+        int hits = 0, bulletDisagrees = 0, rays = 0;
+        std::vector<const Body*> near;
+        for (const auto& r : testlevel::MakeRays(boxes, 3000, 17)) {
+            if (std::any_of(bodies.begin(), bodies.end(),
+                            [&](const Body& b) { return inside(b, r.origin, 0); }))
+                continue;  // starts inside a body: not reported by design
+            ++rays;
+            const auto none = QueryTriggerInteraction::Ignore;
+            PhysicsHit h, walls, both, bullet;
+            const bool hit = w.Raycast(r.origin, r.direction, 10, Bit(kDefault), none, h);
+            const float reach = hit ? h.distance : 10.0f;
+            near.clear();
+            for (const Body& b : bodies)
+                if (glm::length(b.p - r.origin) < reach + 1.0f) near.push_back(&b);
+            for (float t = 0; t < reach - 2e-3f; t += 0.01f)
+                for (const Body* b : near) ASSERT_FALSE(inside(*b, r.origin + r.direction * t, -1e-4f)) << t;
+            if (hit) {
+                ++hits;
+                const Body& b = bodies[static_cast<std::size_t>(*static_cast<int*>(h.user))];
+                EXPECT_TRUE(inside(b, h.point, 1e-4f) && !inside(b, h.point, -1e-4f)) << "not on its surface";
+            }
+            if (hit != w.RaycastBullet(r.origin, r.direction, 10, Bit(kDefault), none, bullet))
+                ++bulletDisagrees;
+            const bool hw = w.Raycast(r.origin, r.direction, 10, Bit(kObstacle), none, walls);
+            ASSERT_EQ(w.Raycast(r.origin, r.direction, 10, Bit(kObstacle) | Bit(kDefault), none, both),
+                      hit || hw);
+            if (hit || hw) {
+                EXPECT_FLOAT_EQ(both.distance, std::min(hit ? h.distance : 1e9f, hw ? walls.distance : 1e9f));
+            }
+        }
+        EXPECT_GT(hits, 80) << moving << " moving bodies";
+        EXPECT_LE(bulletDisagrees, rays / 100) << moving << " moving bodies";
+    }
 }

@@ -2,6 +2,7 @@
 // as PNG and checks that what must be seen is there.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stb_image.h>
 
 #include <cmath>
@@ -22,6 +23,12 @@
 
 using namespace vantora;
 using namespace vantora::testing_support;
+
+// The X, D-Bus and Mesa libraries keep a few allocations until exit; they are not ours
+// to free. The driver is pinned in memory (PinGlDriver) so the leak checker can still name it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libGLX_mesa\nleak:libX11\n";
+}
 
 namespace {
 
@@ -59,9 +66,16 @@ float Saturation(const Vector3& c) {
     return hi > 0 ? (hi - lo) / hi : 0;
 }
 
+// Keeps Mesa's libraries loaded to the end of the process.
+void PinGlDriver() {
+    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+}
+
 class ScreenshotScene : public ::testing::Test {
   protected:
     void SetUp() override {
+        PinGlDriver();
         xvfb_ = std::make_unique<XvfbSession>(1920, 1200);
         if (!xvfb_->Ok()) GTEST_SKIP() << "no Xvfb for the screenshot test: " << xvfb_->Error();
         WindowSettings ws;

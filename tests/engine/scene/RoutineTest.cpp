@@ -146,3 +146,20 @@ TEST_F(RoutineFixture, UntilChecksFromTheNextFrameAndDestroyReleasesEverything) 
     Frames(1);
     EXPECT_EQ(world.Routines().Count(), 0u);
 }
+
+TEST_F(RoutineFixture, LocalsOwnedByTheFrameSurviveWaitsOnPredicates) {
+    // A shared object held by the routine and watched by the predicate keeps its one owner.
+    struct Watcher : Component {
+        long countAfterWait = -1;
+        Routine Run() {
+            auto shared = std::make_shared<int>(1);
+            const int* raw = shared.get();
+            co_await Wait::Until([raw] { return *raw == 1; });
+            countAfterWait = shared.use_count();
+        }
+    };
+    auto& w = world.CreateGameObject("w").AddComponent<Watcher>();
+    w.StartRoutine(w.Run());
+    Frames(2);
+    EXPECT_EQ(w.countAfterWait, 1);
+}

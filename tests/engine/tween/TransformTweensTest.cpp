@@ -29,6 +29,12 @@ class FakeCamera : public Component {
     float fov = 60;
 };
 
+// A camera whose field of view is a plain field, like the renderer's.
+class FieldCamera : public Component {
+  public:
+    float fieldOfView = 50;
+};
+
 class TransformTweens : public ::testing::Test {
   protected:
     TweenManager manager;
@@ -113,6 +119,10 @@ TEST_F(TransformTweens, FieldOfViewAndDestroyedObjectsEndQuietly) {
     EXPECT_NEAR(cam.fov, 40, 1e-3f);
     Advance(manager, 0.25f);
     EXPECT_NEAR(cam.fov, 20, 1e-3f);
+    auto& plain = world.CreateGameObject("camera 2").AddComponent<FieldCamera>();
+    DoFieldOfView(plain, 15, 0.5f).SetEase(Ease::Linear);
+    Advance(manager, 0.25f);
+    EXPECT_NEAR(plain.fieldOfView, 32.5f, 1e-3f);
 
     int completed = 0;
     DoScale(t, 3, 1).OnComplete([&] { ++completed; });

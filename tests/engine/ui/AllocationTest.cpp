@@ -12,6 +12,14 @@ namespace {
 std::atomic<long> gAllocations{0};
 }
 
+// The sanitizers bring their own allocator; counting is left to the plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTORA_COUNT_ALLOCATIONS 0
+#else
+#define VANTORA_COUNT_ALLOCATIONS 1
+#endif
+
+#if VANTORA_COUNT_ALLOCATIONS
 // GCC pairs the replaced new with free() inside inlined library code and warns, wrongly for a
 // replacement pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -27,6 +35,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace vantora {
 namespace {
@@ -48,7 +57,10 @@ TEST(SteadyFrames, InterfaceAndTweensAllocateNothing) {
         tweens.Update(1.0f / 60, 1.0f / 60);
         ui.Build();
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    // Under the sanitizers the frames still run (for their checks); only the count is skipped.
+    if (VANTORA_COUNT_ALLOCATIONS) {
+        EXPECT_EQ(gAllocations.load() - before, 0);
+    }
     EXPECT_GT(ui.DrawList().quads.size(), 500u);
     EXPECT_GT(tweens.ActiveCount(), 15u);
 }

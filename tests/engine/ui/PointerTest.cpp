@@ -171,6 +171,7 @@ TEST(PointerInput, TouchesFromTheInputSystemClickButtonsInsideTheViewport) {
     source->Add();  // lifted off the button
     world.AddSystem<InputSystem>(std::move(source));
     auto& ui = world.AddSystem<UiSystem>();
+    ui.readInput = true;
     ui.SetViewport(10, 20, 540, 960);
 
     GameObject& canvas = world.CreateGameObject("canvas");

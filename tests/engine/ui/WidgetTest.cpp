@@ -187,3 +187,23 @@ TEST_F(UiFixture, WidgetTweensCountFadeFillResizeAndMove) {
 
 }  // namespace
 }  // namespace vantora
+
+namespace vantora {
+namespace {
+
+TEST_F(UiFixture, AWidgetTweenEndsWhenItsComponentGoesAlthoughTheObjectStays) {
+    GameObject& g = Widget("badge", {0, 0}, {10, 10});
+    auto& img = g.AddComponent<Image>();
+    int completed = 0;
+    DoFade(img, 0, 1).OnComplete([&] { ++completed; });
+    tweens.Update(0.25f, 0.25f);
+    Destroy(img);
+    world.Step(0.01f);  // the component's memory goes at the end of the frame
+    tweens.Update(1, 1);
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    EXPECT_EQ(Tweens::Kill(g), 0);
+}
+
+}  // namespace
+}  // namespace vantora

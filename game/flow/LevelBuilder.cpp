@@ -1,0 +1,160 @@
+#include "game/flow/LevelBuilder.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/assets/LevelData.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Models.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+
+namespace vantora::game {
+namespace {
+
+using Kind = LevelGeometry::CellKind;
+
+// Floor tiles alternate between two stone shades so movement reads at a glance.
+constexpr Color kFloorA{0.36f, 0.38f, 0.42f, 1};
+constexpr Color kFloorB{0.33f, 0.35f, 0.39f, 1};
+constexpr Color kWallTop{0.55f, 0.52f, 0.48f, 1};
+constexpr Color kWallSide{0.30f, 0.27f, 0.25f, 1};
+
+struct MeshData {
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> indices;
+
+    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n, Color col) {
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const Vector3& v : {a, b, c, d}) {
+            vertices.push_back(v);
+            normals.push_back(n);
+            colors.push_back(col);
+        }
+        // Clockwise seen from the side the normal points to (left-handed world).
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+
+    std::shared_ptr<Mesh> ToMesh(const char* name) const {
+        auto m = std::make_shared<Mesh>(name);
+        m->SetVertices(vertices);
+        m->SetNormals(normals);
+        m->SetColors(colors);
+        m->SetTriangles(indices);
+        m->RecalculateBounds();
+        return m;
+    }
+};
+
+void AddBox(MeshData& mesh, const Vector3& c, const Vector3& h) {
+    const float x0 = c.x - h.x, x1 = c.x + h.x, y0 = c.y - h.y, y1 = c.y + h.y, z0 = c.z - h.z, z1 = c.z + h.z;
+    mesh.Quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {0, 1, 0}, kWallTop);
+    mesh.Quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {0, 0, -1}, kWallSide);
+    mesh.Quad({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, {0, 0, 1}, kWallSide);
+    mesh.Quad({x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}, {-1, 0, 0}, kWallSide);
+    mesh.Quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, {1, 0, 0}, kWallSide);
+}
+
+GameObject& MeshObject(World& world, const char* name, Transform& parent, std::shared_ptr<Mesh> mesh) {
+    GameObject& g = world.CreateGameObject(name, &parent);
+    g.SetStatic(true);
+    g.AddComponent<MeshFilter>(std::move(mesh));
+    g.AddComponent<MeshRenderer>(Models::LitMaterial());
+    return g;
+}
+
+float PropertyFloat(const LevelData& level, const char* name, float fallback) {
+    const Json* p = level.Property(name);
+    return p && p->is_number() ? p->get<float>() : fallback;
+}
+
+}  // namespace
+
+void LevelBuilder::Build(LevelData& level) {
+    const LevelGeometry& geo = level.Geometry();
+    World& world = level.GetWorld();
+    Transform& root = level.GetTransform();
+    if (geo.width <= 0 || geo.height <= 0) {
+        Log::Warning("Level '" + level.Address() + "' has no floor or walls to build");
+        return;
+    }
+    const float s = geo.cellSize;
+
+    // Floor: one quad per floor cell; also the walkable slabs for the navigation mesh.
+    MeshData floor;
+    std::vector<WallBox> navBoxes;
+    for (int row = 0; row < geo.height; ++row) {
+        int runStart = -1;
+        for (int col = 0; col <= geo.width; ++col) {
+            const bool walk = col < geo.width && geo.Kind(col, row) != Kind::Empty;
+            if (walk) {
+                const Vector3 c = geo.CellCenter(col, row);
+                const float hs = s * 0.5f;
+                floor.Quad({c.x - hs, 0, c.z - hs}, {c.x - hs, 0, c.z + hs}, {c.x + hs, 0, c.z + hs},
+                           {c.x + hs, 0, c.z - hs}, {0, 1, 0}, ((col + row) % 2) ? kFloorA : kFloorB);
+                if (runStart < 0) runStart = col;
+            } else if (runStart >= 0) {
+                // A row's run of floor cells becomes one thin slab under the floor.
+                const Vector3 a = geo.CellCenter(runStart, row), b = geo.CellCenter(col - 1, row);
+                WallBox slab;
+                slab.center = {(a.x + b.x) * 0.5f, -0.05f, a.z};
+                slab.halfExtents = {(b.x - a.x) * 0.5f + s * 0.5f, 0.05f, s * 0.5f};
+                navBoxes.push_back(slab);
+                runStart = -1;
+            }
+        }
+    }
+    MeshObject(world, "Floor", root, floor.ToMesh("LevelFloor"));
+
+    MeshData walls;
+    std::vector<WallBox> wallBoxes;
+    wallBoxes.reserve(geo.walls.size());
+    for (const auto& w : geo.walls) {
+        AddBox(walls, w.center, w.halfExtents);
+        WallBox b;
+        b.center = w.center;
+        b.halfExtents = w.halfExtents;
+        wallBoxes.push_back(b);
+    }
+    GameObject& wallObject = MeshObject(world, "Walls", root, walls.ToMesh("LevelWalls"));
+    wallObject.SetLayer(Layers::NameToLayer("Obstacle"));
+    PhysicsSystem::Get(world);
+    wallObject.AddComponent<StaticWallsCollider>().SetBoxes(wallBoxes);
+
+    navBoxes.insert(navBoxes.end(), wallBoxes.begin(), wallBoxes.end());
+    NavMeshBuildSettings nav;
+    nav.agentRadius = PropertyFloat(level, "agentRadius", 0.3f);
+    nav.agentHeight = PropertyFloat(level, "agentHeight", 1.8f);
+    nav.cellSize = PropertyFloat(level, "navCellSize", 0.1f);
+    NavigationSystem& navigation = NavigationSystem::Get(world);
+    if (!navigation.BuildNavMesh(navBoxes, nav)) Log::Warning("Level '" + level.Address() + "': no navigation mesh");
+
+    // A level that brings no camera gets one looking down over the whole map.
+    if (!world.FindObjectOfType<Camera>()) {
+        GameObject& cam = world.CreateGameObject("Main Camera", &root);
+        auto& camera = cam.AddComponent<Camera>();
+        camera.fieldOfView = 50;
+        const float w = geo.width * s, d = geo.height * s;
+        const float reach = std::max(w * 1.6f, d) * 0.5f / std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
+        cam.GetTransform().SetPosition({w * 0.5f, reach * 0.95f, -d * 0.5f - reach * 0.3f});
+        cam.GetTransform().SetRotation(QuaternionFromEuler({72, 0, 0}));
+    }
+}
+
+void LevelBuilder::BuildEveryLoadedLevel() {
+    static bool subscribed = false;
+    if (subscribed) return;
+    subscribed = true;
+    LevelData::OnLevelLoaded().Subscribe([](LevelData& level) { Build(level); });
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,70 @@
+// The shipped guard, camera, alarm and bell templates, instantiated and played headless.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "game/opponents/AlarmBell.h"
+#include "game/opponents/AlarmController.h"
+#include "game/opponents/MovementAI.h"
+#include "game/opponents/OpponentsTypes.h"
+#include "game/opponents/SectorFOV.h"
+#include "game/opponents/SecurityCamera.h"
+#include "tests/game/opponents/OpponentsFixture.h"
+
+namespace vantora::game::testing {
+namespace {
+
+class ShippedTemplatesTest : public OpponentsTest {
+  protected:
+    void SetUp() override {
+        LinkOpponentTypes();
+        OpponentsTest::SetUp();
+    }
+    GameObject* Spawn(const char* address, Vector3 at) {
+        GameObject* g = db.Instantiate(address, nullptr, *world);
+        EXPECT_NE(g, nullptr) << address << ": " << db.Problems().ToString();
+        if (g) g->GetTransform().SetPosition(at);
+        return g;
+    }
+    AssetDatabase db{VANTORA_SOURCE_DIR "/assets"};
+};
+
+TEST_F(ShippedTemplatesTest, APatrollingGuardAndASweepingCameraRaiseTheAlarmOnTheNinja) {
+    ASSERT_NE(Spawn("templates/opponents/alarm", {0, 0, 0}), nullptr);
+    GameObject* bell = Spawn("templates/opponents/bell", {0, 0, -5});
+    GameObject* guard = Spawn("templates/opponents/guard", {0, 0, 0});
+    GameObject* camera = Spawn("templates/opponents/camera", {20, 0, 0});
+    ASSERT_TRUE(bell && guard && camera);
+    MovementAI* ai = guard->GetComponent<MovementAI>();
+    ASSERT_NE(ai, nullptr);
+    ai->behaviour = MovementAI::Behaviour::patrol;
+    ai->patrolRoute = {{0, 0, 10}};
+    SectorFOV* cone = guard->GetComponentInChildren<SectorFOV>();
+    SecurityCamera* cam = camera->GetComponent<SecurityCamera>();
+    ASSERT_TRUE(cone && cam && cam->fieldOfView);
+    std::vector<int> alarms;
+    EventSubscription sub(AlarmController::OnAlarmStarted, [&](int id, Vector3) { alarms.push_back(id); });
+
+    StepSeconds(3.5f);  // cones unfold; the guard holds its start for 3 s, then sets off
+    EXPECT_EQ(cone->viewDistance, 6.0f);
+    EXPECT_GT(cone->MeshBuilds(), 0u);
+    EXPECT_GT(ai->GetTransform().Position().z, 0.5f);
+    EXPECT_FALSE(cone->seesPlayer);
+
+    // The ninja walks into the camera's floor view: one alarm event, the bell lights up.
+    ninja.position = cam->fieldOfView->GetTransform().Position();
+    StepSeconds(0.5f);
+    EXPECT_EQ(cam->currentState, SecurityCamera::State::alarmed);
+    EXPECT_EQ(alarms, std::vector<int>{0});
+    EXPECT_TRUE(bell->GetComponent<AlarmBell>()->Ringing());
+
+    // Then into the guard's path: its cone turns red.
+    ninja.position = ai->GetTransform().Position() + Vector3(0, 0, 3);
+    StepSeconds(0.5f);
+    EXPECT_TRUE(cone->seesPlayer);
+    EXPECT_EQ(cone->CurrentColor(), cone->detectedColor);
+}
+
+}  // namespace
+}  // namespace vantora::game::testing
