@@ -123,14 +123,28 @@ void LevelController::Awake() {
         Localisation::SelectLanguage("en");
         Log::Info("Locale was null, set to: " + Localisation::LanguageName("en"));
     }
-    if (instance && instance != this)
+    // The previous level's controller may still be on its way out (destroyed at the end of
+    // the frame in which the next level arrived); it hands over its record.
+    const bool previousRecord =
+        instance && instance->runRecord_ && IRunRecord::Current() == instance->runRecord_.get();
+    if (instance && instance != this && !instance->IsDestroyed())
         Log::Warning("A second LevelController was created; the newest one is used");
     instance = this;
     ILevelHost::Register(this);
     // With a game manager the ninja reads and writes the run through the save record.
-    if (GameManager::Instance() && !IRunRecord::Current()) {
+    if (GameManager::Instance() && (!IRunRecord::Current() || previousRecord)) {
         runRecord_ = std::make_unique<SaveStateRunRecord>();
         IRunRecord::Register(runRecord_.get());
+    }
+
+    // The contract says what kind of sub-level this is; authored flags stay as they are.
+    if (const ContractObject* c = Contract()) {
+        const int i = SaveState::Current().currentSubLevel;
+        if (i >= 0 && i < static_cast<int>(c->subLevels.size())) {
+            const auto type = c->subLevels[static_cast<std::size_t>(i)].type;
+            isBonusScene |= type == ContractObject::SubLevel::Type::bonus;
+            isItemOfferScene |= type == ContractObject::SubLevel::Type::itemAward;
+        }
     }
 
     if (!levelMusic) levelMusic = LoadClipAt(levelMusicAddress, "LevelController", "levelMusic");
