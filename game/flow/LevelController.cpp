@@ -349,7 +349,9 @@ Routine LevelController::StartSequence() {
     // 8. With a game manager: music, panels, reports, extra screens, input, loading screen.
     if (gm) {
         if (isItemOfferScene) TessalyAnalytics::StartStage(record.currentSubLevel);
-        if (!ShowContractScreen() && levelMusic && !gm->IsPlayingTrack(levelMusic)) gm->PlayMusic(levelMusic);
+        // A contract screen brings its own music cue; without one the level's music starts here.
+        const bool musicCue = ShowContractScreen() && contractScreen;
+        if (!musicCue && levelMusic && !gm->IsPlayingTrack(levelMusic)) gm->PlayMusic(levelMusic);
         if (record.currentContract > 0 || record.currentWorld > 0) ShowScreen(contractPanel, true);
         levelStartTime = Time::GameTime();
         AdEventLogger::Log("level_started", EventParameters{Text("level_name", SceneName())});
@@ -661,7 +663,9 @@ Routine LevelController::PrepareReview() {
         state->status = static_cast<int>(s);
         state->done = true;
     });
-    co_await Wait::Until([state] { return state->done; });
+    // A raw pointer in the predicate: g++ 12 miscounts a shared_ptr captured inside co_await.
+    const ReviewState* answer = state.get();
+    co_await Wait::Until([answer] { return answer->done; });
     const auto status = static_cast<ServiceStatus>(state->status);
     if (status != ServiceStatus::Success) {
         const std::string line = std::string("IAR Fetch: ") + StatusName(status);
@@ -681,7 +685,9 @@ Routine LevelController::ShowReview(bool saveLevelProgress) {
             state->status = static_cast<int>(s);
             state->done = true;
         });
-        co_await Wait::Until([state] { return state->done; });
+        // A raw pointer in the predicate: g++ 12 miscounts a shared_ptr captured inside co_await.
+        const ReviewState* answer = state.get();
+        co_await Wait::Until([answer] { return answer->done; });
         review_.reset();
         const auto status = static_cast<ServiceStatus>(state->status);
         if (status != ServiceStatus::Success) {

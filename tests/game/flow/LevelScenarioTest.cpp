@@ -125,3 +125,38 @@ TEST_F(TutorialScenario, TheTutorialWorldIsPlayedThroughToTheFirstContract) {
     EXPECT_TRUE(
         RunUntil(runtime, [&] { return gm.CurrentSceneAddress() == "levels/w1-1" && !gm.LoadUnderWay(); }));
 }
+
+TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
+    SaveState::Current().currentSubLevel = 3;  // the tutorial's bonus level
+    SaveState::Save(false, false);
+    SaveState::Reset();
+    app::RuntimeSettings settings;
+    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+    app::Runtime runtime(std::move(settings));
+    ASSERT_TRUE(runtime.Valid()) << runtime.Error();
+    GameManager& gm = BuildStartScene(runtime.GetWorld());
+    int loads = 0;
+    gm.OnLevelLoaded.Subscribe([&runtime, &loads](const std::string&) {
+        ++loads;
+        runtime.Assets().Database().Instantiate("templates/level/controller", nullptr, runtime.GetWorld());
+    });
+    ASSERT_TRUE(RunUntil(runtime, [&] {
+        LevelController* c = LevelController::Instance();
+        return c && c->levelStarted && !gm.LoadUnderWay();
+    }));
+    LevelController& level = *LevelController::Instance();
+    EXPECT_EQ(gm.CurrentSceneAddress(), "levels/tutorial-bonus");
+    SaveState::Cache().temporaryCurrency = 24;
+    ASSERT_TRUE(RunUntil(
+        runtime, [&] { return level.LevelEnded(); }, 31 * 60));
+    EXPECT_EQ(level.countdownText->GetText(), "00.00");
+    EXPECT_EQ(level.startCountdownTime, 30.0f);
+    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0) << "a loss drops the level's coins";
+    ASSERT_TRUE(level.failScreen && level.failScreen->ActiveSelf());
+    Button* retry = ButtonUnder(level.failScreen.Get(), "Retry");
+    ASSERT_NE(retry, nullptr);
+    retry->Click();
+    EXPECT_TRUE(SaveState::LoadFile()->usedFreeRevive);
+    EXPECT_TRUE(RunUntil(runtime, [&] { return loads == 2 && !gm.LoadUnderWay(); }));
+    EXPECT_EQ(SaveState::LoadFile()->currentSubLevel, 3);
+}
