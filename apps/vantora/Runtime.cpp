@@ -5,17 +5,17 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
-#include "engine/localisation/Localisation.h"
-#include "engine/services/LocalServices.h"
-#include "engine/services/Services.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/localisation/Localisation.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/services/LocalServices.h"
+#include "engine/services/Services.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -25,8 +25,9 @@ namespace {
 // Hands the pointer to the interface each frame, in the interface's pixels: the drawn
 // viewport's, which on a wide window is narrower than the window (bars at the sides).
 class UiInputBridge : public System {
-public:
-    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window) : ui_(ui), render_(render), window_(window) {}
+  public:
+    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window)
+        : ui_(ui), render_(render), window_(window) {}
     void PollInput() override {
         const InputState& in = InputSystem::State();
         float scale = 1.0f;
@@ -61,7 +62,7 @@ public:
         }
     }
 
-private:
+  private:
     UiSystem& ui_;
     RenderSystem& render_;
     Window* window_;
@@ -102,8 +103,10 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     world_->AddSystem<ServicePump>(serviceQueue_);
     if (!assets_->Database().IsOpen()) error_ = "cannot open the asset catalogue";
     Localisation::LoadAll(assets_->Database());
-    if (!settings.replay.empty() && !input_->StartReplay(settings.replay)) error_ = "cannot replay " + settings.replay;
-    if (!settings.record.empty() && !input_->StartRecording(settings.record)) error_ = "cannot record to " + settings.record;
+    if (!settings.replay.empty() && !input_->StartReplay(settings.replay))
+        error_ = "cannot replay " + settings.replay;
+    if (!settings.record.empty() && !input_->StartRecording(settings.record))
+        error_ = "cannot record to " + settings.record;
     world_->AddSystem<AudioSystem>(headless_ ? AudioSystem::Device::Null : AudioSystem::Device::Sdl);
     world_->AddSystem<TweenSystem>();
     AnimationSystem::Of(*world_);

@@ -90,10 +90,6 @@ struct RunningLevel {
         runtime = std::make_unique<app::Runtime>(std::move(settings));
         if (!runtime->Valid()) return;
         GameManager& gm = BuildStartScene(runtime->GetWorld());
-        app::Runtime* r = runtime.get();
-        gm.OnLevelLoaded.Subscribe([r](const std::string&) {
-            r->Assets().Database().Instantiate("templates/level/controller", nullptr, r->GetWorld());
-        });
         Input::SetTouchSource(&thumb);
         for (int i = 0; i < 1200; ++i) {
             runtime->Frame();

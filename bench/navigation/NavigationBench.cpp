@@ -93,4 +93,40 @@ static void BM_FiftyAgentsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FiftyAgentsFrame)->Unit(benchmark::kMicrosecond);
 
+// An alarm: 50 agents get new destinations in one frame. Reports how many frames until
+// every path is in, and the time frames spent on paths (budget 1 ms): median, 99th
+// percentile and the worst (which includes any preemption of the process).
+static void BM_AlarmBurst50(benchmark::State& state) {
+    World world;
+    NavigationSystem& nav = NavigationSystem::Get(world);
+    nav.BuildNavMesh(Level(), NavMeshBuildSettings{});
+    const auto points = WalkablePoints(*nav.GetNavMesh(), 512, 4);
+    std::vector<NavMeshAgent*> agents;
+    for (int k = 0; k < 50; ++k) {
+        GameObject& g = world.CreateGameObject("agent");
+        g.GetTransform().SetPosition(points[static_cast<std::size_t>(k)]);
+        agents.push_back(&g.AddComponent<NavMeshAgent>());
+    }
+    world.Step(1.0f / 60);
+    int worstFrames = 0;
+    std::vector<double> frameUs;
+    std::size_t next = 100;
+    for (auto _ : state) {
+        for (NavMeshAgent* a : agents) a->SetDestination(points[next++ & 511]);
+        int frames = 0;
+        while (nav.QueuedRequests() > 0) {
+            world.Step(1.0f / 60);
+            frameUs.push_back(nav.LastProcessMicroseconds());
+            ++frames;
+        }
+        worstFrames = std::max(worstFrames, frames);
+    }
+    std::sort(frameUs.begin(), frameUs.end());
+    state.counters["frames_to_all_paths"] = worstFrames;
+    state.counters["frame_path_us_p50"] = frameUs[frameUs.size() / 2];
+    state.counters["frame_path_us_p99"] = frameUs[frameUs.size() * 99 / 100];
+    state.counters["frame_path_us_max"] = frameUs.back();
+}
+BENCHMARK(BM_AlarmBurst50)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

@@ -2,10 +2,17 @@
 // stress level with patrolling guards and sweeping cameras.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include <memory>
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,6 +23,7 @@
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
 #include "game/opponents/MovementAI.h"
+#include "game/opponents/NavMeshAgentLink.h"
 #include "game/opponents/PhysicsSightQueries.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
@@ -24,6 +32,22 @@
 
 using namespace vantora;
 using namespace vantora::game;
+
+// Heap allocations made by the whole program, to report how many a frame costs. (GCC mistakes
+// the malloc/free pair of a replaced operator new for a mismatch once it inlines them.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -50,9 +74,10 @@ void BuildWallRichLevel(Sink& sight) {
             sight.AddBox(c, {0.6f, 1.0f, 0.6f}, obstacle);
             if ((x + z) % 3 == 0) sight.AddBox(c + Vector3(1.5f, 0, 0), {0.9f, 1.0f, 0.15f}, obstacle);
         }
+    // Partition walls between the walkways (the 6 m grid lines stay free for patrols).
     for (int k = 0; k < 60; k += 12) {
-        sight.AddBox({k + 4.5f, 1.0f, 30.0f}, {1.5f, 1.0f, 0.2f}, obstacle);
-        sight.AddBox({30.0f, 1.0f, k + 4.5f}, {0.2f, 1.0f, 1.5f}, obstacle);
+        sight.AddBox({k + 4.5f, 1.0f, 31.5f}, {1.2f, 1.0f, 0.2f}, obstacle);
+        sight.AddBox({31.5f, 1.0f, k + 4.5f}, {0.2f, 1.0f, 1.2f}, obstacle);
     }
     sight.AddBox({30, 1, -0.5f}, {31, 1, 0.5f}, obstacle);
     sight.AddBox({30, 1, 60.5f}, {31, 1, 0.5f}, obstacle);
@@ -110,15 +135,38 @@ void BM_SectorSweepPhysics(benchmark::State& state) {
 BENCHMARK(BM_SectorSweepPhysics)->Unit(benchmark::kMicrosecond);
 
 // The stress level: `guards` patrolling guards with cones and 6 sweeping cameras, an alarm with a
-// bell, a ninja standing hidden. One iteration is one whole 60 Hz frame.
+// bell, a ninja standing hidden. One iteration is one whole 60 Hz frame. Second argument 0: the
+// stand-ins (SightWorld walls, straight-line agents); 1: the engine (physics system with the
+// level's static walls answering vision, guards on the navigation mesh with queued paths); 2: as 1,
+// but vision found through the world's physics system without being told the walls are static
+// (no sweep is reused; rays are not counted there).
 void BM_StressFrame(benchmark::State& state) {
     const int guards = static_cast<int>(state.range(0));
+    const bool engine = state.range(1) != 0;
+    const bool fallback = state.range(1) == 2;
     auto world = std::make_unique<World>();
     world->AddSystem<TweenSystem>();
     auto fanMaterial = std::make_shared<Material>(Material::Shader::FovFan, "fan");
     SightWorld sight;
     BuildWallRichLevel(sight);
-    IVisionQueries::SetCurrent(&sight);
+    WallList walls;
+    BuildWallRichLevel(walls);
+    std::unique_ptr<PhysicsSightQueries> physicsQueries;
+    const int obstacle = Layers::NameToLayer("Obstacle");
+    if (engine) {
+        PhysicsSystem& physics = PhysicsSystem::Get(*world);
+        GameObject& level = world->CreateGameObject("level walls");
+        level.SetLayer(obstacle);
+        level.AddComponent<StaticWallsCollider>().SetBoxes(walls.boxes);
+        physicsQueries = std::make_unique<PhysicsSightQueries>(
+            physics.GetPhysicsWorld(), [](void*) -> GameObject* { return nullptr; }, 1u << obstacle);
+        if (!fallback) IVisionQueries::SetCurrent(physicsQueries.get());
+        std::vector<WallBox> nav = walls.boxes;
+        nav.push_back(WallBox{{30, -0.5f, 30}, {30, 0.5f, 30}, 0});
+        NavigationSystem::Get(*world).BuildNavMesh(nav, NavMeshBuildSettings{});
+    } else {
+        IVisionQueries::SetCurrent(&sight);
+    }
     StillNinja ninja;
     IVisionTarget::SetCurrent(&ninja);
     Random::Global().Seed(3);
@@ -126,20 +174,29 @@ void BM_StressFrame(benchmark::State& state) {
     world->CreateGameObject("alarm").AddComponent<AlarmController>();
     world->CreateGameObject("bell").AddComponent<AlarmBell>();
     std::vector<SectorFOV*> cones;
+    std::vector<MovementAI*> walkers;
     for (int i = 0; i < guards; ++i) {
         GameObject& guard = world->CreateGameObjectDeferred("guard");
         // Start on the open grid lines between the pillars.
         const int cx = i % 9 + 1, cz = (i / 9) % 9 + 1;
         guard.GetTransform().SetPosition({cx * 6.0f, 0, cz * 6.0f});
         guard.GetTransform().SetYaw(static_cast<float>((i * 37) % 360));
-        SimpleNavAgent& agent = guard.AddComponent<SimpleNavAgent>();
-        agent.speed = 2.5f;
-        agent.angularSpeed = 240;
+        if (engine) {
+            NavMeshAgentLink& agent = guard.AddComponent<NavMeshAgentLink>();
+            agent.speed = 2.5f;
+            agent.angularSpeed = 240;
+        } else {
+            SimpleNavAgent& agent = guard.AddComponent<SimpleNavAgent>();
+            agent.speed = 2.5f;
+            agent.angularSpeed = 240;
+        }
         MovementAI& ai = guard.AddComponent<MovementAI>();
+        walkers.push_back(&ai);
         ai.behaviour = MovementAI::Behaviour::patrol;
         ai.startPositionWaitTime = 1.0f + static_cast<float>(i % 5) * 0.3f;
-        const float s = i % 2 ? 6.0f : -6.0f;
-        ai.patrolNodes = {{{s, 0, 0}, 1.0f}, {{s, 0, s}, 1.5f}, {{0, 0, s}, 1.0f}};
+        // A square of 6 m toward the middle of the level, so every waypoint is reachable.
+        const float sx = cx < 5 ? 6.0f : -6.0f, sz = cz < 5 ? 6.0f : -6.0f;
+        ai.patrolNodes = {{{sx, 0, 0}, 1.0f}, {{sx, 0, sz}, 1.5f}, {{0, 0, sz}, 1.0f}};
         GameObject& vision = world->CreateGameObjectDeferred("vision", &guard.GetTransform());
         vision.GetTransform().SetLocalPosition({0, 0.5f, 0});
         SectorFOV& fov = vision.AddComponent<SectorFOV>();
@@ -174,16 +231,46 @@ void BM_StressFrame(benchmark::State& state) {
     }
     // Let the cones unfold and the patrols get going.
     for (int i = 0; i < 180; ++i) world->Step(1.0f / 60.0f);
-    const std::uint64_t raysBefore = sight.RayCount();
+    auto rays = [&] { return engine ? physicsQueries->RayCount() : sight.RayCount(); };
+    if (fallback && IVisionQueries::Current() == physicsQueries.get())
+        state.SkipWithError("fallback not in use");
+    const std::uint64_t raysBefore = rays();
+    const long allocationsBefore = gAllocations.load();
     for (auto _ : state) world->Step(1.0f / 60.0f);
+    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
+                                         static_cast<double>(state.iterations());
+    // Share of guard-frames spent walking, over two more seconds (not timed).
+    long walking = 0;
+    std::vector<Vector3> last;
+    for (MovementAI* m : walkers) last.push_back(m->GetTransform().Position());
+    for (int f = 0; f < 120; ++f) {
+        world->Step(1.0f / 60.0f);
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            const Vector3 p = walkers[i]->GetTransform().Position();
+            walking += p != last[i];
+            last[i] = p;
+        }
+    }
+    state.counters["walking_share"] =
+        static_cast<double>(walking) / (120.0 * static_cast<double>(walkers.size()));
     state.counters["cones"] = static_cast<double>(cones.size());
-    state.counters["rays_per_frame"] =
-        static_cast<double>(sight.RayCount() - raysBefore) / static_cast<double>(state.iterations());
+    if (!fallback)
+        state.counters["rays_per_frame"] =
+            static_cast<double>(rays() - raysBefore) / static_cast<double>(state.iterations());
     world.reset();
     IVisionQueries::ClearCurrent(&sight);
+    IVisionQueries::ClearCurrent(physicsQueries.get());
     IVisionTarget::ClearCurrent(&ninja);
 }
-BENCHMARK(BM_StressFrame)->Arg(30)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StressFrame)
+    ->Args({30, 0})
+    ->Args({200, 0})
+    ->Args({30, 1})
+    ->Args({200, 1})
+    ->Args({30, 2})
+    ->Args({200, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -9,13 +9,17 @@
 #include <memory>
 #include <new>
 
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/LevelData.h"
 #include "engine/scene/World.h"
+#include "game/flow/LevelBuilder.h"
 #include "game/player/CameraController.h"
 #include "game/player/DedicatedObjectPooler.h"
 #include "game/player/EffectManager.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerRig.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -131,6 +135,53 @@ void BM_PlayerFrame(benchmark::State& state) {
     Input::ResetAll();
 }
 BENCHMARK(BM_PlayerFrame);
+
+// The shipped second tutorial level (walls, floor, navigation mesh) with the ninja built at its start (rigid
+// body in the level's physics), the camera rig, pools and effects, and a thumb walking it around.
+void BM_Tutorial2PlayerFrame(benchmark::State& state) {
+    Input::ResetAll();
+    CirclingThumb thumb;
+    PlayingLevel level;
+    Input::SetTouchSource(&thumb);
+    ILevelHost::Register(&level);
+    {
+        World world;
+        AssetSystem& assets =
+            world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
+        LevelData* data = assets.Database().LoadScene("levels/tutorial-2", world);
+        if (!data) {
+            state.SkipWithError("levels/tutorial-2 did not load");
+            return;
+        }
+        LevelBuilder::Build(*data);
+        PlayerRigOptions options;
+        if (GameObject* start = world.Find("PlayerStart"))
+            options.position = start->GetTransform().Position();
+        Input::GetInputHandler().InitializeVirtualPad({Input::VirtualPad{}});
+        Input::GetInputHandler().blockBottom = 0;
+        auto spark = std::make_shared<ObjectTemplate>(
+            "Spark", [](World& w, Transform* parent) { return &w.CreateGameObject("Spark", parent); });
+        PlayerRig::SpawnPoolsAndEffects(world, spark, spark);
+        PlayerRig::SpawnCameraRig(world, options);
+        PlayerRig::SpawnPlayer(world, options);
+        auto& director = world.CreateGameObject("director").AddComponent<Director>();
+        director.thumb = &thumb;
+        director.spark = spark;
+        for (int i = 0; i < 600; ++i) world.Step(1.0f / 60.0f);
+        const long before = gAllocations.load();
+        long frames = 0;
+        for (auto _ : state) {
+            world.Step(1.0f / 60.0f);
+            ++frames;
+        }
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        state.counters["objects"] = static_cast<double>(world.ObjectCount());
+    }
+    ILevelHost::Unregister(&level);
+    Input::ResetAll();
+}
+BENCHMARK(BM_Tutorial2PlayerFrame);
 
 void BM_PadUpdate(benchmark::State& state) {
     Input::ResetAll();

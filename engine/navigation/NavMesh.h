@@ -21,6 +21,16 @@ struct NavMeshBuildSettings {
     float agentMaxSlope = 45.0f;  // degrees
     float cellSize = 0.1f;        // horizontal voxel edge
     float cellHeight = 0.1f;
+    // Field names for templates and levels.
+    template <typename F>
+    static void DescribeFields(F& f) {
+        f.Field("agentRadius", &NavMeshBuildSettings::agentRadius);
+        f.Field("agentHeight", &NavMeshBuildSettings::agentHeight);
+        f.Field("agentMaxClimb", &NavMeshBuildSettings::agentMaxClimb);
+        f.Field("agentMaxSlope", &NavMeshBuildSettings::agentMaxSlope);
+        f.Field("cellSize", &NavMeshBuildSettings::cellSize);
+        f.Field("cellHeight", &NavMeshBuildSettings::cellHeight);
+    }
 };
 
 // Nearest walkable point found by a sample.

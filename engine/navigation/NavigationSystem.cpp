@@ -1,10 +1,30 @@
 #include "engine/navigation/NavigationSystem.h"
 
+#include <algorithm>
+
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/scene/World.h"
 
 namespace vantora {
+
+// Template and level names of the navigation components (here because this file is linked
+// wherever navigation is used).
+VANTORA_COMPONENT(NavMeshAgent) {
+    f.Field("speed", &NavMeshAgent::speed);
+    f.Field("angularSpeed", &NavMeshAgent::angularSpeed);
+    f.Field("acceleration", &NavMeshAgent::acceleration);
+    f.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    f.Field("baseOffset", &NavMeshAgent::baseOffset);
+    f.Field("updateRotation", &NavMeshAgent::updateRotation);
+    f.Field("autoBraking", &NavMeshAgent::autoBraking);
+    f.Field("areaMask", &NavMeshAgent::areaMask);
+}
+VANTORA_COMPONENT(NavMeshSurface) {
+    f.Field("settings", &NavMeshSurface::settings);
+}
 
 NavigationSystem& NavigationSystem::Get(World& world) {
     if (auto* s = world.GetSystem<NavigationSystem>()) return *s;
@@ -28,9 +48,13 @@ void NavigationSystem::RequestPath(NavMeshAgent& agent) {
 }
 
 int NavigationSystem::ProcessRequests() {
+    using Micro = std::chrono::duration<double, std::micro>;
     const auto t0 = std::chrono::steady_clock::now();
+    const double budgetUs = static_cast<double>(budget_.count());
     int done = 0;
     while (head_ < queue_.size()) {
+        const double elapsed = Micro(std::chrono::steady_clock::now() - t0).count();
+        if (done > 0 && elapsed + pathEstimateUs_ > budgetUs) break;
         NavMeshAgent* agent = queue_[head_].Get();
         queue_[head_].Reset();
         ++head_;
@@ -40,12 +64,15 @@ int NavigationSystem::ProcessRequests() {
             agent->pathPending_ = false;
             continue;
         }
+        const auto p0 = std::chrono::steady_clock::now();
         agent->ComputePath(*mesh_);
+        const double took = Micro(std::chrono::steady_clock::now() - p0).count();
+        // a path longer than a quarter budget is an outlier (often the process was preempted)
+        pathEstimateUs_ = std::max(std::min(took, budgetUs / 4), pathEstimateUs_ * 0.9);
         ++done;
-        if (std::chrono::steady_clock::now() - t0 >= budget_) break;
     }
     if (head_ == queue_.size()) queue_.clear(), head_ = 0;
-    lastProcessUs_ = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    lastProcessUs_ = Micro(std::chrono::steady_clock::now() - t0).count();
     return done;
 }
 

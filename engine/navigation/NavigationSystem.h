@@ -1,7 +1,8 @@
 #pragma once
 // A world's navigation: its mesh and the path request queue. Agents ask for paths; the
-// queue answers them at the start of each frame until the frame's budget is spent (at
-// least one per frame), oldest first, so a burst of requests costs no spike.
+// queue answers them at the start of each frame, oldest first, while the next path is
+// expected to fit in the frame's budget (at least one per frame, so a lone slow path
+// can still cross it), so a burst of requests costs no spike.
 #include <chrono>
 #include <memory>
 #include <span>
@@ -47,6 +48,8 @@ class NavigationSystem : public System {
     std::chrono::microseconds budget_{1000};
     double buildMs_ = 0;
     double lastProcessUs_ = 0;
+    double pathEstimateUs_ =
+        50;  // a recent path's cost, decaying: no path starts that would cross the budget
 };
 
 }  // namespace vantora

@@ -2,12 +2,47 @@
 
 #include <algorithm>
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 
 namespace vantora {
+
+// Template and level names of the physics components. They live here because this file is
+// linked wherever physics is used, so the registrations always run.
+VANTORA_COMPONENT(BoxCollider) {
+    f.Field("isTrigger", &BoxCollider::isTrigger);
+    f.Field("center", &BoxCollider::center);
+    f.Field("size", &BoxCollider::size);
+}
+VANTORA_COMPONENT(SphereCollider) {
+    f.Field("isTrigger", &SphereCollider::isTrigger);
+    f.Field("center", &SphereCollider::center);
+    f.Field("radius", &SphereCollider::radius);
+}
+VANTORA_COMPONENT(CapsuleCollider) {
+    f.Field("isTrigger", &CapsuleCollider::isTrigger);
+    f.Field("center", &CapsuleCollider::center);
+    f.Field("radius", &CapsuleCollider::radius);
+    f.Field("height", &CapsuleCollider::height);
+}
+VANTORA_COMPONENT(StaticWallsCollider) {}
+VANTORA_COMPONENT(Rigidbody) {
+    f.Field("mass", &Rigidbody::mass);
+    f.Field("drag", &Rigidbody::drag);
+    f.Field("angularDrag", &Rigidbody::angularDrag);
+    f.Field("isKinematic", &Rigidbody::isKinematic);
+    f.Field("useGravity", &Rigidbody::useGravity);
+}
+VANTORA_COMPONENT(CharacterJoint) {
+    f.Field("connectedBody", &CharacterJoint::connectedBody);
+    f.Field("anchor", &CharacterJoint::anchor);
+    f.Field("swingLimit", &CharacterJoint::swingLimit);
+    f.Field("twistLimit", &CharacterJoint::twistLimit);
+}
+VANTORA_COMPONENT(Ragdoll) {}
 
 PhysicsSystem& PhysicsSystem::Get(World& world) {
     if (auto* s = world.GetSystem<PhysicsSystem>()) return *s;

@@ -160,8 +160,14 @@ struct PhysicsWorld::Impl {
     struct Filter : btOverlapFilterCallback {
         Impl* impl;
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-            return impl->PairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                                     static_cast<const btCollisionObject*>(p1->m_clientObject));
+            auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            if (!impl->PairAllowed(o0, o1)) return false;
+            // Solid pairs without a dynamic body never push each other: no contacts (a swept
+            // kinematic move still reports what it runs into).
+            const bool solid0 = !(o0->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            const bool solid1 = !(o1->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            return !(solid0 && solid1 && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject());
         }
     };
 

@@ -6,7 +6,9 @@
 // Contacts: after each Step, Events() lists the contact changes of that step in a fixed
 // order: all trigger events (enters, then stays, then exits), then all solid collision events
 // (enters, stays, exits); within each group pairs go by ascending (a, b) collider index.
-// A pair counts as touching while its shapes are within 0.01 m.
+// A pair counts as touching while its shapes are within 0.01 m. Solid contacts need a
+// dynamic body on one side; triggers meet anything that has a body (kinematic or dynamic);
+// two colliders without bodies never meet.
 //
 // Fast bodies: a kinematic body moved with MovePosition is swept from its old to its new
 // position; it stops just short of the first solid collider in its way (and reports that

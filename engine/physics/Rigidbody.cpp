@@ -118,7 +118,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 void CharacterJoint::Connect() {
     if (id_.Valid() || !connectedBody) return;
     Rigidbody* own = GetComponent<Rigidbody>();
-    if (!own || !own->Id().Valid() || !connectedBody->Id().Valid()) return;
+    if (!own || !own->Id().Valid() || !connectedBody->Id().Valid()) return;  // connectedBody is alive here
     PhysicsWorld& w = PhysicsSystem::Get(GetWorld()).GetPhysicsWorld();
     id_ = w.AddJoint(own->Id(), connectedBody->Id(), GetTransform().TransformPoint(anchor), swingLimit,
                      twistLimit);

@@ -73,7 +73,7 @@ class Rigidbody : public Component {
 // removed when disabled. The two bodies do not collide with each other.
 class CharacterJoint : public Component {
   public:
-    Rigidbody* connectedBody = nullptr;
+    Handle<Rigidbody> connectedBody;
     Vector3 anchor{0};
     float swingLimit = 40.0f;
     float twistLimit = 20.0f;

@@ -4,11 +4,23 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/assets/Registry.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace vantora {
+
+VANTORA_COMPONENT(Camera) {
+    f.Field("fieldOfView", &Camera::fieldOfView);
+    f.Field("nearClipPlane", &Camera::nearClipPlane);
+    f.Field("farClipPlane", &Camera::farClipPlane);
+    f.Field("backgroundColor", &Camera::backgroundColor);
+    f.Field("clearColor", &Camera::clearColor);
+    f.Field("rendererIndex", &Camera::rendererIndex);
+    f.Field("depth", &Camera::depth);
+    f.Field("cullingMask", &Camera::cullingMask);
+}
 
 Camera::~Camera() {
     RenderRegistry<Camera>::Remove(this);

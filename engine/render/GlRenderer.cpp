@@ -91,15 +91,29 @@ out vec4 fragColor;
 void main() { fragColor = v_color; }
 )";
 
-constexpr const char* kFanFs = R"(
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 fragColor;
+constexpr const char* kFanVs = R"(
 uniform float u_viewDistance;
+out float v_distance;
 // Texture coordinates are local x and z over this length.
 const float kUvLength = 20.0;
 void main() {
-    float d = length(v_uv) * kUvLength / max(u_viewDistance, 0.001);
+    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+    vec4 c = a_color * u_tint;
+    v_color = vec4(Grade(c.rgb), c.a);
+    v_uv = a_uv;
+    // Fraction of the range from the fan's origin. A fan's triangles all start at the origin,
+    // so interpolating it across them is as good as measuring per pixel (and much cheaper).
+    v_distance = length(a_uv) * kUvLength / max(u_viewDistance, 0.001);
+}
+)";
+
+constexpr const char* kFanFs = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in float v_distance;
+out vec4 fragColor;
+void main() {
+    float d = v_distance;
     // Strong near the owner, fading toward the rim, with a brighter band at the very edge.
     float fade = mix(0.75, 0.25, clamp(d, 0.0, 1.0)) + 0.2 * smoothstep(0.9, 1.0, d);
     fragColor = vec4(v_color.rgb, v_color.a * fade);
@@ -547,7 +561,7 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
     window.MakeCurrent();
     const std::string header = std::string("#version 330 core\n") + kGradeGlsl;
     const char* names[4] = {"lit", "fov fan", "sprite", "unlit"};
-    const char* vertex[4] = {kLitVs, kGradedVs, kSpriteVs, kGradedVs};
+    const char* vertex[4] = {kLitVs, kFanVs, kSpriteVs, kGradedVs};
     const char* fragments[4] = {kPassFs, kFanFs, kSpriteFs, kPassFs};
     I.valid = true;
     for (int i = 0; i < 4; ++i) {
@@ -746,9 +760,13 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
 
     // One upload for the whole list, then one draw per run of quads sharing a texture.
     I.quadStaging.clear();
+    UiTextureId lastId = ~UiTextureId(0);
+    bool flip = false;
     for (const UiQuad& q : list.quads) {
-        bool flip = false;
-        I.Texture(q.texture, flip);
+        if (q.texture != lastId) {  // quads come in runs of one texture; look each run up once
+            I.Texture(q.texture, flip);
+            lastId = q.texture;
+        }
         // The interface's v runs down from the image's top row, v0 at the quad's top edge (y1).
         // Images from pixels are stored top row first, so that is the texture's t as it is;
         // camera pictures are stored bottom row first and need it mirrored.
@@ -768,7 +786,6 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         const UiTextureId tex = list.quads[start].texture;
         std::size_t end = start + 1;
         while (end < list.quads.size() && list.quads[end].texture == tex) ++end;
-        bool flip = false;
         glBindTexture(GL_TEXTURE_2D, I.Texture(tex, flip));
         glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
         ++I.stats.drawCalls;

@@ -24,6 +24,12 @@ void MeshBuilder::Triangle(const Vector3& a, const Vector3& b, const Vector3& c,
     idx.insert(idx.end(), {base, base + 1, base + 2});
 }
 
+void MeshBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+                       const Color& color, const Vector3& inside) {
+    Triangle(a, b, c, color, inside);
+    Triangle(a, c, d, color, inside);
+}
+
 void MeshBuilder::Box(const Vector3& centre, const Vector3& size, const Color& color) {
     Box(centre, size, color, color);
 }

@@ -17,6 +17,9 @@ class MeshBuilder {
     // One triangle; its normal is turned to face away from `inside`.
     void Triangle(const Vector3& a, const Vector3& b, const Vector3& c, const Color& color,
                   const Vector3& inside);
+    // A flat quad from four corners in order; its normal faces away from `inside`.
+    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& color,
+              const Vector3& inside);
     // A box of `size` centred on `centre`, turned by `rotation`; `top` colours the upward face.
     void Box(const Vector3& centre, const Vector3& size, const Color& color);
     void Box(const Vector3& centre, const Vector3& size, const Color& color, const Color& top,

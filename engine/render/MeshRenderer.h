@@ -13,6 +13,13 @@ class MeshRenderer : public Renderer {
     const Mesh* DrawMesh() const override;
     std::string TypeName() const override { return "MeshRenderer"; }
 
+    // Authored material, used when the renderer wakes without one: shader "Lit", "FovFan",
+    // "Sprite" or "Unlit" (empty: none), its "_Tint" and, for fans, "_viewDistance".
+    std::string shader;
+    Color tint = Color::White();
+    float viewDistance = 20.0f;
+    void Awake() override;
+
   private:
     mutable Handle<MeshFilter> filter_;
 };

@@ -133,8 +133,24 @@ bool PropMesh(std::string_view name, MeshBuilder& b) {
     if (name == "wall") {
         b.Box({0, 0.8f, 0}, {1, 1.6f, 1}, {0.4f, 0.41f, 0.46f, 1}, {0.6f, 0.61f, 0.66f, 1});
     } else if (name == "floor") {
-        b.Box({0, -0.05f, 0}, {1, 0.1f, 1}, {0.28f, 0.29f, 0.32f, 1}, {0.35f, 0.36f, 0.39f, 1});
-        b.Box({0, 0.0005f, 0}, {0.9f, 0.001f, 0.9f}, {0.38f, 0.39f, 0.42f, 1});
+        // Sides and bottom of a 1 m tile, then its top as a lighter centre in a darker rim,
+        // side by side rather than stacked, so the floor costs one layer of pixels.
+        const Color side{0.28f, 0.29f, 0.32f, 1}, rim{0.33f, 0.34f, 0.37f, 1}, top{0.37f, 0.38f, 0.41f, 1};
+        const Vector3 in{0, -0.05f, 0};
+        for (float s : {-1.0f, 1.0f}) {
+            b.Quad({0.5f * s, -0.1f, -0.5f}, {0.5f * s, 0, -0.5f}, {0.5f * s, 0, 0.5f},
+                   {0.5f * s, -0.1f, 0.5f}, side, in);
+            b.Quad({-0.5f, -0.1f, 0.5f * s}, {-0.5f, 0, 0.5f * s}, {0.5f, 0, 0.5f * s},
+                   {0.5f, -0.1f, 0.5f * s}, side, in);
+        }
+        b.Quad({-0.5f, -0.1f, -0.5f}, {0.5f, -0.1f, -0.5f}, {0.5f, -0.1f, 0.5f}, {-0.5f, -0.1f, 0.5f}, side,
+               in);
+        const float r = 0.45f;
+        b.Quad({-r, 0, -r}, {r, 0, -r}, {r, 0, r}, {-r, 0, r}, top, in);
+        b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, -r}, {-0.5f, 0, -r}, rim, in);
+        b.Quad({-0.5f, 0, r}, {0.5f, 0, r}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, rim, in);
+        b.Quad({-0.5f, 0, -r}, {-r, 0, -r}, {-r, 0, r}, {-0.5f, 0, r}, rim, in);
+        b.Quad({r, 0, -r}, {0.5f, 0, -r}, {0.5f, 0, r}, {r, 0, r}, rim, in);
     } else if (name == "table") {
         b.Box({0, 0.72f, 0}, {1.2f, 0.08f, 0.7f}, kWood, Shade(kWood, 1.2f));
         for (float x : {-0.52f, 0.52f})

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
@@ -97,24 +99,56 @@ bool ByName(std::string_view name, ParticleSettings& out) {
 
 }  // namespace ParticlePresets
 
+void ParticleSettings::DescribeFields(Fields<ParticleSettings>& f) {
+    f.Field("maxParticles", &ParticleSettings::maxParticles);
+    f.Field("burstCount", &ParticleSettings::burstCount);
+    f.Field("emissionRate", &ParticleSettings::emissionRate);
+    f.Field("duration", &ParticleSettings::duration);
+    f.Field("looping", &ParticleSettings::looping);
+    f.Field("lifetime", &ParticleSettings::lifetime);
+    f.Field("lifetimeRandom", &ParticleSettings::lifetimeRandom);
+    f.Field("speed", &ParticleSettings::speed);
+    f.Field("speedRandom", &ParticleSettings::speedRandom);
+    f.Field("startSize", &ParticleSettings::startSize);
+    f.Field("endSize", &ParticleSettings::endSize);
+    f.Field("startColor", &ParticleSettings::startColor);
+    f.Field("endColor", &ParticleSettings::endColor);
+    f.Field("gravity", &ParticleSettings::gravity);
+    f.Field("drag", &ParticleSettings::drag);
+    f.Field("direction", &ParticleSettings::direction);
+    f.Field("spreadAngle", &ParticleSettings::spreadAngle);
+    f.Field("radius", &ParticleSettings::radius);
+    f.Field("stopAtFloor", &ParticleSettings::stopAtFloor);
+    f.Field("playOnAwake", &ParticleSettings::playOnAwake);
+}
+
+VANTORA_COMPONENT(ParticleSystem) {
+    f.Field("preset", &ParticleSystem::preset);
+    f.Field("settings", &ParticleSystem::settings);
+    f.Field("playOnAwake", &ParticleSystem::playOnAwake);
+}
+
 ParticleSystem::~ParticleSystem() {
     RenderRegistry<ParticleSystem>::Remove(this);
 }
 
 void ParticleSystem::Reserve() {
-    const auto cap = std::size_t(std::max(0, settings_.maxParticles));
+    const auto cap = std::size_t(std::max(0, settings.maxParticles));
     if (particles_.size() != cap) particles_.resize(cap);
     count_ = std::min(count_, int(cap));
 }
 
 void ParticleSystem::SetSettings(const ParticleSettings& s) {
-    settings_ = s;
+    settings = s;
     Reserve();
 }
 
 void ParticleSystem::Awake() {
+    if (!preset.empty() && !ParticlePresets::ByName(preset, settings))
+        Log::Error("ParticleSystem on '" + GetGameObject().Name() + "': field 'preset': unknown preset '" +
+                   preset + "' (Blood, Sparks, Explosion, JamSparks)");
     Reserve();
-    if (settings_.playOnAwake) Play();
+    if (playOnAwake || settings.playOnAwake) Play();
 }
 
 void ParticleSystem::OnEnable() {
@@ -130,7 +164,7 @@ void ParticleSystem::Play() {
     playing_ = true;
     playTime_ = 0;
     emitDebt_ = 0;
-    Emit(settings_.burstCount);
+    Emit(settings.burstCount);
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -146,9 +180,9 @@ void ParticleSystem::Emit(int n) {
     Reserve();
     const Transform& t = GetTransform();
     const Vector3 origin = t.Position();
-    Vector3 axis = SafeNormalize(t.TransformDirection(settings_.direction));
+    Vector3 axis = SafeNormalize(t.TransformDirection(settings.direction));
     if (axis == Vector3(0)) axis = Vector3(0, 1, 0);
-    const float cosSpread = std::cos(std::clamp(settings_.spreadAngle, 0.0f, 180.0f) * kDeg2Rad);
+    const float cosSpread = std::cos(std::clamp(settings.spreadAngle, 0.0f, 180.0f) * kDeg2Rad);
     // Two axes across the emission axis.
     const Vector3 helper = std::abs(axis.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
     const Vector3 axisX = SafeNormalize(glm::cross(helper, axis));
@@ -160,12 +194,11 @@ void ParticleSystem::Emit(int n) {
         const float sz = std::sqrt(std::max(0.0f, 1.0f - cz * cz));
         const float phi = random_.Value() * 6.2831853f;
         const Vector3 d = axisX * (std::cos(phi) * sz) + axisY * (std::sin(phi) * sz) + axis * cz;
-        const float speed = settings_.speed * (1.0f - settings_.speedRandom * random_.Value());
-        p.position = origin + random_.InsideUnitSphere() * settings_.radius;
+        const float speed = settings.speed * (1.0f - settings.speedRandom * random_.Value());
+        p.position = origin + random_.InsideUnitSphere() * settings.radius;
         p.velocity = d * speed;
         p.age = 0;
-        p.lifetime =
-            std::max(0.01f, settings_.lifetime * (1.0f - settings_.lifetimeRandom * random_.Value()));
+        p.lifetime = std::max(0.01f, settings.lifetime * (1.0f - settings.lifetimeRandom * random_.Value()));
         p.sizeScale = 0.75f + 0.5f * random_.Value();
     }
 }
@@ -174,15 +207,15 @@ void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
     if (playing_) {
         playTime_ += dt;
-        if (settings_.emissionRate > 0) {
-            emitDebt_ += settings_.emissionRate * dt;
+        if (settings.emissionRate > 0) {
+            emitDebt_ += settings.emissionRate * dt;
             const int n = int(emitDebt_);
             emitDebt_ -= float(n);
             Emit(n);
         }
-        if (!settings_.looping && playTime_ >= settings_.duration) playing_ = false;
+        if (!settings.looping && playTime_ >= settings.duration) playing_ = false;
     }
-    const float keep = std::max(0.0f, 1.0f - settings_.drag * dt);
+    const float keep = std::max(0.0f, 1.0f - settings.drag * dt);
     int i = 0;
     while (i < count_) {
         Particle& p = particles_[std::size_t(i)];
@@ -191,11 +224,11 @@ void ParticleSystem::Simulate(float dt) {
             p = particles_[std::size_t(--count_)];  // swap-remove keeps the live ones packed
             continue;
         }
-        const bool resting = settings_.stopAtFloor && p.position.y <= 0.0f;
+        const bool resting = settings.stopAtFloor && p.position.y <= 0.0f;
         if (!resting) {
-            p.velocity = p.velocity * keep + settings_.gravity * dt;
+            p.velocity = p.velocity * keep + settings.gravity * dt;
             p.position += p.velocity * dt;
-            if (settings_.stopAtFloor && p.position.y < 0.0f) {
+            if (settings.stopAtFloor && p.position.y < 0.0f) {
                 p.position.y = 0.01f * p.sizeScale;  // a splat just above the floor
                 p.velocity = Vector3(0);
             }
@@ -209,7 +242,7 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::AppendBillboards(std::vector<Billboard>& out) const {
-    const ParticleSettings& s = settings_;
+    const ParticleSettings& s = settings;
     for (int i = 0; i < count_; ++i) {
         const Particle& p = particles_[std::size_t(i)];
         const float t = Clamp01(p.age / p.lifetime);

@@ -16,6 +16,9 @@
 
 namespace vantora {
 
+template <typename T>
+class Fields;
+
 struct ParticleSettings {
     int maxParticles = 128;
     int burstCount = 16;     // emitted at once by Play
@@ -39,6 +42,9 @@ struct ParticleSettings {
     bool playOnAwake = false;
     Material::Blend blend = Material::Blend::Alpha;
     UiTextureId texture = 0;  // 0: soft round dots
+
+    // The authored fields, for templates.
+    static void DescribeFields(Fields<ParticleSettings>& f);
 };
 
 // Ready-made looks for the game's effects.
@@ -54,10 +60,17 @@ bool ByName(std::string_view name, ParticleSettings& out);
 class ParticleSystem : public Component {
   public:
     ParticleSystem() = default;
-    explicit ParticleSystem(const ParticleSettings& s) : settings_(s) {}
+    explicit ParticleSystem(const ParticleSettings& s) : settings(s) {}
     ~ParticleSystem() override;
 
-    const ParticleSettings& Settings() const { return settings_; }
+    // What the emitter does; edit freely, a new capacity takes effect at the next Play or Emit.
+    ParticleSettings settings;
+    // A named look (ParticlePresets::ByName) that replaces `settings` when the component wakes.
+    std::string preset;
+    // Starts playing when the component wakes (as does settings.playOnAwake).
+    bool playOnAwake = false;
+
+    const ParticleSettings& Settings() const { return settings; }
     // Replaces the settings; live particles beyond the new capacity are dropped.
     void SetSettings(const ParticleSettings& s);
 
@@ -91,7 +104,6 @@ class ParticleSystem : public Component {
     };
     void Reserve();
 
-    ParticleSettings settings_;
     std::vector<Particle> particles_;
     int count_ = 0;
     bool playing_ = false;

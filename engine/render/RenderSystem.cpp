@@ -15,6 +15,22 @@
 
 namespace vantora {
 
+namespace {
+// The layer a renderer is culled by: its own, or when that is Default (0) the nearest
+// ancestor's that is not, so putting a jointed model's root (or its first children) on a
+// layer takes all its parts along.
+int EffectiveLayer(const GameObject& g) {
+    for (const Transform* t = &g.GetTransform(); t; t = t->Parent()) {
+        const int layer = t->GetGameObject().Layer();
+        if (layer != 0) return layer;
+    }
+    return 0;
+}
+bool Culled(const Camera& camera, int layer) {
+    return layer >= 0 && layer < 32 && !(camera.cullingMask & (1 << layer));
+}
+}  // namespace
+
 RenderSystem::RenderSystem(World& world, RenderBackend& backend, Window* window)
     : world_(world), backend_(backend), window_(window) {}
 
@@ -79,8 +95,8 @@ void RenderSystem::DrawCamera(Camera& camera) {
     transparent_.clear();
     for (Renderer* r : RenderRegistry<Renderer>::All()) {
         if (&r->GetWorld() != &world_ || r->IsDestroyed() || !r->IsActiveAndEnabled()) continue;
-        const GameObject& g = r->GetGameObject();
-        if (g.Layer() >= 0 && g.Layer() < 32 && !(camera.cullingMask & (1 << g.Layer()))) continue;
+        if (Culled(camera, EffectiveLayer(r->GetGameObject()))) continue;
+        r->PrepareDraw();
         const Mesh* mesh = r->DrawMesh();
         const auto& mats = r->SharedMaterials();
         if (!mesh || mats.empty() || mesh->VertexCount() == 0) continue;
@@ -119,8 +135,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
         if (&p->GetWorld() != &world_ || p->IsDestroyed() || !p->IsActiveAndEnabled() ||
             p->ParticleCount() == 0)
             continue;
-        const GameObject& g = p->GetGameObject();
-        if (g.Layer() >= 0 && g.Layer() < 32 && !(camera.cullingMask & (1 << g.Layer()))) continue;
+        if (Culled(camera, EffectiveLayer(p->GetGameObject()))) continue;
         const std::size_t first = billboards_.size();
         p->AppendBillboards(billboards_);
         ranges_.push_back({first, billboards_.size() - first, p->Settings().texture, p->Settings().blend});

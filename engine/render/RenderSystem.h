@@ -1,7 +1,8 @@
 #pragma once
 // Draws the world each frame: in Render, every enabled Camera (render-texture cameras
 // first, then screen cameras, each group by depth) with every enabled Renderer and
-// ParticleSystem on the camera's layers; in EndOfFrame the interface draw list on top,
+// ParticleSystem on the camera's layers (a part on the Default layer counts as on the
+// layer of its nearest ancestor that is not Default); in EndOfFrame the interface draw list on top,
 // then an optional screenshot, then the frame is presented. With the null back end
 // it gathers nothing.
 #include <string>

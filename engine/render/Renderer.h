@@ -33,6 +33,8 @@ class Renderer : public Component {
     // The mesh to draw, or null; the world matrix to draw it with.
     virtual const Mesh* DrawMesh() const = 0;
     virtual Matrix4 DrawMatrix() const;
+    // Called by the render system before it reads the materials (brings them up to date).
+    virtual void PrepareDraw() {}
 
     void OnEnable() override;
     void OnDisable() override;

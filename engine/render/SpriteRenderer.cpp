@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 
 namespace vantora {
@@ -22,6 +23,12 @@ std::shared_ptr<Mesh> SpriteRenderer::UnitQuad() {
     m->SetTriangles(tri);
     cached = m;
     return m;
+}
+
+VANTORA_COMPONENT(SpriteRenderer) {
+    f.Field("color", &SpriteRenderer::color);
+    f.Field("circle", &SpriteRenderer::circle);
+    f.Field("size", &SpriteRenderer::size);
 }
 
 UiTextureId SpriteRenderer::CircleTexture() {
@@ -48,17 +55,15 @@ UiTextureId SpriteRenderer::CircleTexture() {
 
 SpriteRenderer::SpriteRenderer() : quad_(UnitQuad()) {
     SetSharedMaterial(std::make_shared<Material>(Material::Shader::Sprite, "Sprite"));
-    GetMaterial()->SetColor("_Tint", color_);
+    PrepareDraw();
 }
 
-void SpriteRenderer::SetColor(const Color& c) {
-    color_ = c;
-    if (Material* m = GetMaterial()) m->SetColor("_Tint", c);
-}
-
-void SpriteRenderer::SetTexture(UiTextureId texture) {
-    texture_ = texture;
-    if (Material* m = GetMaterial()) m->SetTexture("_MainTex", texture);
+void SpriteRenderer::PrepareDraw() {
+    Material* m = GetMaterial();
+    if (!m) return;
+    const UiTextureId t = circle ? CircleTexture() : texture;
+    if (m->GetColor("_Tint") != color) m->SetColor("_Tint", color);
+    if (m->GetTexture("_MainTex") != t) m->SetTexture("_MainTex", t);
 }
 
 const Mesh* SpriteRenderer::DrawMesh() const {

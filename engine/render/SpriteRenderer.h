@@ -12,13 +12,19 @@ class SpriteRenderer : public Renderer {
   public:
     SpriteRenderer();
     // Colour multiplied with the texture.
-    Color Colour() const { return color_; }
-    void SetColor(const Color& c);
-    UiTextureId Texture() const { return texture_; }
-    // 0 draws a plain quad in the colour.
-    void SetTexture(UiTextureId texture);
+    Color color = Color::White();
+    // The image (0: a plain quad in the colour); ignored while `circle` is set.
+    UiTextureId texture = 0;
+    // Draw the soft disc of CircleTexture (the vision circles).
+    bool circle = false;
     Vector2 size{1.0f, 1.0f};
 
+    const Color& GetColor() const { return color; }
+    const Color& Colour() const { return color; }
+    void SetColor(const Color& c) { color = c; }
+    void SetTexture(UiTextureId t) { texture = t; }
+
+    void PrepareDraw() override;
     const Mesh* DrawMesh() const override;
     Matrix4 DrawMatrix() const override;
     std::string TypeName() const override { return "SpriteRenderer"; }
@@ -29,8 +35,6 @@ class SpriteRenderer : public Renderer {
     static std::shared_ptr<Mesh> UnitQuad();
 
   private:
-    Color color_ = Color::White();
-    UiTextureId texture_ = 0;
     std::shared_ptr<Mesh> quad_;
 };
 

@@ -12,7 +12,7 @@ using UiTextureId = std::uint32_t;
 
 struct UiQuad {
     float x0, y0, x1, y1;                  // pixel rectangle
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture rectangle
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture rectangle: (u0, v0) top-left, v = 0 the image's top row
     float r = 1, g = 1, b = 1, a = 1;      // colour multiplied with the texture
     UiTextureId texture = 0;
 };

@@ -10,7 +10,9 @@
 // Semantics worth knowing:
 // - A tween takes its start value when it starts (after its delay), not when it is made.
 // - A tween with a target (SetTarget; the Do* shortcuts set it) ends quietly, without
-//   OnComplete, once its target is destroyed.
+//   OnComplete, once its target is destroyed. Inside a sequence such a child is skipped while
+//   the sequence plays on: give a sequence whose callbacks touch an object that object as
+//   its target (or SetLink it).
 // - Once complete, a tween is killed unless SetAutoKill(false); a killed tween's handle
 //   stays safe to use and reads inactive.
 // - A tween put in a sequence belongs to it: the manager no longer advances it and it is

@@ -2,7 +2,8 @@
 // A screen of widgets: the root of a widget hierarchy. Canvas units are scaled to pixels from
 // a reference resolution, matching the screen's width, height or a blend of both. A
 // world-space canvas is drawn where its object's world position appears through the camera
-// (health bars over characters).
+// (health bars over characters); it never catches the pointer. A canvas inside another is
+// drawn as part of the outer one.
 #include <vector>
 
 #include "engine/core/Math.h"

@@ -149,7 +149,7 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
 
 const GlyphAtlas::Glyph& GlyphAtlas::Get(const Font& font, std::uint32_t codepoint, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    Texture();
+    if (texture_ == 0) Texture();
     const std::uint64_t key = (static_cast<std::uint64_t>(font.id_) << 42) |
                               (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;

@@ -36,6 +36,7 @@ struct UiDrawContext {
     Rect rect;              // its rectangle in its parent's coordinates
 };
 
+// One graphic per object: the UiSystem draws the first it finds.
 class Graphic : public Component {
   public:
     Color color;

@@ -75,6 +75,7 @@ void UiSystem::BuildCanvas(Canvas& canvas) {
         const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
         const Vector2 q = at / sf;
         root = {q.x - pivot.x * size.x, q.y - pivot.y * size.y, size.x, size.y};
+        f.blocksRaycasts = false;  // indicators over the scene never catch the pointer
     } else {
         root = {0, 0, screen_.x / sf, screen_.y / sf};
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -15,6 +16,10 @@
 #include "engine/render/Models.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/flow/LevelController.h"
+#include "game/player/ObjectTemplate.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerRig.h"
 
 namespace vantora::game {
 namespace {
@@ -33,7 +38,8 @@ struct MeshData {
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
 
-    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n, Color col) {
+    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n,
+              Color col) {
         const auto base = static_cast<std::uint32_t>(vertices.size());
         for (const Vector3& v : {a, b, c, d}) {
             vertices.push_back(v);
@@ -56,7 +62,8 @@ struct MeshData {
 };
 
 void AddBox(MeshData& mesh, const Vector3& c, const Vector3& h) {
-    const float x0 = c.x - h.x, x1 = c.x + h.x, y0 = c.y - h.y, y1 = c.y + h.y, z0 = c.z - h.z, z1 = c.z + h.z;
+    const float x0 = c.x - h.x, x1 = c.x + h.x, y0 = c.y - h.y, y1 = c.y + h.y, z0 = c.z - h.z,
+                z1 = c.z + h.z;
     mesh.Quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {0, 1, 0}, kWallTop);
     mesh.Quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {0, 0, -1}, kWallSide);
     mesh.Quad({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, {0, 0, 1}, kWallSide);
@@ -75,6 +82,29 @@ GameObject& MeshObject(World& world, const char* name, Transform& parent, std::s
 float PropertyFloat(const LevelData& level, const char* name, float fallback) {
     const Json* p = level.Property(name);
     return p && p->is_number() ? p->get<float>() : fallback;
+}
+
+bool PropertyBool(const LevelData& level, const char* name, bool fallback) {
+    const Json* p = level.Property(name);
+    return p && p->is_boolean() ? p->get<bool>() : fallback;
+}
+
+constexpr Color kExitGlow{0.25f, 0.85f, 0.55f, 1};
+
+// The exit: a trigger on the "Exit" layer the ninja walks into, drawn as a glowing pad.
+void MakeExit(GameObject& exit) {
+    exit.SetLayer(Layers::NameToLayer("Exit"));
+    if (!exit.GetComponent<Collider>()) {
+        auto& box = exit.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.SetSize({0.9f, 2, 0.9f});
+    }
+    if (!exit.GetComponentInChildren<MeshRenderer>(true)) {
+        MeshData pad;
+        const float h = 0.45f;
+        pad.Quad({-h, 0.02f, -h}, {-h, 0.02f, h}, {h, 0.02f, h}, {h, 0.02f, -h}, {0, 1, 0}, kExitGlow);
+        MeshObject(exit.GetWorld(), "Pad", exit.GetTransform(), pad.ToMesh("ExitPad"));
+    }
 }
 
 }  // namespace
@@ -136,7 +166,15 @@ void LevelBuilder::Build(LevelData& level) {
     nav.agentHeight = PropertyFloat(level, "agentHeight", 1.8f);
     nav.cellSize = PropertyFloat(level, "navCellSize", 0.1f);
     NavigationSystem& navigation = NavigationSystem::Get(world);
-    if (!navigation.BuildNavMesh(navBoxes, nav)) Log::Warning("Level '" + level.Address() + "': no navigation mesh");
+    if (!navigation.BuildNavMesh(navBoxes, nav))
+        Log::Warning("Level '" + level.Address() + "': no navigation mesh");
+
+    // The floor as a solid for bodies that fall (ragdolls, dropped coins); not an obstacle to sight.
+    GameObject& floorSolid = world.CreateGameObject("FloorSolid", &root);
+    floorSolid.SetStatic(true);
+    std::vector<WallBox> floorBoxes(navBoxes.begin(),
+                                    navBoxes.end() - static_cast<std::ptrdiff_t>(wallBoxes.size()));
+    floorSolid.AddComponent<StaticWallsCollider>().SetBoxes(std::move(floorBoxes));
 
     // A level that brings no camera gets one looking down over the whole map.
     if (!world.FindObjectOfType<Camera>()) {
@@ -150,11 +188,43 @@ void LevelBuilder::Build(LevelData& level) {
     }
 }
 
+void LevelBuilder::Populate(LevelData& level) {
+    World& world = level.GetWorld();
+    Transform& root = level.GetTransform();
+    if (GameObject* exit = world.Find("Exit")) MakeExit(*exit);
+
+    // The level's director, unless the map places its own.
+    if (!world.FindObjectOfType<LevelController>(true)) {
+        if (AssetSystem* assets = AssetSystem::Instance()) {
+            assets->Database().Instantiate("templates/level/controller", &root, world);
+        }
+    }
+
+    // The ninja with its camera rig and pools at the start position.
+    GameObject* start = world.Find("PlayerStart");
+    if (start && !PlayerController::Instance()) {
+        PlayerRigOptions options;
+        options.position = start->GetTransform().Position();
+        options.position.y = 0;
+        options.yaw = start->GetTransform().Yaw();
+        options.stealthWhenStanding = PropertyBool(level, "stealth", true);
+        options.defaultSkin = "content/skin-ninja";
+        PlayerRig::SpawnPoolsAndEffects(world,
+                                        ObjectTemplate::FromAddress("templates/fx/bullet", "BulletPool"),
+                                        ObjectTemplate::FromAddress("templates/fx/coin", "CoinPool"));
+        PlayerRig::SpawnCameraRig(world, options);
+        PlayerRig::SpawnPlayer(world, options);
+    }
+}
+
 void LevelBuilder::BuildEveryLoadedLevel() {
     static bool subscribed = false;
     if (subscribed) return;
     subscribed = true;
-    LevelData::OnLevelLoaded().Subscribe([](LevelData& level) { Build(level); });
+    LevelData::OnLevelLoaded().Subscribe([](LevelData& level) {
+        Populate(level);
+        Build(level);
+    });
 }
 
 }  // namespace vantora::game

@@ -1,7 +1,6 @@
 #pragma once
-// What every loaded level gets from its walls and floor: the drawn floor and walls, the
-// static walls that bodies and sight rays meet, the navigation mesh, and a camera when the
-// level brings none.
+// What every loaded level gets: the drawn floor and walls, the static walls that bodies and
+// sight rays meet, the navigation mesh, the exit, the level controller and the ninja.
 namespace vantora {
 class LevelData;
 }
@@ -9,9 +8,13 @@ class LevelData;
 namespace vantora::game {
 
 class LevelBuilder {
-public:
-    // Builds under the level's own object, so it all goes with the level.
+  public:
+    // Builds the level's floor, walls, static solids and navigation mesh (and a camera when
+    // there is none) under the level's own object, so it all goes with the level.
     static void Build(LevelData& level);
+    // Makes the exit a trigger, and adds the level's controller and, at "PlayerStart", the
+    // ninja with its camera rig and pools, unless the level places them itself.
+    static void Populate(LevelData& level);
     // Builds every level as it loads, from now on (idempotent).
     static void BuildEveryLoadedLevel();
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The physics queries vision makes: ray casts against layer masks and a sphere overlap.
-// SightWorld answers them from its own wall grid; an adapter over the physics engine can
-// answer them too. The current one is per level (SetCurrent), so vision stays testable headless.
+// SightWorld answers them from its own wall grid, PhysicsSightQueries from the engine's physics.
+// The current one is per level (SetCurrent), so vision stays testable headless.
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +41,9 @@ class IVisionQueries {
     // True when everything `mask` can strike is static (nothing moving on those layers).
     virtual bool OnlyStatic(std::uint32_t mask) const = 0;
 
-    static IVisionQueries* Current() { return current_; }
+    // The queries set with SetCurrent, else the current world's physics (when it has a physics
+    // system), else null.
+    static IVisionQueries* Current();
     static void SetCurrent(IVisionQueries* q) { current_ = q; }
     static void ClearCurrent(const IVisionQueries* q) {
         if (current_ == q) current_ = nullptr;

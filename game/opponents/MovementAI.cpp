@@ -14,6 +14,13 @@ namespace vantora::game {
 
 namespace {
 constexpr float kMinStoppingDistance = 0.25f;
+// An agent halts right at its stopping distance; rounding can leave it a hair outside, and an
+// arrival test on the bare radius would then wait forever.
+constexpr float kArrivalSlack = 0.01f;
+
+float ArrivalRadius(const INavAgent& a) {
+    return a.StoppingDistance() + kArrivalSlack;
+}
 
 // Normalised linear interpolation along the shorter arc.
 Quaternion Nlerp(const Quaternion& a, Quaternion b, float t) {
@@ -190,7 +197,7 @@ Routine MovementAI::PatrolBehaviour() {
         const int count = static_cast<int>(patrolNodes.size());
         if (!a || count == 0) co_return;
         if (targetNode < 0 || targetNode >= count) targetNode = 0;
-        const float sd = a->StoppingDistance();
+        const float sd = ArrivalRadius(*a);
         if (SqrMagnitude(GetTransform().Position() - PatrolTarget(targetNode)) <= sd * sd) {
             RaiseStopped();
             const int prev = targetNode;
@@ -273,12 +280,12 @@ Routine MovementAI::EvaluateInvestigation() {
     INavAgent* a = Agent();
     if (!a) co_return;
     RaiseStarted();
-    float sd = a->StoppingDistance();
+    float sd = ArrivalRadius(*a);
     float d = SqrMagnitude(GetTransform().Position() - a->Destination());
     while (d > sd * sd) {
         d = SqrMagnitude(GetTransform().Position() - a->Destination());
         co_await Wait::Seconds(0.1f);
-        sd = a->StoppingDistance();
+        sd = ArrivalRadius(*a);
     }
     RaiseStopped();
     co_await RotateTowardsDegrees(investigationAngle, 1, true);
@@ -291,7 +298,7 @@ Routine MovementAI::EvaluateInvestigation() {
     while (d > sd * sd) {
         d = SqrMagnitude(GetTransform().Position() - a->Destination());
         co_await Wait::Seconds(0.1f);
-        sd = a->StoppingDistance();
+        sd = ArrivalRadius(*a);
     }
     RaiseStopped();
     OnInvestigationFinished.Invoke();
@@ -303,7 +310,7 @@ Routine MovementAI::MoveRandomlyAroundRoutine(float radius) {
     for (;;) {
         INavAgent* a = Agent();
         if (!a) co_return;
-        const float sd = a->StoppingDistance();
+        const float sd = ArrivalRadius(*a);
         while (SqrMagnitude(goal - GetTransform().Position()) > sd * sd && pause > 0) {
             pause -= Time::DeltaTime();
             co_await Wait::EndOfFrame();
@@ -331,7 +338,7 @@ Routine MovementAI::MoveToPoint(Vector3 position) {
     RaiseStarted();
     float d = SqrMagnitude(GetTransform().Position() - a->Destination());
     for (;;) {
-        const float sd = a->StoppingDistance();
+        const float sd = ArrivalRadius(*a);
         if (d <= sd * sd) {
             RaiseStopped();
             co_return;

@@ -7,6 +7,7 @@
 #include "game/opponents/CircleFOV.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/MultiMovementAI.h"
+#include "game/opponents/NavMeshAgentLink.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
 #include "game/opponents/SimpleNavAgent.h"
@@ -92,6 +93,13 @@ VANTORA_COMPONENT(SimpleNavAgent) {
     f.Field("stoppingDistance", &SimpleNavAgent::stoppingDistance);
     f.Field("updateRotation", &SimpleNavAgent::updateRotation);
     f.Field("floorHeight", &SimpleNavAgent::floorHeight);
+}
+
+VANTORA_COMPONENT(NavMeshAgentLink) {
+    f.Field("speed", &NavMeshAgentLink::speed);
+    f.Field("angularSpeed", &NavMeshAgentLink::angularSpeed);
+    f.Field("stoppingDistance", &NavMeshAgentLink::stoppingDistance);
+    f.Field("baseOffset", &NavMeshAgentLink::baseOffset);
 }
 
 VANTORA_COMPONENT(AlarmController) {

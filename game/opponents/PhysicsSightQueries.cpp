@@ -11,6 +11,7 @@ PhysicsSightQueries::PhysicsSightQueries(PhysicsWorld& physics, Resolver resolve
 
 bool PhysicsSightQueries::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                   std::uint32_t mask, SightHit& hit) {
+    ++rayCount_;
     PhysicsHit h;
     if (!physics_->Raycast(origin, direction, maxDistance, mask, QueryTriggerInteraction::Ignore, h))
         return false;

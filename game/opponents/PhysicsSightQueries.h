@@ -27,12 +27,15 @@ class PhysicsSightQueries : public IVisionQueries {
     bool OnlyStatic(std::uint32_t mask) const override { return (mask & ~staticMask_) == 0; }
     // Call when a static collider is added, moved or removed.
     void NotifyStaticChanged() { ++revision_; }
+    // Rays cast so far (for benchmarks).
+    std::uint64_t RayCount() const { return rayCount_; }
 
   private:
     PhysicsWorld* physics_;
     Resolver resolver_;
     std::uint32_t staticMask_;
     std::uint64_t revision_ = 1;
+    std::uint64_t rayCount_ = 0;
     std::vector<ColliderId> found_;
 };
 

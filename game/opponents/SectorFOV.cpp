@@ -28,7 +28,7 @@ SectorFOV::ViewCastInfo SectorFOV::ViewCast(float globalAngle) {
     const Vector3 dir = Utils::DirectionFromAngle(globalAngle, true);
     const Vector3 origin = GetTransform().Position();
     SightHit hit;
-    IVisionQueries* q = IVisionQueries::Current();
+    IVisionQueries* q = queries_ ? queries_ : IVisionQueries::Current();
     if (q && q->Raycast(origin, dir, viewDistance, obstacleMask, hit))
         return ViewCastInfo{true, hit.point, hit.distance, globalAngle};
     return ViewCastInfo{false, origin + dir * viewDistance, viewDistance, globalAngle};
@@ -77,6 +77,7 @@ void SectorFOV::DrawFieldOfView() {
         return;
     }
     hasSweep_ = true;
+    queries_ = q;  // cleared again when the sweep is done
     sweepQueries_ = q;
     sweepRevision_ = revision;
     sweepPosition_ = pos;
@@ -107,6 +108,7 @@ void SectorFOV::DrawFieldOfView() {
         viewPoints.push_back(cast.point);
         oldViewCast = cast;
     }
+    queries_ = nullptr;
 
     // Rebuild only when the outline, seen from the owner, differs from what the mesh shows.
     // (Comparing neighbouring rays instead would keep a stale notch after a clear sweep.)

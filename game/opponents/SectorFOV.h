@@ -75,6 +75,7 @@ class SectorFOV : public FieldOfView {
     std::uint64_t meshBuilds_ = 0;
     std::vector<SightCollider> colliders_;
     std::vector<std::uint64_t> reportedBodies_;
+    IVisionQueries* queries_ = nullptr;  // looked up once per sweep or search, used by every ray
     std::uint32_t bodyMask_ = 0;
     std::uint32_t wallMask_ = 0;
 };

@@ -32,7 +32,8 @@ void SimpleNavAgent::Update() {
     to.y = 0;
     const float dist = std::sqrt(SqrMagnitude(to));
     if (dist <= stoppingDistance || dist < 1e-4f) return;
-    const float stepLength = std::min(speed * Time::DeltaTime(), dist);
+    // Like the navigation mesh agent: halt right at the stopping distance, not at the point.
+    const float stepLength = std::min(speed * Time::DeltaTime(), dist - stoppingDistance);
     const Vector3 dir = to / dist;
     t.SetPosition(pos + dir * stepLength);
     if (updateRotation && angularSpeed > 0)

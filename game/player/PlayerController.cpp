@@ -31,6 +31,8 @@ VANTORA_COMPONENT(PlayerController) {
     f.Field("rotationSpeed", &PlayerController::rotationSpeed);
     f.Field("healthbarCanvas", &PlayerController::healthbarCanvas);
     f.Field("keyDisplay", &PlayerController::keyDisplay);
+    f.Field("healthbarFill", &PlayerController::healthbarFill);
+    f.Field("armorFill", &PlayerController::armorFill);
     f.Field("audioSource", &PlayerController::audioSource);
     f.Field("footstepSounds", &PlayerController::footstepSoundAddresses, AssetKind::Sound);
     f.Field("bulletImpactSound", &PlayerController::bulletImpactSoundAddress, AssetKind::Sound);
@@ -323,7 +325,10 @@ void PlayerController::SetHasKey(bool value) {
 void PlayerController::RefreshHealthbar() {
     const float full = startHealthPoints != 0 ? static_cast<float>(startHealthPoints) : 1.0f;
     healthFill = static_cast<float>(healthPoints) / full;
-    armorFill = static_cast<float>(armor) / full;
+    armorFillAmount = static_cast<float>(armor) / full;
+    // The bar images clamp what they draw; the values keep the raw ratios.
+    if (Image* img = healthbarFill.Get()) img->fillAmount = Clamp01(healthFill);
+    if (Image* img = armorFill.Get()) img->fillAmount = Clamp01(armorFillAmount);
 }
 
 bool PlayerController::HealthbarShown() const {

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
 #include "game/content/PlayerSkinObject.h"
 #include "game/core/IDamagable.h"
 #include "game/opponents/IVisionTarget.h"
@@ -85,7 +86,7 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     bool Walking() const { return walking; }
     int StartHealthPoints() const { return startHealthPoints; }
     float HealthFill() const { return healthFill; }
-    float ArmorFill() const { return armorFill; }
+    float ArmorFill() const { return armorFillAmount; }
     bool HealthbarShown() const;
     bool LockRigidbody() const { return lockRigidbody; }
 
@@ -101,6 +102,8 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     float rotationSpeed = 360;           // turn rate factor
     Handle<GameObject> healthbarCanvas;  // the floating health bar
     Handle<GameObject> keyDisplay;       // the key icon
+    Handle<Image> healthbarFill;         // its fill shows health
+    Handle<Image> armorFill;             // its fill shows armour
     Handle<AudioSource> audioSource;     // footsteps and impacts
     std::vector<std::shared_ptr<AudioClip>> footstepSounds;
     std::shared_ptr<AudioClip> bulletImpactSound;  // played on every hit taken
@@ -142,7 +145,7 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     RoutineHandle healthbarRoutine;
     Vector3 movement{0.0f};
     int startHealthPoints = 100;
-    float healthFill = 1, armorFill = 0;
+    float healthFill = 1, armorFillAmount = 0;
     bool hasKey = false;
     bool invisible = false;
     bool gameOver = false;

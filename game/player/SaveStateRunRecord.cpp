@@ -6,6 +6,11 @@
 
 namespace vantora::game {
 
+SaveStateRunRecord& SaveStateRunRecord::Shared() {
+    static SaveStateRunRecord record;
+    return record;
+}
+
 int SaveStateRunRecord::PlayerHealth() const {
     return SaveState::Current().playerHealth;
 }

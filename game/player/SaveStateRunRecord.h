@@ -7,6 +7,9 @@ namespace vantora::game {
 
 class SaveStateRunRecord : public IRunRecord {
   public:
+    // The one the game manager registers (IRunRecord::Register(&SaveStateRunRecord::Shared())).
+    static SaveStateRunRecord& Shared();
+
     int PlayerHealth() const override;
     void SetPlayerHealth(int value) override;
     int PlayerArmor() const override;

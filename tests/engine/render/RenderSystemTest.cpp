@@ -194,3 +194,24 @@ TEST(RenderSystem, NullBackendGathersNothingAndScreenshotsFailClearly) {
     world.Step(1.0f / 60);
     EXPECT_FALSE(rs.LastScreenshotWritten());
 }
+
+TEST(RenderSystem, AModelPutOnThePhotoLayerIsSeenOnlyByTheBoothCamera) {
+    World world;
+    RecordingBackend backend;
+    world.AddSystem<RenderSystem>(world, backend);
+    const int photo = Layers::NameToLayer("Photo");
+    Camera& main = MakeCamera(world, "Main", 0);
+    main.cullingMask = int(Layers::kAll & ~(1u << photo));
+    Camera& booth = MakeCamera(world, "Booth", 1);
+    booth.cullingMask = 1 << photo;
+    GameObject* ninja = Models::Build("ninja");
+    const auto parts = ninja->GetComponentsInChildren<MeshRenderer>().size();
+    // As the booth does it: the model and its direct children only; the joints below follow.
+    ninja->SetLayer(photo);
+    for (Transform* c : ninja->GetTransform().Children()) c->GetGameObject().SetLayer(photo);
+    Models::Build("crate");
+    world.Step(1.0f / 60);
+    ASSERT_EQ(backend.views.size(), 2u);
+    EXPECT_EQ(backend.views[0].opaque.size(), 1u);  // the crate
+    EXPECT_EQ(backend.views[1].opaque.size(), parts);
+}

@@ -129,7 +129,7 @@ TEST_F(ScreenshotScene, WallCharacterTintedFanAndLabelAreDrawn) {
     circle.GetTransform().SetPosition({1.5f, 0.02f, -5});
     circle.GetTransform().SetEulerAngles({90, 0, 0});
     auto& sprite = circle.AddComponent<SpriteRenderer>();
-    sprite.SetTexture(SpriteRenderer::CircleTexture());
+    sprite.circle = true;
     sprite.SetColor({0.1f, 0.3f, 1.0f, 1.0f});
     sprite.size = {2, 2};
     const Color fanTint{1.0f, 0.1f, 0.1f, 0.9f};

@@ -27,10 +27,13 @@ struct Box {
 TEST(Tween, PlainFloatFollowsEaseDelayAndCompletesOnce) {
     TweenManager m;
     Box box;
-    int completed = 0, started = 0;
-    Tween t = box.To(10, 1).SetEase(Ease::Linear).SetDelay(0.5f).OnStart([&] { ++started; }).OnComplete([&] {
-        ++completed;
-    });
+    int completed = 0, started = 0, updates = 0;
+    Tween t = box.To(10, 1)
+                  .SetEase(Ease::Linear)
+                  .SetDelay(0.5f)
+                  .OnStart([&] { ++started; })
+                  .OnUpdate([&] { ++updates; })
+                  .OnComplete([&] { ++completed; });
     box.value = 2;  // the start value is read when the tween starts, not when it is made
     Advance(m, 0.4375f);
     EXPECT_FLOAT_EQ(box.value, 2);
@@ -42,6 +45,7 @@ TEST(Tween, PlainFloatFollowsEaseDelayAndCompletesOnce) {
     Advance(m, 0.5625f);
     EXPECT_FLOAT_EQ(box.value, 10);
     EXPECT_EQ(completed, 1);
+    EXPECT_EQ(updates, 65);      // every update from the end of the delay (0.5 s) to the end (1.5 s)
     EXPECT_FALSE(t.IsActive());  // killed once complete
     Advance(m, 0.5f);
     EXPECT_EQ(completed, 1);

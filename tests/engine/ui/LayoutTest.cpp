@@ -152,6 +152,7 @@ TEST_F(UiFixture, WorldSpaceCanvasFollowsItsObjectThroughTheCamera) {
     ui.Build();
     // (5, -5) -> ndc (0.5, -0.5) -> pixels (405, 240); 100 x 20 units at scale 0.5, centred.
     ExpectRect(fill.GetComponent<RectTransform>()->ScreenRect(), 405 - 25, 240 - 5, 50, 10);
+    EXPECT_FALSE(ui.IsPointerOverGameObject(Vector2{405, 240}));  // indicators let taps through
 
     bar.GetTransform().SetPosition({-10, 0, 10});
     ui.Build();

@@ -59,7 +59,7 @@ TEST_F(UiFixture, FillAmountCutsTheImage) {
     const struct {
         Image::FillMethod method;
         int origin;
-        float x0, y0, x1, y1, u0, v0, v1;  // v0 goes with the top edge
+        float x0, y0, x1, y1, u0, v0, v1;  // v0 goes with the top edge, v down
     } straight[] = {
         {Image::FillMethod::Horizontal, 0, 0, 0, 50, 200, 0, 0, 1},
         {Image::FillMethod::Horizontal, 1, 150, 0, 200, 200, 0.75f, 0, 1},

@@ -1,6 +1,7 @@
-// The tutorial world played headless on the shipped content with the shipped level controller
-// template: each level starts by itself, is won, and its stand-in result screen leads on; the
-// bonus level counts down; the tutorial-complete screen pays and saves its reward.
+// The tutorial world played headless on the shipped content, each level with the controller the
+// level loader gives it from its template: each level starts by itself, is won, and its stand-in
+// result screen leads on; the bonus level counts down and runs out of time; the tutorial-complete
+// screen pays and saves its reward.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "game/persistence/CloudSaveManager.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
 #include "tests/engine/app/TestSupport.h"
@@ -76,10 +78,6 @@ TEST_F(TutorialScenario, TheTutorialWorldIsPlayedThroughToTheFirstContract) {
     app::Runtime runtime(std::move(settings));
     ASSERT_TRUE(runtime.Valid()) << runtime.Error();
     GameManager& gm = BuildStartScene(runtime.GetWorld());
-    // Until the levels carry it, each level gets the controller from its template on arrival.
-    gm.OnLevelLoaded.Subscribe([&runtime](const std::string&) {
-        runtime.Assets().Database().Instantiate("templates/level/controller", nullptr, runtime.GetWorld());
-    });
 
     const char* levels[] = {"levels/tutorial-1", "levels/tutorial-2", "levels/tutorial-3"};
     for (int i = 0; i < 3; ++i) {
@@ -136,10 +134,7 @@ TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
     ASSERT_TRUE(runtime.Valid()) << runtime.Error();
     GameManager& gm = BuildStartScene(runtime.GetWorld());
     int loads = 0;
-    gm.OnLevelLoaded.Subscribe([&runtime, &loads](const std::string&) {
-        ++loads;
-        runtime.Assets().Database().Instantiate("templates/level/controller", nullptr, runtime.GetWorld());
-    });
+    gm.OnLevelLoaded.Subscribe([&loads](const std::string&) { ++loads; });
     ASSERT_TRUE(RunUntil(runtime, [&] {
         LevelController* c = LevelController::Instance();
         return c && c->levelStarted && !gm.LoadUnderWay();
@@ -152,6 +147,8 @@ TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
     EXPECT_EQ(level.countdownText->GetText(), "00.00");
     EXPECT_EQ(level.startCountdownTime, 30.0f);
     EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0) << "a loss drops the level's coins";
+    ASSERT_NE(PlayerController::Instance(), nullptr) << "the level loader placed the ninja";
+    EXPECT_TRUE(PlayerController::Instance()->GameOver()) << "out of play: unseen, not attacking";
     ASSERT_TRUE(level.failScreen && level.failScreen->ActiveSelf());
     Button* retry = ButtonUnder(level.failScreen.Get(), "Retry");
     ASSERT_NE(retry, nullptr);

@@ -45,6 +45,8 @@ class OpponentsTest : public ::testing::Test {
     void SetUp() override {
         world = std::make_unique<World>();
         world->AddSystem<TweenSystem>();
+        sight = SightWorld{};
+        ninja = ScriptedNinja{};
         IVisionQueries::SetCurrent(&sight);
         IVisionTarget::SetCurrent(&ninja);
         Random::Global().Seed(7);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/opponents/SectorFOV.h"
 #include "tests/game/opponents/OpponentsFixture.h"
@@ -72,6 +74,35 @@ TEST_F(PhysicsSightTest, DeadBodiesAreFoundThroughTheResolver) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NEAR(reports[0].z, -3.0f, 1e-5f);
     IVisionQueries::SetCurrent(&sight);
+}
+
+TEST_F(PhysicsSightTest, WithoutQueriesSetVisionUsesTheWorldsPhysicsColliders) {
+    IVisionQueries::ClearCurrent(&sight);
+    EXPECT_EQ(IVisionQueries::Current(), nullptr);  // no physics system: nothing to ask
+    PhysicsSystem::Get(*world);
+    GameObject& level = world->CreateGameObject("walls");
+    level.SetLayer(obstacle);
+    level.AddComponent<StaticWallsCollider>().SetBoxes({WallBox{{0, 1, 5}, {2, 1, 0.2f}, 0}});
+    GameObject& body = world->CreateGameObject("guard");
+    body.SetLayer(ignorePlayer);
+    body.GetTransform().SetPosition({0, 0, -3});
+    body.AddComponent<TestGuard>().hp = 0;
+    body.AddComponent<SphereCollider>();
+    ASSERT_NE(IVisionQueries::Current(), nullptr);
+
+    GameObject& g = world->CreateGameObject("cone");
+    SectorFOV& fov = g.AddComponent<SectorFOV>();
+    fov.viewDistance = 8;
+    fov.viewWidth = 90;
+    int reports = 0;
+    fov.OnDeadBodyDetected.Subscribe([&](Vector3) { ++reports; });
+    ninja.position = {0, 0, 7};  // behind the wall
+    fov.FindTargets();
+    EXPECT_FALSE(fov.seesPlayer);
+    EXPECT_EQ(reports, 1);
+    ninja.position = {2, 0, 3};  // in front of it
+    fov.FindTargets();
+    EXPECT_TRUE(fov.seesPlayer);
 }
 
 }  // namespace

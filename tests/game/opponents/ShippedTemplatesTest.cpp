@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
@@ -20,6 +21,9 @@ class ShippedTemplatesTest : public OpponentsTest {
     void SetUp() override {
         LinkOpponentTypes();
         OpponentsTest::SetUp();
+        // A 40 m floor for the guards' navigation mesh.
+        const std::vector<WallBox> floor{{{0, -0.5f, 0}, {20, 0.5f, 20}, 0}};
+        ASSERT_TRUE(NavigationSystem::Get(*world).BuildNavMesh(floor, NavMeshBuildSettings{}));
     }
     GameObject* Spawn(const char* address, Vector3 at) {
         GameObject* g = db.Instantiate(address, nullptr, *world);

@@ -83,6 +83,10 @@ struct Level {
         player->stealthWhenStanding = stealth;
         player->healthPoints = configuredHealth;
         player->healthbarCanvas.Reset(bar);
+        player->healthbarFill.Reset(
+            &world.CreateGameObject("health fill", &bar->GetTransform()).AddComponent<Image>());
+        player->armorFill.Reset(
+            &world.CreateGameObject("armor fill", &bar->GetTransform()).AddComponent<Image>());
         world.ActivateDeferred(g);
         world.Step(0.02f);  // first frame
     }
@@ -207,6 +211,9 @@ TEST(PlayerHealth, DamageThroughArmourThenHealth) {
             EXPECT_TRUE(L.bar->ActiveSelf()) << "bar shown after a hit";
             EXPECT_FLOAT_EQ(L.player->HealthFill(), c.healthAfter / 100.0f);
             EXPECT_FLOAT_EQ(L.player->ArmorFill(), c.armorAfter / 100.0f);
+            EXPECT_FLOAT_EQ(L.player->healthbarFill->fillAmount, c.healthAfter / 100.0f)
+                << "the bar image shows it";
+            EXPECT_FLOAT_EQ(L.player->armorFill->fillAmount, c.armorAfter / 100.0f);
         }
     }
 }

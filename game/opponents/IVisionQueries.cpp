@@ -1,0 +1,33 @@
+#include "game/opponents/IVisionQueries.h"
+
+#include <memory>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/World.h"
+#include "game/opponents/PhysicsSightQueries.h"
+
+namespace vantora::game {
+
+IVisionQueries* IVisionQueries::Current() {
+    if (current_) return current_;
+    World* world = World::Current();
+    PhysicsSystem* physics = world ? world->GetSystem<PhysicsSystem>() : nullptr;
+    if (!physics) return nullptr;
+    // One adapter, rebound when the world's physics changes. Nothing is declared static: doors
+    // and other mechanisms may move on the walls' layer, so sweeps are never reused here.
+    static std::unique_ptr<PhysicsSightQueries> adapter;
+    static const PhysicsWorld* bound = nullptr;
+    if (!adapter || bound != &physics->GetPhysicsWorld()) {
+        adapter = std::make_unique<PhysicsSightQueries>(
+            physics->GetPhysicsWorld(),
+            [](void* user) -> GameObject* {
+                return user ? &static_cast<Collider*>(user)->GetGameObject() : nullptr;
+            },
+            0u);
+        bound = &physics->GetPhysicsWorld();
+    }
+    return adapter.get();
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/app/App.h"
+#include "engine/scene/World.h"
+#include "game/persistence/SaveState.h"
+#include "game/player/PlayerController.h"
+#include "game/player/SaveStateRunRecord.h"
+
+using namespace vantora;
+using namespace vantora::game;
+
+TEST(SaveStateRunRecord, TheNinjaReadsAndWritesTheSaveRecord) {
+    const auto dir = std::filesystem::temp_directory_path() / "vantora_player_record_test";
+    std::filesystem::remove_all(dir);
+    App::SetDataDir(dir);
+    SaveState::Reset();
+    SaveState::Current().playerHealth = 60;
+    SaveState::Current().playerArmor = 5;
+    IRunRecord::Register(&SaveStateRunRecord::Shared());
+    {
+        World world;
+        auto& player = world.CreateGameObject("ninja").AddComponent<PlayerController>();
+        player.defaultSkin.address = "skins/default";
+        world.Step(0.02f);
+        EXPECT_EQ(player.HealthPoints(), 60) << "the run's saved health";
+        EXPECT_EQ(player.Armor(), 5);
+        PlayerController::Heal(25);
+        EXPECT_EQ(SaveState::Current().playerHealth, 85);
+        EXPECT_EQ(player.HealthPoints(), 85);
+        EXPECT_EQ(SaveState::Current().selectedSkin, "skins/default")
+            << "no skin selected: the default is recorded";
+        ASSERT_EQ(SaveState::Current().unlockedSkins.size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(SaveState::Path())) << "and saved";
+        EXPECT_TRUE(SaveStateRunRecord::Shared().HasUnlockedSkin("skins/default"));
+    }
+    IRunRecord::Unregister(&SaveStateRunRecord::Shared());
+    SaveState::Reset();
+    App::SetDataDir({});
+    std::filesystem::remove_all(dir);
+}

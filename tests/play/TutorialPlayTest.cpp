@@ -1,0 +1,146 @@
+// The game played headless from start-up on the shipped tutorial: a steering script walks
+// the ninja along the navigation mesh to the exit, the level is won, the player continues,
+// and the next level loads with the advanced position on disk.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/vantora/HeadlessGame.h"
+#include "apps/vantora/Runtime.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StartScene.h"
+#include "game/persistence/SaveState.h"
+#include "game/player/PlayerController.h"
+
+using namespace vantora;
+using namespace vantora::game;
+
+namespace {
+
+// A game controller's stick the test moves frame by frame.
+class Stick : public InputSource {
+  public:
+    Vector2 value{0, 0};
+    void ReadFrame(RawInputFrame& f) override {
+        f = RawInputFrame{};
+        f.screenWidth = 540;
+        f.screenHeight = 960;
+        f.padConnected = true;
+        f.padStick = value;
+    }
+};
+
+class TutorialPlay : public ::testing::Test {
+  protected:
+    // Where and when the last run won.
+    int lastWinFrame = -1;
+    Vector3 lastWinPosition{0};
+    void PlayTheFirstLevelAndContinue();
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        app::ResetForHeadlessGame(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+}  // namespace
+
+void TutorialPlay::PlayTheFirstLevelAndContinue() {
+    auto stickOwned = std::make_unique<Stick>();
+    Stick* stick = stickOwned.get();
+    app::RuntimeSettings settings;
+    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+    settings.input = std::move(stickOwned);
+    app::Runtime runtime(std::move(settings));
+    ASSERT_TRUE(runtime.Valid()) << runtime.Error();
+    app::ScriptedBackend backend(true);
+    app::InstallBackend(backend);
+    GameManager& gm = BuildStartScene(runtime.GetWorld());
+    std::vector<std::string> loaded;
+    gm.OnLevelLoaded.Subscribe([&](const std::string& scene) { loaded.push_back(scene); });
+
+    // Start-up, the load, and the tutorial's own start (0.3 s after it shows).
+    int frame = 0;
+    auto frames = [&](int n, const std::function<bool()>& until) {
+        for (int i = 0; i < n && !until(); ++i, ++frame) runtime.Frame();
+        return until();
+    };
+    ASSERT_TRUE(frames(600, [&] {
+        return LevelController::Instance() && LevelController::Instance()->LevelStarted() &&
+               PlayerController::Instance();
+    })) << "the tutorial did not start";
+    ASSERT_EQ(loaded, std::vector<std::string>{"levels/tutorial-1"});
+
+    // Walk the navigation mesh's path from the ninja to the exit.
+    GameObject* exit = runtime.GetWorld().Find("Exit");
+    ASSERT_NE(exit, nullptr);
+    const NavMesh* mesh = NavigationSystem::Get(runtime.GetWorld()).GetNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    std::vector<Vector3> corners;
+    ASSERT_EQ(
+        mesh->FindPath(PlayerController::Instance()->Position(), exit->GetTransform().Position(), corners),
+        NavMeshPathStatus::PathComplete);
+    std::size_t next = 1;
+    const bool won = frames(60 * 40, [&] {
+        LevelController* lc = LevelController::Instance();
+        if (lc && lc->LevelEnded()) return true;
+        PlayerController* p = PlayerController::Instance();
+        if (!p) return false;
+        const Vector3 at = p->Position();
+        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f)
+            ++next;
+        const Vector2 to{corners[next].x - at.x, corners[next].z - at.z};
+        const float len = glm::length(to);
+        stick->value = len > 1e-4f ? to / len : Vector2{0, 0};
+        return false;
+    });
+    stick->value = {0, 0};
+    ASSERT_TRUE(won) << "the exit was not reached; the ninja stands at "
+                     << PlayerController::Instance()->Position().x << ", "
+                     << PlayerController::Instance()->Position().z;
+    lastWinFrame = frame;
+    lastWinPosition = PlayerController::Instance()->Position();
+    EXPECT_EQ(SaveState::Current().currentSubLevel, 0)
+        << "the position advances only when the player continues";
+
+    // The win screen's Continue: the next level loads behind the loading screen.
+    frames(30, [] { return false; });
+    LevelController::Instance()->PlaceholderContinue();
+    ASSERT_TRUE(frames(300, [&] { return loaded.size() == 2; }));
+    EXPECT_EQ(loaded.back(), "levels/tutorial-2");
+
+    // What is on disk says so.
+    SaveState::Reset();
+    ASSERT_TRUE(SaveState::Load(false, false));
+    EXPECT_EQ(SaveState::Current().currentWorld, 0);
+    EXPECT_EQ(SaveState::Current().currentContract, 0);
+    EXPECT_EQ(SaveState::Current().currentSubLevel, 1);
+}
+
+TEST_F(TutorialPlay, TheNinjaWalksToTheExitWinsAndTheNextLevelLoadsWithTheRecordAdvanced) {
+    PlayTheFirstLevelAndContinue();
+}
+
+TEST_F(TutorialPlay, TheSameInputPlaysTheSameGameFrameForFrame) {
+    PlayTheFirstLevelAndContinue();
+    const int firstFrame = lastWinFrame;
+    const Vector3 firstPosition = lastWinPosition;
+    ASSERT_GT(firstFrame, 0);
+    TearDown();
+    SetUp();
+    PlayTheFirstLevelAndContinue();
+    EXPECT_EQ(lastWinFrame, firstFrame);
+    // Bit for bit: the same floats, not merely close ones.
+    EXPECT_EQ(lastWinPosition.x, firstPosition.x);
+    EXPECT_EQ(lastWinPosition.z, firstPosition.z);
+}
