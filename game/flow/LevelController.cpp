@@ -131,6 +131,7 @@ void LevelController::Awake() {
         Log::Warning("A second LevelController was created; the newest one is used");
     instance = this;
     ILevelHost::Register(this);
+    ILevelHud::Register(this);
     // With a game manager the ninja reads and writes the run through the save record.
     if (GameManager::Instance() && (!IRunRecord::Current() || previousRecord)) {
         runRecord_ = std::make_unique<SaveStateRunRecord>();
@@ -171,6 +172,7 @@ void LevelController::OnDestroy() {
     for (Tween* t : {&counterShake_, &flashTween_, &bannerShake_})
         if (t->IsActive()) t->Kill();
     ILevelHost::Unregister(this);
+    ILevelHud::Unregister(this);
     if (runRecord_) IRunRecord::Unregister(runRecord_.get());
     if (instance == this) instance = nullptr;
 }
