@@ -1,5 +1,6 @@
 #pragma once
-// A coin: on arrival the level adds its value to the pending coins, unless the level was lost.
+// A coin: on arrival the level adds its value to the pending coins, unless the ninja has died
+// (the loss cleared the pending coins; a coin still hopping or flying then counts nothing).
 #include "game/player/Collectible.h"
 
 namespace vantora::game {

@@ -2,16 +2,15 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/Time.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
+#include "game/player/FightSound.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
 
 void Collectible::Awake() {
     if (!collectSound && !collectSoundAddress.Empty())
-        collectSound =
-            LoadClipAt(collectSoundAddress, TypeName() + " '" + GetGameObject().Name() + "'", "collectSound");
+        collectSound = LoadFightSound(collectSoundAddress, TypeName() + " '" + GetGameObject().Name() + "'",
+                                      "collectSound");
 }
 
 void Collectible::Update() {
@@ -60,7 +59,7 @@ Routine Collectible::Fly() {
 }
 
 void Collectible::Arrive() {
-    if (LevelController* level = LevelController::Instance()) level->PlaySound(collectSound, 1);
+    PlayFightSound(collectSound, 1);
     GetGameObject().SetActive(false);
     GetTransform().SetLocalScale(Vector3{1.0f});
     collected = false;

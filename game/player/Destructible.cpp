@@ -2,17 +2,16 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
 #include "game/player/Bullet.h"
 #include "game/player/ExplosiveBarrel.h"
+#include "game/player/FightSound.h"
 
 namespace vantora::game {
 
 void Destructible::Awake() {
     if (!breakSound && !breakSoundAddress.Empty())
         breakSound =
-            LoadClipAt(breakSoundAddress, "Destructible '" + GetGameObject().Name() + "'", "breakSound");
+            LoadFightSound(breakSoundAddress, "Destructible '" + GetGameObject().Name() + "'", "breakSound");
     GameObject* pieces = fracturedObject.Get();
     if (!pieces) return;
     if (fracturedBodies.empty())
@@ -69,8 +68,7 @@ void Destructible::Break(float force, bool canBeIgonored) {
     if (GameObject* pieces = fracturedObject.Get()) pieces->SetActive(true);
     // The intact shape goes with the intact model (pieces have colliders of their own).
     for (Collider* c : GetGameObject().GetComponents<Collider>()) c->SetEnabled(false);
-    if (!audioSource && breakSound)
-        if (LevelController* level = LevelController::Instance()) level->PlaySound(breakSound, 1);
+    if (!audioSource && breakSound) PlayFightSound(breakSound, 1);
     OnBreak.Invoke(canBeIgonored);
     OnDestructibleDestroyed.Invoke(GetTransform().Position(), canBeIgonored);
     for (Handle<Rigidbody>& h : fracturedBodies) {

@@ -1,14 +1,13 @@
 #include "game/player/KeyDisplay.h"
 
-#include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
+#include "game/player/FightSound.h"
 
 namespace vantora::game {
 
 void KeyDisplay::Awake() {
     if (!unlockSound && !unlockSoundAddress.Empty())
         unlockSound =
-            LoadClipAt(unlockSoundAddress, "KeyDisplay '" + GetGameObject().Name() + "'", "unlockSound");
+            LoadFightSound(unlockSoundAddress, "KeyDisplay '" + GetGameObject().Name() + "'", "unlockSound");
 }
 
 void KeyDisplay::Activate() {
@@ -19,7 +18,7 @@ void KeyDisplay::Activate() {
 }
 
 void KeyDisplay::Deactivate() {
-    if (LevelController* level = LevelController::Instance()) level->PlaySound(unlockSound, 1);
+    PlayFightSound(unlockSound, 1);
     if (Animation* a = myAnimation.Get()) a->Play();
     if (GetGameObject().ActiveInHierarchy()) turnOff = StartRoutine(TurnOffLater(unlockSeconds));
 }
