@@ -415,7 +415,7 @@ Routine Enemy::DisintegrationRoutine() {
 void Enemy::Shoot() {
     if (isRagdoll) return;
     PlayClip(shootingClip);
-    StartRoutine(ShellSoundLater());
+    if (!shellClips.empty()) StartRoutine(ShellSoundLater());
     Transform& muzzle = weaponMuzzle.Get() ? weaponMuzzle->GetTransform() : GetTransform();
     Vector3 direction = muzzle.Forward();
     if (invertMuzzle) direction = -direction;

@@ -234,7 +234,7 @@ Routine PlayerCombat::ProjectileAttack(Handle<GameObject> enemy) {
                 Log::Error("Weapon " + weapon.Address() +
                            " has bullet burst enabled but neither time between bullets nor a spread");
             PlayAttackSound();
-            if (!weapon.throwingWeapon) StartRoutine(ShellSoundLater());
+            if (!weapon.throwingWeapon && !shellClips.empty()) StartRoutine(ShellSoundLater());
             if (volley.size() < static_cast<std::size_t>(weapon.bulletBurst))
                 volley.resize(static_cast<std::size_t>(weapon.bulletBurst));
             const float yaw = YawFromDirection(GetTransform().Forward());
@@ -264,7 +264,7 @@ bool PlayerCombat::CloseHit(GameObject* target) {
 
 void PlayerCombat::ShootSingleBullet(GameObject* target) {
     PlayAttackSound();
-    if (!weapon.usesCustomBullet) StartRoutine(ShellSoundLater());
+    if (!weapon.usesCustomBullet && !shellClips.empty()) StartRoutine(ShellSoundLater());
     if (CloseHit(target) && !weapon.ricochetFromEnemies) return;
     FireBullet(MuzzleDirection());
 }
