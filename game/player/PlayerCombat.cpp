@@ -86,6 +86,27 @@ void PlayerCombat::Awake() {
         if (auto c = LoadSound(r, "bulletShellSounds")) shellClips.push_back(std::move(c));
 }
 
+void PlayerCombat::Start() {
+    if (!weaponLoaded && !loadRoutine.IsRunning() && GetGameObject().GetComponent<PlayerController>())
+        StartRoutine(DefaultWeaponLater());
+}
+
+Routine PlayerCombat::DefaultWeaponLater() {
+    PlayerController* pc = GetGameObject().GetComponent<PlayerController>();
+    while (pc && !pc->LoadedVisuals()) co_await Wait::NextFrame();
+    if (weaponLoaded || loadRoutine.IsRunning() || weaponItem) co_return;
+    auto skin = PlayerController::Skin();
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!skin || skin->defaultWeapon.Empty() || !assets) co_return;
+    auto request = assets->Load<ItemObject>(skin->defaultWeapon.address, &GetGameObject());
+    co_await request.Wait();
+    if (weaponLoaded || loadRoutine.IsRunning() || weaponItem) co_return;
+    if (request.Succeeded() && request.Result())
+        LoadWeapon(request.Result());
+    else
+        Log::Error("PlayerCombat: skin field 'defaultWeapon': " + request.Error());
+}
+
 void PlayerCombat::OnDisable() {
     // The engine stops this component's routines; nothing is left half-done.
     attacking = false;

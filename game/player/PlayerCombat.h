@@ -48,6 +48,8 @@ class PlayerCombat : public Component {
 
     std::string TypeName() const override { return "PlayerCombat"; }
     void Awake() override;
+    // Without a weapon requested by then, the skin's default weapon is loaded once the visuals are in.
+    void Start() override;
     void Update() override;
     void OnDisable() override;
 
@@ -87,6 +89,7 @@ class PlayerCombat : public Component {
     Routine ReloadDeflect(float seconds);
     Routine ShellSoundLater();
     Routine LoadLoop();
+    Routine DefaultWeaponLater();
     void ShootSingleBullet(GameObject* target);
     void FireBullet(Vector3 direction);
     bool CloseHit(GameObject* target);
