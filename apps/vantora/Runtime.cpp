@@ -5,17 +5,18 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
-#include "engine/localisation/Localisation.h"
-#include "engine/services/LocalServices.h"
-#include "engine/services/Services.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputSource.h"
+#include "engine/localisation/Localisation.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/services/LocalServices.h"
+#include "engine/services/Services.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -25,8 +26,9 @@ namespace {
 // Hands the pointer to the interface each frame, in the interface's pixels: the drawn
 // viewport's, which on a wide window is narrower than the window (bars at the sides).
 class UiInputBridge : public System {
-public:
-    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window) : ui_(ui), render_(render), window_(window) {}
+  public:
+    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window)
+        : ui_(ui), render_(render), window_(window) {}
     void PollInput() override {
         const InputState& in = InputSystem::State();
         float scale = 1.0f;
@@ -61,7 +63,7 @@ public:
         }
     }
 
-private:
+  private:
     UiSystem& ui_;
     RenderSystem& render_;
     Window* window_;
@@ -102,8 +104,16 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     world_->AddSystem<ServicePump>(serviceQueue_);
     if (!assets_->Database().IsOpen()) error_ = "cannot open the asset catalogue";
     Localisation::LoadAll(assets_->Database());
-    if (!settings.replay.empty() && !input_->StartReplay(settings.replay)) error_ = "cannot replay " + settings.replay;
-    if (!settings.record.empty() && !input_->StartRecording(settings.record)) error_ = "cannot record to " + settings.record;
+    // Authored audio sources name their clips by sound address.
+    AssetDatabase* db = &assets_->Database();
+    AudioSource::resolveSoundAddress = [db](const std::string& address) {
+        const auto path = db->FilePath(address, AssetKind::Sound);
+        return path ? path->string() : std::string();
+    };
+    if (!settings.replay.empty() && !input_->StartReplay(settings.replay))
+        error_ = "cannot replay " + settings.replay;
+    if (!settings.record.empty() && !input_->StartRecording(settings.record))
+        error_ = "cannot record to " + settings.record;
     world_->AddSystem<AudioSystem>(headless_ ? AudioSystem::Device::Null : AudioSystem::Device::Sdl);
     world_->AddSystem<TweenSystem>();
     AnimationSystem::Of(*world_);
@@ -118,6 +128,7 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
 Runtime::~Runtime() {
     // The world (and its systems) go before the renderer, the window and the services.
     world_.reset();
+    AudioSource::resolveSoundAddress = {};
     services_.reset();
     backend_.reset();
     window_.reset();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/input/InputSource.h"
-#include "engine/services/ServiceQueue.h"
 #include "engine/scene/World.h"
+#include "engine/services/ServiceQueue.h"
 
 namespace vantora {
 class Window;
@@ -23,15 +23,15 @@ namespace app {
 
 struct RuntimeSettings {
     bool headless = true;
-    bool hiddenWindow = false;               // window mode without showing it (tests)
-    std::unique_ptr<InputSource> input;      // headless: scripted input; null means none
-    std::string record;                      // write input per frame to this file
-    std::string replay;                      // play input back from this file
-    std::string assetsRoot;                  // empty: found next to the executable or the sources
+    bool hiddenWindow = false;           // window mode without showing it (tests)
+    std::unique_ptr<InputSource> input;  // headless: scripted input; null means none
+    std::string record;                  // write input per frame to this file
+    std::string replay;                  // play input back from this file
+    std::string assetsRoot;              // empty: found next to the executable or the sources
 };
 
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeSettings settings);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -57,7 +57,7 @@ public:
 
     static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
-private:
+  private:
     bool headless_;
     std::string error_;
     // Order matters: the window, the GL back end and the outside services outlive the world,

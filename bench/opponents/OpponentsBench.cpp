@@ -137,10 +137,13 @@ BENCHMARK(BM_SectorSweepPhysics)->Unit(benchmark::kMicrosecond);
 // The stress level: `guards` patrolling guards with cones and 6 sweeping cameras, an alarm with a
 // bell, a ninja standing hidden. One iteration is one whole 60 Hz frame. Second argument 0: the
 // stand-ins (SightWorld walls, straight-line agents); 1: the engine (physics system with the
-// level's static walls answering vision, guards on the navigation mesh with queued paths).
+// level's static walls answering vision, guards on the navigation mesh with queued paths); 2: as 1,
+// but vision found through the world's physics system without being told the walls are static
+// (no sweep is reused; rays are not counted there).
 void BM_StressFrame(benchmark::State& state) {
     const int guards = static_cast<int>(state.range(0));
     const bool engine = state.range(1) != 0;
+    const bool fallback = state.range(1) == 2;
     auto world = std::make_unique<World>();
     world->AddSystem<TweenSystem>();
     auto fanMaterial = std::make_shared<Material>(Material::Shader::FovFan, "fan");
@@ -157,7 +160,7 @@ void BM_StressFrame(benchmark::State& state) {
         level.AddComponent<StaticWallsCollider>().SetBoxes(walls.boxes);
         physicsQueries = std::make_unique<PhysicsSightQueries>(
             physics.GetPhysicsWorld(), [](void*) -> GameObject* { return nullptr; }, 1u << obstacle);
-        IVisionQueries::SetCurrent(physicsQueries.get());
+        if (!fallback) IVisionQueries::SetCurrent(physicsQueries.get());
         std::vector<WallBox> nav = walls.boxes;
         nav.push_back(WallBox{{30, -0.5f, 30}, {30, 0.5f, 30}, 0});
         NavigationSystem::Get(*world).BuildNavMesh(nav, NavMeshBuildSettings{});
@@ -229,6 +232,8 @@ void BM_StressFrame(benchmark::State& state) {
     // Let the cones unfold and the patrols get going.
     for (int i = 0; i < 180; ++i) world->Step(1.0f / 60.0f);
     auto rays = [&] { return engine ? physicsQueries->RayCount() : sight.RayCount(); };
+    if (fallback && IVisionQueries::Current() == physicsQueries.get())
+        state.SkipWithError("fallback not in use");
     const std::uint64_t raysBefore = rays();
     const long allocationsBefore = gAllocations.load();
     for (auto _ : state) world->Step(1.0f / 60.0f);
@@ -249,8 +254,9 @@ void BM_StressFrame(benchmark::State& state) {
     state.counters["walking_share"] =
         static_cast<double>(walking) / (120.0 * static_cast<double>(walkers.size()));
     state.counters["cones"] = static_cast<double>(cones.size());
-    state.counters["rays_per_frame"] =
-        static_cast<double>(rays() - raysBefore) / static_cast<double>(state.iterations());
+    if (!fallback)
+        state.counters["rays_per_frame"] =
+            static_cast<double>(rays() - raysBefore) / static_cast<double>(state.iterations());
     world.reset();
     IVisionQueries::ClearCurrent(&sight);
     IVisionQueries::ClearCurrent(physicsQueries.get());
@@ -261,6 +267,8 @@ BENCHMARK(BM_StressFrame)
     ->Args({200, 0})
     ->Args({30, 1})
     ->Args({200, 1})
+    ->Args({30, 2})
+    ->Args({200, 2})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

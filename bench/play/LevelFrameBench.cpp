@@ -3,19 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
-#include "engine/app/App.h"
-#include "engine/app/PlayerPrefsStore.h"
-#include "engine/services/Platform.h"
-#include "engine/services/Services.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
-#include "game/persistence/PlayerPreferences.h"
-#include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
 
 using namespace vantora;
@@ -23,15 +17,9 @@ using namespace vantora::game;
 
 namespace {
 
-class ReadyBackend : public AppServicesBackend {
-public:
-    std::string Name() const override { return "Nimbus"; }
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override { done(DependencyStatus::Available); }
-};
-
 // Walks the stick round in a slow circle so the ninja keeps moving (and hits walls now and then).
 class CircleStick : public InputSource {
-public:
+  public:
     int frame = 0;
     void ReadFrame(RawInputFrame& f) override {
         f = RawInputFrame{};
@@ -45,26 +33,14 @@ public:
 
 void BM_LevelFrame(benchmark::State& state, const char* level) {
     const auto dir = std::filesystem::temp_directory_path() / "vantora-bench-play";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    App::Reset();
-    App::SetHeadless(true);
-    App::SetDataDir(dir);
-    PlayerPrefsStore::ResetShared();
-    PlayerPreferences::Reset();
-    SaveState::Reset();
-    PlayerPrefsStore::Shared().SetInt("AcceptedTOS", 1);
-    PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
+    app::ResetForHeadlessGame(dir);
 
     app::RuntimeSettings settings;
     settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
     settings.input = std::make_unique<CircleStick>();
     app::Runtime runtime(std::move(settings));
-    ReadyBackend backend;
-    Services::Set slots{Services::Cloud(), Services::Analytics(), Services::AppEvents(), Services::Progress(),
-                        Services::Crash(), &backend,              Services::Updates(),   Services::Review(),
-                        Services::Ads(),   Services::Push(),      Services::Web()};
-    Services::Install(slots);
+    app::ScriptedBackend backend(true);
+    app::InstallBackend(backend);
     StartSceneSettings start;
     start.levelOverride = level;
     BuildStartScene(runtime.GetWorld(), start);

@@ -231,7 +231,9 @@ std::shared_ptr<LevelAsset> ParseTiledMap(const Json& doc, const std::string& ad
     auto level = std::make_shared<LevelAsset>();
     level->address = address;
     level->file = file;
-    if (!doc.is_object() || doc.value("type", std::string()) != "map") {
+    // Checked without value(), which throws on a "type" that is not a string.
+    const auto type = doc.is_object() ? doc.find("type") : doc.end();
+    if (!doc.is_object() || type == doc.end() || !type->is_string() || type->get<std::string>() != "map") {
         problems.Add(file, "", "", "not a Tiled map (expected \"type\": \"map\")");
         return level;
     }

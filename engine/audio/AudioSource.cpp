@@ -59,6 +59,28 @@ float AudioSource::EffectiveGain() const {
     return volume * (outputGroup ? outputGroup->Gain() : 1.0f);
 }
 
+namespace {
+std::shared_ptr<AudioMixer>& DefaultMixer() {
+    static std::shared_ptr<AudioMixer> mixer;
+    return mixer;
+}
+}  // namespace
+
+void AudioSource::SetDefaultMixer(std::shared_ptr<AudioMixer> mixer) { DefaultMixer() = std::move(mixer); }
+
+void AudioSource::Awake() {
+    if (!clip && !clipAddress.empty()) {
+        const std::string path = resolveSoundAddress ? resolveSoundAddress(clipAddress) : std::string();
+        if (path.empty()) {
+            Log::Warning("AudioSource on '" + GetGameObject().Name() + "': field 'clipAddress': no sound '" +
+                         clipAddress + "'");
+        } else {
+            clip = AudioClip::Load(path);
+        }
+    }
+    if (!outputGroup && !outputGroupName.empty() && DefaultMixer()) outputGroup = DefaultMixer()->FindGroup(outputGroupName);
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }

@@ -89,7 +89,9 @@ VANTORA_DEFINITION(WorldObject) {
         .Field("contracts", &WorldObject::contracts, AssetKind::Definition);
 }
 
-VANTORA_DEFINITION(WorldList) { f.Field("worlds", &WorldList::worlds, AssetKind::Definition); }
+VANTORA_DEFINITION(WorldList) {
+    f.Field("worlds", &WorldList::worlds, AssetKind::Definition);
+}
 
 VANTORA_DEFINITION(PlayerSkinObject) {
     f.Field("GUID", &PlayerSkinObject::GUID)

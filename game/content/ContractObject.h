@@ -42,7 +42,8 @@ struct WorldList : public Definition {
 VANTORA_ENUM(ContractObject::Mode, {"assassination", ContractObject::Mode::assassination},
              {"rescue", ContractObject::Mode::rescue})
 VANTORA_ENUM(ContractObject::SubLevel::Type, {"normal", ContractObject::SubLevel::Type::normal},
-             {"bonus", ContractObject::SubLevel::Type::bonus}, {"itemAward", ContractObject::SubLevel::Type::itemAward},
+             {"bonus", ContractObject::SubLevel::Type::bonus},
+             {"itemAward", ContractObject::SubLevel::Type::itemAward},
              {"boss", ContractObject::SubLevel::Type::boss})
 
 }  // namespace vantora::game

@@ -9,7 +9,7 @@
 namespace vantora::game {
 
 class ItemObject : public Definition {
-public:
+  public:
     enum class Type { Weapon = 0, WeaponUpgrade = 1, Consumable = 2, Booster = 3 };
     enum class Availability { definedByType = 0, always = 1, levelStart = 2, subLevelOffer = 3 };
     enum class Rule { none = 0, playerHasDamage = 1, playerHasEnoughArmorSpace = 2 };
@@ -28,19 +28,24 @@ public:
     AssetRef displayImage;  // texture
     Color primaryColor{1, 1, 1, 1};
     Color secondaryColor{0.5f, 0.5f, 0.5f, 1};
-    std::string linkedItem;       // name of the item-effect kind
+    std::string linkedItem;    // name of the item-effect kind
     AssetRef linkedReference;  // weapons: the Weapon definition
 
     // Whether the item may be offered at this sub-level with this health and armour.
     bool CheckItemRule(int currentSubLevel, int playerHealth, int playerArmor) const;
+    // Applies the item's effect (the kind named by linkedItem); false, logged, for an unknown kind.
+    bool Acquire() const;
 };
 
-VANTORA_ENUM(ItemObject::Type, {"Weapon", ItemObject::Type::Weapon}, {"WeaponUpgrade", ItemObject::Type::WeaponUpgrade},
-             {"Consumable", ItemObject::Type::Consumable}, {"Booster", ItemObject::Type::Booster})
+VANTORA_ENUM(ItemObject::Type, {"Weapon", ItemObject::Type::Weapon},
+             {"WeaponUpgrade", ItemObject::Type::WeaponUpgrade}, {"Consumable", ItemObject::Type::Consumable},
+             {"Booster", ItemObject::Type::Booster})
 VANTORA_ENUM(ItemObject::Availability, {"definedByType", ItemObject::Availability::definedByType},
-             {"always", ItemObject::Availability::always}, {"levelStart", ItemObject::Availability::levelStart},
+             {"always", ItemObject::Availability::always},
+             {"levelStart", ItemObject::Availability::levelStart},
              {"subLevelOffer", ItemObject::Availability::subLevelOffer})
-VANTORA_ENUM(ItemObject::Rule, {"none", ItemObject::Rule::none}, {"playerHasDamage", ItemObject::Rule::playerHasDamage},
+VANTORA_ENUM(ItemObject::Rule, {"none", ItemObject::Rule::none},
+             {"playerHasDamage", ItemObject::Rule::playerHasDamage},
              {"playerHasEnoughArmorSpace", ItemObject::Rule::playerHasEnoughArmorSpace})
 
 }  // namespace vantora::game

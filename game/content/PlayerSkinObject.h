@@ -20,7 +20,7 @@ struct PlayerSkinObject : public Definition {
     std::string weaponDisplayName;
     AssetRef model;  // template of the character model
     std::string skinDescription;
-    int index = 0;  // position in the skin list; 0 is available from the start
+    int index = 0;                   // position in the skin list; 0 is available from the start
     AssetRef defaultWeapon;          // an ItemObject
     AssetRef signatureRangedWeapon;  // an ItemObject
 };

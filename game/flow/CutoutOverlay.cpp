@@ -10,7 +10,8 @@ void CutoutOverlay::Emit(UiDrawList& out, const Rect& hole, const Color& tint, c
     const UiSystem* ui = UiSystem::Current();
     const Vector2 screen = ui ? ui->ScreenSize() : Vector2{hole.Max()};
     const float x0 = std::clamp(hole.x, 0.0f, screen.x), x1 = std::clamp(hole.x + hole.width, 0.0f, screen.x);
-    const float y0 = std::clamp(hole.y, 0.0f, screen.y), y1 = std::clamp(hole.y + hole.height, 0.0f, screen.y);
+    const float y0 = std::clamp(hole.y, 0.0f, screen.y),
+                y1 = std::clamp(hole.y + hole.height, 0.0f, screen.y);
     auto quad = [&](float ax, float ay, float bx, float by) {
         if (bx <= ax || by <= ay) return;
         UiQuad q{ax, ay, bx, by};

@@ -6,7 +6,7 @@
 namespace vantora::game {
 
 class CutoutOverlay : public Graphic {
-public:
+  public:
     std::string TypeName() const override { return "CutoutOverlay"; }
     void Emit(UiDrawList& out, const Rect& screen, const Color& tint, const UiDrawContext& ctx) override;
 };

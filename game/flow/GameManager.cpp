@@ -22,7 +22,9 @@
 
 namespace vantora::game {
 namespace {
-AssetSystem* Assets() { return AssetSystem::Instance(); }
+AssetSystem* Assets() {
+    return AssetSystem::Instance();
+}
 
 void SetCutoutSize(RectTransform* cutout, const Vector2& size) {
     if (cutout) cutout->sizeDelta = size;
@@ -36,7 +38,8 @@ void GameManager::Awake() {
         Localisation::SelectLanguage("en");
         Log::Info("Locale was null, set to: " + Localisation::LanguageName("en"));
     }
-    if (instance && instance != this) Log::Warning("A second GameManager was created; the newest one is used");
+    if (instance && instance != this)
+        Log::Warning("A second GameManager was created; the newest one is used");
     instance = this;
     GetWorld().DontDestroyOnLoad(GetGameObject());
     AnalyticsGate::gameManagerExists = [] { return GameManager::Instance() != nullptr; };
@@ -50,8 +53,10 @@ void GameManager::Awake() {
 
     if (!worldList && !worldListAddress.Empty() && Assets()) {
         auto list = Assets()->Database().Load<WorldList>(worldListAddress.address);
-        if (list) worldList = list.value;
-        else Log::Error("GameManager: world list '" + worldListAddress.address + "': " + list.error);
+        if (list)
+            worldList = list.value;
+        else
+            Log::Error("GameManager: world list '" + worldListAddress.address + "': " + list.error);
     }
     AdEventLogger::Log("gameManager_awake");
 }
@@ -100,11 +105,12 @@ void GameManager::FinishOnlineInitialisation() {
         if (auto* push = Services::Push()) {
             pushTokenToken_ = push->OnTokenReceived.Subscribe(
                 [](const std::string&) { Log::Info("Received a push registration token"); });
-            pushMessageToken_ = push->OnMessageReceived.Subscribe([](const std::string& title, const std::string& body) {
-                Log::Info("From: " + title);
-                Log::Info("Message ID: " + body);
-                Log::Info("Message Type: notification");
-            });
+            pushMessageToken_ =
+                push->OnMessageReceived.Subscribe([](const std::string& title, const std::string& body) {
+                    Log::Info("From: " + title);
+                    Log::Info("Message ID: " + body);
+                    Log::Info("Message Type: notification");
+                });
         }
         Log::Info(name + " initialised; crash reports are collected");
         AdEventLogger::Log(lower + "_initialized");
@@ -130,8 +136,10 @@ Routine GameManager::WaitForInitialisation() {
     co_await Wait::Until([this] { return backendInitialized_ && SaveState::Loaded(); });
     timeoutRoutine_.Stop();
     updateRoutine_ = StartRoutine(InAppUpdate());
-    if (PlayerPreferences::acceptedTOS) waitForTOS = false;
-    else ShowConsentScreen();
+    if (PlayerPreferences::acceptedTOS)
+        waitForTOS = false;
+    else
+        ShowConsentScreen();
     SendEvent("titlescreen_loaded");
     co_await Wait::While([this] { return waitForTOS; });
     RestartCurrentLevel();
@@ -140,8 +148,10 @@ Routine GameManager::WaitForInitialisation() {
 Routine GameManager::StartupTimeout() {
     co_await Wait::Seconds(timeoutTime);
     SendEvent("titlescreen_timeout");
-    if (PlayerPreferences::acceptedTOS) waitForTOS = false;
-    else ShowConsentScreen();
+    if (PlayerPreferences::acceptedTOS)
+        waitForTOS = false;
+    else
+        ShowConsentScreen();
     while (waitForTOS) co_await Wait::EndOfFrame();
     // The ad mediation service takes the consent at its start; until it runs here, say it.
     Log::Info(std::string("Ad consent: ") + (PlayerPreferences::acceptedTOS ? "given" : "not given"));
@@ -276,16 +286,23 @@ void GameManager::ToggleSFXVolume(bool on) {
     if (auto* s = soundSource.Get()) s->SetVolume(on ? 1.0f : 0.0f);
 }
 
-void GameManager::ToggleAllAudio(bool on) { ToggleVolume("masterVolume", on); }
+void GameManager::ToggleAllAudio(bool on) {
+    ToggleVolume("masterVolume", on);
+}
 
-void GameManager::SyncAudioAndSettings() { ToggleVolume("masterVolume", !PlayerPreferences::muteGame); }
+void GameManager::SyncAudioAndSettings() {
+    ToggleVolume("masterVolume", !PlayerPreferences::muteGame);
+}
 
 void GameManager::SetAudioMixer(std::shared_ptr<AudioMixer> mixer) {
     if (!mixer) return;
     audioMixer = std::move(mixer);
+    AudioSource::SetDefaultMixer(audioMixer);
     SyncAudioAndSettings();
-    if (auto* m = musicSource.Get()) m->SetOutputAudioMixerGroup(audioMixer->Group(AudioMixerGroup::Kind::Music));
-    if (auto* s = soundSource.Get()) s->SetOutputAudioMixerGroup(audioMixer->Group(AudioMixerGroup::Kind::Sfx));
+    if (auto* m = musicSource.Get())
+        m->SetOutputAudioMixerGroup(audioMixer->Group(AudioMixerGroup::Kind::Music));
+    if (auto* s = soundSource.Get())
+        s->SetOutputAudioMixerGroup(audioMixer->Group(AudioMixerGroup::Kind::Sfx));
 }
 
 void GameManager::PlayMusic(const std::shared_ptr<AudioClip>& clip) {
@@ -324,6 +341,7 @@ void GameManager::OnDestroy() {
     if (cutoutTween_.IsActive()) cutoutTween_.Kill();
     if (instance == this) {
         instance = nullptr;
+        AudioSource::SetDefaultMixer(nullptr);
         AnalyticsGate::Reset();
     }
 }
@@ -386,7 +404,8 @@ void GameManager::LoadCurrentLevel() {
     if (!levelOverride.empty() && Assets()) {
         // Developer start: the given level, without touching the saved position.
         currentSceneAddress_ = std::exchange(levelOverride, {});
-        Assets()->LoadScene(currentSceneAddress_, [this](LevelData&) { OnSceneLoaded(false); }, this);
+        Assets()->LoadScene(
+            currentSceneAddress_, [this](LevelData&) { OnSceneLoaded(false); }, this);
         return;
     }
     SaveState::State& s = SaveState::Current();
@@ -405,7 +424,8 @@ void GameManager::LoadCurrentLevel() {
                                 });
 }
 
-void GameManager::OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::string address, bool overrideSave) {
+void GameManager::OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::string address,
+                                bool overrideSave) {
     if (!world || world->contracts.empty()) {
         Log::Error("GameManager: world '" + address + "' could not be loaded or has no contracts");
         loadUnderWay_ = false;
@@ -415,9 +435,11 @@ void GameManager::OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::s
     currentWorldAddress_ = address;
     SaveState::State& s = SaveState::Current();
     overrideSave |= ClampIndex(s.currentContract, static_cast<int>(currentWorld->contracts.size()));
-    const std::string contractAddress = currentWorld->contracts[static_cast<std::size_t>(s.currentContract)].address;
+    const std::string contractAddress =
+        currentWorld->contracts[static_cast<std::size_t>(s.currentContract)].address;
     Assets()->Load<ContractObject>(
-        contractAddress, this, [this, contractAddress, overrideSave](std::shared_ptr<const ContractObject> c) {
+        contractAddress, this,
+        [this, contractAddress, overrideSave](std::shared_ptr<const ContractObject> c) {
             OnContractLoaded(std::move(c), contractAddress, overrideSave);
         });
 }
@@ -433,8 +455,10 @@ void GameManager::OnContractLoaded(std::shared_ptr<const ContractObject> contrac
     currentContractAddress_ = address;
     SaveState::State& s = SaveState::Current();
     overrideSave |= ClampIndex(s.currentSubLevel, static_cast<int>(currentContract->subLevels.size()));
-    currentSceneAddress_ = currentContract->subLevels[static_cast<std::size_t>(s.currentSubLevel)].sceneReference.address;
-    Assets()->LoadScene(currentSceneAddress_, [this, overrideSave](LevelData&) { OnSceneLoaded(overrideSave); }, this);
+    currentSceneAddress_ =
+        currentContract->subLevels[static_cast<std::size_t>(s.currentSubLevel)].sceneReference.address;
+    Assets()->LoadScene(
+        currentSceneAddress_, [this, overrideSave](LevelData&) { OnSceneLoaded(overrideSave); }, this);
 }
 
 void GameManager::OnSceneLoaded(bool overrideSave) {
@@ -479,8 +503,10 @@ void GameManager::GetFirstContractOfNextWorld(
     }
     Assets()->Load<WorldObject>(address, this, [address, done](std::shared_ptr<const WorldObject> world) {
         if (!done) return;
-        if (!world || world->contracts.empty()) done(std::nullopt, "world '" + address + "' has no contracts");
-        else done(world->contracts.front().address, {});
+        if (!world || world->contracts.empty())
+            done(std::nullopt, "world '" + address + "' has no contracts");
+        else
+            done(world->contracts.front().address, {});
     });
 }
 

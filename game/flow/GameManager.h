@@ -27,7 +27,7 @@ class RectTransform;
 namespace vantora::game {
 
 class GameManager : public Component {
-public:
+  public:
     std::string TypeName() const override { return "GameManager"; }
 
     // The live game manager, or null (a level opened on its own).
@@ -99,7 +99,8 @@ public:
     bool TryGetNextContractAddress(std::string& address) const;
     // Loads the next world (also at the last) and hands over its first contract's address, or
     // an error text when it has none.
-    void GetFirstContractOfNextWorld(std::function<void(std::optional<std::string> address, std::string error)> done);
+    void GetFirstContractOfNextWorld(
+        std::function<void(std::optional<std::string> address, std::string error)> done);
     void ResetGame();
 
     // Raised when a level scene has loaded (after its objects woke).
@@ -111,7 +112,7 @@ public:
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
-private:
+  private:
     static inline GameManager* instance = nullptr;
 
     void StartOnlineInitialisation();
@@ -123,7 +124,8 @@ private:
     Routine LoadLevelDelayed();
     Routine InAppUpdate();
     void OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::string address, bool overrideSave);
-    void OnContractLoaded(std::shared_ptr<const ContractObject> contract, std::string address, bool overrideSave);
+    void OnContractLoaded(std::shared_ptr<const ContractObject> contract, std::string address,
+                          bool overrideSave);
     void OnSceneLoaded(bool overrideSave);
 
     // Written by the backend's completion (perhaps on a worker thread, perhaps after this

@@ -17,8 +17,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/flow/LevelController.h"
-#include "game/player/PlayerController.h"
 #include "game/player/ObjectTemplate.h"
+#include "game/player/PlayerController.h"
 #include "game/player/PlayerRig.h"
 
 namespace vantora::game {
@@ -38,7 +38,8 @@ struct MeshData {
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
 
-    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n, Color col) {
+    void Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n,
+              Color col) {
         const auto base = static_cast<std::uint32_t>(vertices.size());
         for (const Vector3& v : {a, b, c, d}) {
             vertices.push_back(v);
@@ -61,7 +62,8 @@ struct MeshData {
 };
 
 void AddBox(MeshData& mesh, const Vector3& c, const Vector3& h) {
-    const float x0 = c.x - h.x, x1 = c.x + h.x, y0 = c.y - h.y, y1 = c.y + h.y, z0 = c.z - h.z, z1 = c.z + h.z;
+    const float x0 = c.x - h.x, x1 = c.x + h.x, y0 = c.y - h.y, y1 = c.y + h.y, z0 = c.z - h.z,
+                z1 = c.z + h.z;
     mesh.Quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {0, 1, 0}, kWallTop);
     mesh.Quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {0, 0, -1}, kWallSide);
     mesh.Quad({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, {0, 0, 1}, kWallSide);
@@ -164,12 +166,14 @@ void LevelBuilder::Build(LevelData& level) {
     nav.agentHeight = PropertyFloat(level, "agentHeight", 1.8f);
     nav.cellSize = PropertyFloat(level, "navCellSize", 0.1f);
     NavigationSystem& navigation = NavigationSystem::Get(world);
-    if (!navigation.BuildNavMesh(navBoxes, nav)) Log::Warning("Level '" + level.Address() + "': no navigation mesh");
+    if (!navigation.BuildNavMesh(navBoxes, nav))
+        Log::Warning("Level '" + level.Address() + "': no navigation mesh");
 
     // The floor as a solid for bodies that fall (ragdolls, dropped coins); not an obstacle to sight.
     GameObject& floorSolid = world.CreateGameObject("FloorSolid", &root);
     floorSolid.SetStatic(true);
-    std::vector<WallBox> floorBoxes(navBoxes.begin(), navBoxes.end() - static_cast<std::ptrdiff_t>(wallBoxes.size()));
+    std::vector<WallBox> floorBoxes(navBoxes.begin(),
+                                    navBoxes.end() - static_cast<std::ptrdiff_t>(wallBoxes.size()));
     floorSolid.AddComponent<StaticWallsCollider>().SetBoxes(std::move(floorBoxes));
 
     // A level that brings no camera gets one looking down over the whole map.
@@ -205,12 +209,15 @@ void LevelBuilder::Populate(LevelData& level) {
         options.yaw = start->GetTransform().Yaw();
         options.stealthWhenStanding = PropertyBool(level, "stealth", true);
         options.defaultSkin = "content/skin-ninja";
-        PlayerRig::SpawnPoolsAndEffects(world, ObjectTemplate::FromAddress("templates/fx/bullet", "BulletPool"),
+        // High and steep enough that a portrait screen shows a level's whole width (12-14 m).
+        options.cameraOffset = {0, PropertyFloat(level, "cameraHeight", 21), -PropertyFloat(level, "cameraBack", 8)};
+        options.cameraFieldOfView = PropertyFloat(level, "cameraFieldOfView", 50);
+        PlayerRig::SpawnPoolsAndEffects(world,
+                                        ObjectTemplate::FromAddress("templates/fx/bullet", "BulletPool"),
                                         ObjectTemplate::FromAddress("templates/fx/coin", "CoinPool"));
         PlayerRig::SpawnCameraRig(world, options);
         PlayerRig::SpawnPlayer(world, options);
     }
-
 }
 
 void LevelBuilder::BuildEveryLoadedLevel() {

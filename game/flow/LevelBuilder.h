@@ -8,7 +8,7 @@ class LevelData;
 namespace vantora::game {
 
 class LevelBuilder {
-public:
+  public:
     // Builds the level's floor, walls, static solids and navigation mesh (and a camera when
     // there is none) under the level's own object, so it all goes with the level.
     static void Build(LevelData& level);

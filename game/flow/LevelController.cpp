@@ -123,14 +123,29 @@ void LevelController::Awake() {
         Localisation::SelectLanguage("en");
         Log::Info("Locale was null, set to: " + Localisation::LanguageName("en"));
     }
-    if (instance && instance != this)
+    // The previous level's controller may still be on its way out (destroyed at the end of
+    // the frame in which the next level arrived); it hands over its record.
+    const bool previousRecord =
+        instance && instance->runRecord_ && IRunRecord::Current() == instance->runRecord_.get();
+    if (instance && instance != this && !instance->IsDestroyed())
         Log::Warning("A second LevelController was created; the newest one is used");
     instance = this;
     ILevelHost::Register(this);
+    ILevelHud::Register(this);
     // With a game manager the ninja reads and writes the run through the save record.
-    if (GameManager::Instance() && !IRunRecord::Current()) {
+    if (GameManager::Instance() && (!IRunRecord::Current() || previousRecord)) {
         runRecord_ = std::make_unique<SaveStateRunRecord>();
         IRunRecord::Register(runRecord_.get());
+    }
+
+    // The contract says what kind of sub-level this is; authored flags stay as they are.
+    if (const ContractObject* c = Contract()) {
+        const int i = SaveState::Current().currentSubLevel;
+        if (i >= 0 && i < static_cast<int>(c->subLevels.size())) {
+            const auto type = c->subLevels[static_cast<std::size_t>(i)].type;
+            isBonusScene |= type == ContractObject::SubLevel::Type::bonus;
+            isItemOfferScene |= type == ContractObject::SubLevel::Type::itemAward;
+        }
     }
 
     if (!levelMusic) levelMusic = LoadClipAt(levelMusicAddress, "LevelController", "levelMusic");
@@ -157,6 +172,7 @@ void LevelController::OnDestroy() {
     for (Tween* t : {&counterShake_, &flashTween_, &bannerShake_})
         if (t->IsActive()) t->Kill();
     ILevelHost::Unregister(this);
+    ILevelHud::Unregister(this);
     if (runRecord_) IRunRecord::Unregister(runRecord_.get());
     if (instance == this) instance = nullptr;
 }
@@ -335,7 +351,9 @@ Routine LevelController::StartSequence() {
     // 8. With a game manager: music, panels, reports, extra screens, input, loading screen.
     if (gm) {
         if (isItemOfferScene) TessalyAnalytics::StartStage(record.currentSubLevel);
-        if (!ShowContractScreen() && levelMusic && !gm->IsPlayingTrack(levelMusic)) gm->PlayMusic(levelMusic);
+        // A contract screen brings its own music cue; without one the level's music starts here.
+        const bool musicCue = ShowContractScreen() && contractScreen;
+        if (!musicCue && levelMusic && !gm->IsPlayingTrack(levelMusic)) gm->PlayMusic(levelMusic);
         if (record.currentContract > 0 || record.currentWorld > 0) ShowScreen(contractPanel, true);
         levelStartTime = Time::GameTime();
         AdEventLogger::Log("level_started", EventParameters{Text("level_name", SceneName())});
@@ -647,7 +665,9 @@ Routine LevelController::PrepareReview() {
         state->status = static_cast<int>(s);
         state->done = true;
     });
-    co_await Wait::Until([state] { return state->done; });
+    // A raw pointer in the predicate: g++ 12 miscounts a shared_ptr captured inside co_await.
+    const ReviewState* answer = state.get();
+    co_await Wait::Until([answer] { return answer->done; });
     const auto status = static_cast<ServiceStatus>(state->status);
     if (status != ServiceStatus::Success) {
         const std::string line = std::string("IAR Fetch: ") + StatusName(status);
@@ -667,7 +687,9 @@ Routine LevelController::ShowReview(bool saveLevelProgress) {
             state->status = static_cast<int>(s);
             state->done = true;
         });
-        co_await Wait::Until([state] { return state->done; });
+        // A raw pointer in the predicate: g++ 12 miscounts a shared_ptr captured inside co_await.
+        const ReviewState* answer = state.get();
+        co_await Wait::Until([answer] { return answer->done; });
         review_.reset();
         const auto status = static_cast<ServiceStatus>(state->status);
         if (status != ServiceStatus::Success) {

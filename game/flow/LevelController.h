@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "game/core/ILevelHud.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/Input.h"
 
@@ -30,7 +31,7 @@ class CurrencyDisplay;
 class SaveStateRunRecord;
 struct ContractObject;
 
-class LevelController : public Component, public ILevelHost {
+class LevelController : public Component, public ILevelHost, public ILevelHud {
   public:
     LevelController();
     ~LevelController() override;
@@ -118,17 +119,17 @@ class LevelController : public Component, public ILevelHost {
     void PlaceholderContinue();
 
     // --- HUD ---
-    void AddEnemyCounter();
-    void AddEnemyKill();
+    void AddEnemyCounter() override;
+    void AddEnemyKill() override;
     void RefreshEnemyCounter();
     bool IsLastEnemy() const { return totalAmountOfEnemies == amountOfKilledEnemies + 1; }
     bool KilledAllEnemies() const { return amountOfKilledEnemies == totalAmountOfEnemies; }
     // `time` <= 0 leaves the text up until HideFlyingText.
-    void ShowFlyingText(const std::string& text, float time);
+    void ShowFlyingText(const std::string& text, float time) override;
     void HideFlyingText();
-    void FlashScreen(float time, float startAlpha);
+    void FlashScreen(float time, float startAlpha) override;
     // Twice `amount` joins the pending coins and the ninja's coin counter.
-    void AddCurrency(int amount);
+    void AddCurrency(int amount) override;
     void RemoveCurrency(int amount);
     void RefreshCurrencyDisplay();
     void IndicateLackOfCurrency();

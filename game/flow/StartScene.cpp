@@ -17,7 +17,9 @@ constexpr Color kPanel{0.08f, 0.09f, 0.12f, 0.96f};
 constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
 constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
 
-std::string Text(std::string_view key) { return Localisation::Get(key); }
+std::string Text(std::string_view key) {
+    return Localisation::Get(key);
+}
 
 void BuildLoadingScreen(World& world, GameManager& gm) {
     Canvas& canvas = ui::ScreenCanvas(world, "LoadingScreen", 100);
@@ -95,6 +97,7 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     gm.timeoutTime = settings.timeoutTime;
     gm.tosLink.key = "consent.link";
     gm.audioMixer = AudioMixer::Create("Master");
+    AudioSource::SetDefaultMixer(gm.audioMixer);
 
     GameObject& music = world.CreateGameObject("Music", &root.GetTransform());
     auto& musicSource = music.AddComponent<AudioSource>();

@@ -5,7 +5,8 @@
 
 namespace vantora::game::ui {
 
-GameObject& Widget(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+GameObject& Widget(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
+                   Vector2 size) {
     GameObject& g = world.CreateGameObject(std::move(name), parent);
     auto& rt = g.AddComponent<RectTransform>();
     rt.SetAnchors(anchor, anchor);
@@ -47,8 +48,8 @@ Label& AddLabel(GameObject& g, std::string_view text, float fontSize, Color colo
     return label;
 }
 
-Button& AddButton(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
-                  std::string_view text, Color color) {
+Button& AddButton(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
+                  Vector2 size, std::string_view text, Color color) {
     GameObject& g = Widget(world, std::move(name), parent, anchor, position, size);
     AddImage(g, color);
     auto& button = g.AddComponent<Button>();

@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Time.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -132,7 +132,7 @@ void Enemy::Start() {
         a->GetGameObject().AddComponent<EnemyAnimatorReceiver>().enemy.Reset(this);
     ToggleRagdoll(false);
     SetState(currentState);
-    if (LevelController* lc = LevelController::Instance()) lc->AddEnemyCounter();
+    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
 
     if (healthPoints > 1 && pipTemplate) {
         Transform* parent = healthPointParent.Get() ? &healthPointParent->GetTransform() : nullptr;
@@ -326,9 +326,9 @@ void Enemy::Die(Vector3 from, float force, bool payload) {
     Vector3 push{here.x - from.x, 0.1f, here.z - from.z};
     push = glm::normalize(push) * force;
     ApplyForceToRagdoll(push, ForceMode::Impulse);
-    if (LevelController* lc = LevelController::Instance()) {
-        lc->FlashScreen(0.1f, 0.5f);
-        lc->AddEnemyKill();
+    if (ILevelHud* hud = ILevelHud::Current()) {
+        hud->FlashScreen(0.1f, 0.5f);
+        hud->AddEnemyKill();
     }
     PlayRandomClip(dieClips);
     OnEnemyDied.Invoke(here);

@@ -1,6 +1,6 @@
 #pragma once
-// What vision, cameras and wandering guards read of the ninja. Without one set, Current() reads
-// the level's PlayerController; tests set a scripted one.
+// What vision, cameras and wandering guards read of the ninja. The PlayerController implements
+// it and publishes itself while it lives; tests set a scripted one.
 #include "engine/core/Math.h"
 
 namespace vantora::game {
@@ -17,8 +17,8 @@ class IVisionTarget {
     virtual bool IsJammer() const { return false; }
     virtual float JammingDistance() const { return 3.0f; }
 
-    // The ninja set with SetCurrent, else the level's PlayerController, else null.
-    static IVisionTarget* Current();
+    // The level's ninja, or null.
+    static IVisionTarget* Current() { return current_; }
     static void SetCurrent(IVisionTarget* target) { current_ = target; }
     // Clears the current target only when it is `target` (the one that set it).
     static void ClearCurrent(const IVisionTarget* target) {

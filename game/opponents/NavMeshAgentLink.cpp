@@ -5,6 +5,11 @@
 
 namespace vantora::game {
 
+namespace {
+// Horizontal metres between a point and its place on the mesh beyond which it counts as off it.
+constexpr float kOffMesh = 0.05f;
+}  // namespace
+
 void NavMeshAgentLink::Awake() {
     NavMeshAgent* a = GetComponent<NavMeshAgent>();
     if (!a) {
@@ -42,7 +47,12 @@ void NavMeshAgentLink::SetStoppingDistance(float d) {
 void NavMeshAgentLink::SetDestination(const Vector3& point) {
     requested_ = point;
     hasDestination_ = true;
-    if (agent_) agent_->SetDestination(point);
+    if (!agent_ || !agent_->SetDestination(point)) return;
+    // A point off the walkable floor (inside a wall, say) is walked to where the mesh takes it;
+    // arrival is then judged there, or a walk to it would never end.
+    const Vector3 projected = agent_->Destination();
+    const Vector3 d = projected - point;
+    if (d.x * d.x + d.z * d.z > kOffMesh * kOffMesh) requested_ = projected;
 }
 
 Vector3 NavMeshAgentLink::Destination() const {

@@ -2,7 +2,7 @@
 // MovementAI's agent on the engine's navigation mesh: forwards to the NavMeshAgent on the same
 // object (adding one with these settings when there is none). Destination() reads back the
 // point last asked for, so the patrol's "destination differs" test is not fooled by the mesh's
-// projection of it.
+// projection of it; a point off the walkable floor reads back where the mesh put it.
 #include <optional>
 #include <string>
 

@@ -5,8 +5,9 @@
 using vantora::app::ParseOptions;
 
 TEST(Options, ParsesEveryFlag) {
-    const auto r = ParseOptions({"--headless", "--frames", "30", "--data-dir", "/tmp/d", "--seed", "9", "--level",
-                                 "levels/tutorial-1", "--screenshot", "a.png", "--log-level", "warning"});
+    const auto r =
+        ParseOptions({"--headless", "--frames", "30", "--data-dir", "/tmp/d", "--seed", "9", "--level",
+                      "levels/tutorial-1", "--screenshot", "a.png", "--log-level", "warning"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 30u);

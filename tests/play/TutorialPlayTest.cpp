@@ -9,40 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
-#include "engine/app/App.h"
-#include "engine/app/PlayerPrefsStore.h"
-#include "engine/localisation/Localisation.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/services/LocalServices.h"
-#include "engine/services/Platform.h"
-#include "engine/services/Services.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
-#include "game/persistence/CloudSaveManager.h"
-#include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
-#include "game/services/AdEventLogger.h"
-#include "game/services/AnalyticsGate.h"
 
 using namespace vantora;
 using namespace vantora::game;
 
 namespace {
 
-class ReadyBackend : public AppServicesBackend {
-public:
-    std::string Name() const override { return "Nimbus"; }
-    // Answers at once, on the calling thread, so runs do not depend on a worker's timing.
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override { done(DependencyStatus::Available); }
-};
-
 // A game controller's stick the test moves frame by frame.
 class Stick : public InputSource {
-public:
+  public:
     Vector2 value{0, 0};
     void ReadFrame(RawInputFrame& f) override {
         f = RawInputFrame{};
@@ -54,29 +38,17 @@ public:
 };
 
 class TutorialPlay : public ::testing::Test {
-protected:
+  protected:
     // Where and when the last run won.
     int lastWinFrame = -1;
     Vector3 lastWinPosition{0};
     void PlayTheFirstLevelAndContinue();
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        App::Reset();
-        App::SetHeadless(true);
-        App::SetDataDir(dir);
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        SaveState::Reset();
-        CloudSaveManager::Reset();
-        AdEventLogger::Reset();
-        AnalyticsGate::Reset();
-        Localisation::Reset();
-        PlayerPrefsStore::Shared().SetInt("AcceptedTOS", 1);
-        PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
@@ -91,11 +63,8 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
     settings.input = std::move(stickOwned);
     app::Runtime runtime(std::move(settings));
     ASSERT_TRUE(runtime.Valid()) << runtime.Error();
-    ReadyBackend backend;
-    Services::Set slots{Services::Cloud(), Services::Analytics(), Services::AppEvents(), Services::Progress(),
-                        Services::Crash(), &backend,              Services::Updates(),   Services::Review(),
-                        Services::Ads(),   Services::Push(),      Services::Web()};
-    Services::Install(slots);
+    app::ScriptedBackend backend(true);
+    app::InstallBackend(backend);
     GameManager& gm = BuildStartScene(runtime.GetWorld());
     std::vector<std::string> loaded;
     gm.OnLevelLoaded.Subscribe([&](const std::string& scene) { loaded.push_back(scene); });
@@ -118,8 +87,9 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
     const NavMesh* mesh = NavigationSystem::Get(runtime.GetWorld()).GetNavMesh();
     ASSERT_NE(mesh, nullptr);
     std::vector<Vector3> corners;
-    ASSERT_EQ(mesh->FindPath(PlayerController::Instance()->Position(), exit->GetTransform().Position(), corners),
-              NavMeshPathStatus::PathComplete);
+    ASSERT_EQ(
+        mesh->FindPath(PlayerController::Instance()->Position(), exit->GetTransform().Position(), corners),
+        NavMeshPathStatus::PathComplete);
     std::size_t next = 1;
     const bool won = frames(60 * 40, [&] {
         LevelController* lc = LevelController::Instance();
@@ -127,18 +97,21 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
         PlayerController* p = PlayerController::Instance();
         if (!p) return false;
         const Vector3 at = p->Position();
-        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f) ++next;
+        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f)
+            ++next;
         const Vector2 to{corners[next].x - at.x, corners[next].z - at.z};
         const float len = glm::length(to);
         stick->value = len > 1e-4f ? to / len : Vector2{0, 0};
         return false;
     });
     stick->value = {0, 0};
-    ASSERT_TRUE(won) << "the exit was not reached; the ninja stands at " << PlayerController::Instance()->Position().x
-                     << ", " << PlayerController::Instance()->Position().z;
+    ASSERT_TRUE(won) << "the exit was not reached; the ninja stands at "
+                     << PlayerController::Instance()->Position().x << ", "
+                     << PlayerController::Instance()->Position().z;
     lastWinFrame = frame;
     lastWinPosition = PlayerController::Instance()->Position();
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 0) << "the position advances only when the player continues";
+    EXPECT_EQ(SaveState::Current().currentSubLevel, 0)
+        << "the position advances only when the player continues";
 
     // The win screen's Continue: the next level loads behind the loading screen.
     frames(30, [] { return false; });

@@ -33,3 +33,26 @@ TEST(ItemRule, AvailabilityThenRule) {
             << static_cast<int>(c.availability) << "/" << static_cast<int>(c.rule) << " at " << c.subLevel;
     }
 }
+
+#include "game/content/Item.h"
+
+namespace {
+int gAcquired = 0;
+struct CountingItem : vantora::game::Item {
+    void OnAcquire(const ItemObject& item) override { gAcquired += item.cost; }
+};
+}  // namespace
+
+TEST(ItemEffects, AcquireRunsTheNamedKindAndAnUnknownKindAppliesNothing) {
+    vantora::game::ItemEffects::Register("CountingItem", [] { return std::make_unique<CountingItem>(); });
+    ItemObject item;
+    item.cost = 7;
+    item.linkedItem = "CountingItem";
+    gAcquired = 0;
+    EXPECT_TRUE(item.Acquire());
+    EXPECT_TRUE(item.Acquire());  // a fresh instance each time
+    EXPECT_EQ(gAcquired, 14);
+    item.linkedItem = "NoSuchItem";
+    EXPECT_FALSE(item.Acquire());
+    EXPECT_EQ(gAcquired, 14);
+}

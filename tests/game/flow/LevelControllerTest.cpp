@@ -34,7 +34,7 @@ TEST_F(LevelTest, StartPathsShowTheirScreensAndBeginPlayTheirWay) {
         bool startsByItself;  // the tutorial, 0.3 s after the first frame
     };
     LevelSetup bonus = At(1);
-    bonus.bonus = true;
+    bonus.bonusByContract = true;
     LevelSetup alone = At(0);
     alone.gameManager = false;
     const Case cases[] = {
@@ -73,7 +73,8 @@ TEST_F(LevelTest, StartPathsShowTheirScreensAndBeginPlayTheirWay) {
         EXPECT_FALSE(level->levelStarted) << "a tap on a widget does not start";
         touches.overGui.clear();
         Tap();
-        if (c.setup.bonus) {
+        EXPECT_EQ(level->isBonusScene, c.setup.bonusByContract);
+        if (c.setup.bonusByContract) {
             EXPECT_FALSE(level->levelStarted) << "the countdown runs first";
             Seconds(3.1f);
         }

@@ -77,6 +77,7 @@ struct LevelSetup {
     bool player = true;
     bool bonus = false;
     bool offer = false;
+    bool bonusByContract = false;  // the contract marks the sub-level as a bonus level
     int health = 100, armor = 0;
     std::string weapon;  // the run's saved weapon
 };
@@ -156,6 +157,9 @@ class LevelTest : public ::testing::Test {
             auto c = std::make_shared<ContractObject>();
             c->reward = s.reward;
             c->subLevels.resize(static_cast<std::size_t>(s.subLevels));
+            if (s.bonusByContract)
+                c->subLevels[static_cast<std::size_t>(s.subLevel)].type =
+                    ContractObject::SubLevel::Type::bonus;
             gm->currentContract = c;
             world->ActivateDeferred(g);
         }

@@ -1,5 +1,8 @@
 #include <cmath>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "game/flow/PlayMusicOnEnableForTime.h"
 #include "game/items/CurrencyDisplay.h"
 #include "tests/game/flow/LevelFixture.h"
 
@@ -109,6 +112,24 @@ TEST_F(HudTest, FlashFadesOutAndAZeroTimeLeavesNoNaN) {
     Frames(2);
     EXPECT_TRUE(std::isfinite(flash.Alpha()));
     EXPECT_FLOAT_EQ(flash.Alpha(), 0.0f);
+}
+
+TEST_F(HudTest, AMusicCuePlaysItsClipAndTheLevelMusicReturnsFourSecondsLater) {
+    auto& music = world->CreateGameObject("Music").AddComponent<AudioSource>();
+    gm->musicSource = &music;
+    level->levelMusic = AudioClip::CreateSilent("level-theme", 60);
+    GameObject& screen = world->CreateGameObjectDeferred("ContractScreen");
+    auto& cue = screen.AddComponent<PlayMusicOnEnableForTime>();
+    cue.clip = AudioClip::CreateSilent("contract-theme", 60);
+    screen.SetActive(false);
+    world->ActivateDeferred(screen);
+    EXPECT_EQ(music.Clip(), nullptr) << "nothing while the screen is hidden";
+    screen.SetActive(true);
+    EXPECT_EQ(music.Clip(), cue.clip);
+    Seconds(3.9f);
+    EXPECT_EQ(music.Clip(), cue.clip);
+    Seconds(0.2f);
+    EXPECT_EQ(music.Clip(), level->levelMusic);
 }
 
 TEST(LevelTimeFormat, TwoIntegerAndTwoDecimalDigits) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/navigation/NavigationSystem.h"
+#include "game/opponents/NavMeshAgentLink.h"
 #include "game/opponents/SimpleNavAgent.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 
@@ -325,6 +327,25 @@ TEST_F(MovementAITest, BehaviourSetsMoveToTheirStationAndUseItsLists) {
     ai.StartBehaviourRoutine();
     StepSeconds(1);
     EXPECT_FALSE(ai.BehaviourRunning());
+}
+
+// On the navigation mesh: a noise inside a wall is investigated at the nearest walkable point,
+// and the investigation ends (a walk to the wall itself would never arrive).
+TEST_F(MovementAITest, AnInvestigationOfAPointInsideAWallEnds) {
+    const std::vector<WallBox> level{{{0, -0.5f, 0}, {10, 0.5f, 10}, 0}, {{0, 1, 5}, {3, 1, 0.5f}, 0}};
+    ASSERT_TRUE(NavigationSystem::Get(*world).BuildNavMesh(level, NavMeshBuildSettings{}));
+    GameObject& g = world->CreateGameObjectDeferred("guard");
+    NavMeshAgentLink& link = g.AddComponent<NavMeshAgentLink>();
+    link.speed = 3;
+    link.angularSpeed = 360;
+    MovementAI& ai = g.AddComponent<MovementAI>();
+    ai.investigationAngle = 20;
+    ai.OnInvestigationFinished.Subscribe([this] { events.push_back("finished"); });
+    world->ActivateDeferred(g);
+    Step();
+    ai.InvestigatePoint({0, 0, 5});  // the middle of the wall
+    ASSERT_TRUE(StepUntil([&] { return !events.empty(); }, 20));
+    EXPECT_LT(glm::length(Pos(ai)), 0.3f);  // and walked back home
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ TEST_F(VisionTest, CircleSeesThroughWallsButNotThroughStealth) {
     }
 }
 
-TEST_F(VisionTest, WithoutAScriptedNinjaConesWatchTheLevelsPlayerController) {
+TEST_F(VisionTest, ConesWatchThePlayerControllerOnceItPublishesItself) {
     IVisionTarget::ClearCurrent(&ninja);
     SectorFOV& fov = Cone();
     fov.FindTargets();

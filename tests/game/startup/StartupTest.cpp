@@ -4,61 +4,29 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
-#include "engine/app/App.h"
 #include "engine/app/PlayerPrefsStore.h"
-#include "engine/localisation/Localisation.h"
 #include "engine/services/LocalServices.h"
-#include "engine/services/Platform.h"
-#include "engine/services/Services.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StartScene.h"
-#include "game/persistence/CloudSaveManager.h"
-#include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
-#include "game/services/AdEventLogger.h"
-#include "game/services/AnalyticsGate.h"
 
 using namespace vantora;
 using namespace vantora::game;
 
 namespace {
 
-// A backend whose check finishes when the test says so (or never).
-class HeldBackend : public AppServicesBackend {
-public:
-    std::string Name() const override { return "Nimbus"; }
-    void CheckDependencies(std::function<void(DependencyStatus)> done) override { done_ = std::move(done); }
-    void Answer() {
-        if (done_) std::exchange(done_, {})(DependencyStatus::Available);
-    }
-
-private:
-    std::function<void(DependencyStatus)> done_;
-};
-
 class Startup : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path dir;
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("vantora-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        App::Reset();
-        App::SetHeadless(true);
-        App::SetDataDir(dir);
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        SaveState::Reset();
-        CloudSaveManager::Reset();
-        AdEventLogger::Reset();
-        AnalyticsGate::Reset();
-        Localisation::Reset();
+              ("vantora-startup-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
@@ -74,16 +42,12 @@ struct Outcome {
 // at `acceptFrame` when the terms were not accepted before.
 Outcome Play(bool acceptedBefore, int answerFrame, int acceptFrame) {
     PlayerPrefsStore::Shared().SetInt("AcceptedTOS", acceptedBefore ? 1 : 0);
-    PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
     app::RuntimeSettings settings;
     settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
     app::Runtime runtime(std::move(settings));
     EXPECT_TRUE(runtime.Valid()) << runtime.Error();
-    HeldBackend backend;
-    Services::Set slots{Services::Cloud(),   Services::Analytics(), Services::AppEvents(), Services::Progress(),
-                        Services::Crash(),   &backend,              Services::Updates(),   Services::Review(),
-                        Services::Ads(),     Services::Push(),      Services::Web()};
-    Services::Install(slots);
+    app::ScriptedBackend backend(false);
+    app::InstallBackend(backend);
 
     GameManager& gm = BuildStartScene(runtime.GetWorld());
     Outcome out;
@@ -96,7 +60,8 @@ Outcome Play(bool acceptedBefore, int answerFrame, int acceptFrame) {
         if (frame == acceptFrame && !acceptedBefore) gm.AcceptTOS();
         runtime.Frame();
         const auto names = runtime.GetServices().analytics.SentNames();
-        if (out.timeoutFrame < 0 && std::find(names.begin(), names.end(), "titlescreen_timeout") != names.end())
+        if (out.timeoutFrame < 0 &&
+            std::find(names.begin(), names.end(), "titlescreen_timeout") != names.end())
             out.timeoutFrame = frame;
     }
     const auto names = runtime.GetServices().analytics.SentNames();
@@ -151,15 +116,12 @@ namespace {
 // A started game whose backend and save record are ready from the first frame.
 struct StartedGame {
     app::Runtime runtime;
-    HeldBackend backend;
+    app::ScriptedBackend backend{false};
     GameManager* gm = nullptr;
     int loads = 0;
     std::string lastScene;
     explicit StartedGame(app::RuntimeSettings s) : runtime(std::move(s)) {
-        Services::Set slots{Services::Cloud(), Services::Analytics(), Services::AppEvents(), Services::Progress(),
-                            Services::Crash(), &backend,              Services::Updates(),   Services::Review(),
-                            Services::Ads(),   Services::Push(),      Services::Web()};
-        Services::Install(slots);
+        app::InstallBackend(backend);
         gm = &BuildStartScene(runtime.GetWorld());
         runtime.Frame();
         backend.Answer();
@@ -174,8 +136,6 @@ struct StartedGame {
 };
 
 app::RuntimeSettings HeadlessOnShippedContent() {
-    PlayerPrefsStore::Shared().SetInt("AcceptedTOS", 1);
-    PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
     app::RuntimeSettings settings;
     settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
     return settings;
@@ -225,7 +185,7 @@ TEST_F(Startup, RestartDuringALoadAndASecondNextLevelAreIgnored) {
     SaveState::Current().playerHealth = 60;
 
     game.gm->LoadNextLevel(true);
-    game.gm->LoadNextLevel(true);  // a double tap
+    game.gm->LoadNextLevel(true);    // a double tap
     game.gm->RestartCurrentLevel();  // during the load: nothing, gains and health stay
     EXPECT_EQ(SaveState::Cache().temporaryCurrency, 30);
     EXPECT_EQ(SaveState::Current().playerHealth, 60);
