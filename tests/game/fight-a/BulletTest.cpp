@@ -158,6 +158,13 @@ TEST_F(BulletContacts, OpponentsBulletsPassOpponentsAndIgnoredLayersAndHurtTheNi
     idle.TriggerContact(ninja.GetGameObject());
     EXPECT_EQ(ninja.HealthPoints(), 70);
     EXPECT_TRUE(idle.GetGameObject().ActiveSelf());
+
+    // The ninja's own shot starts inside the ninja and flies on.
+    Bullet& own = MakeBullet({0, 1, 10});
+    own.Set({0, 0, -1}, 10, 30, false, 1, false, 0, false, false, 0, false, 1);
+    own.TriggerContact(ninja.GetGameObject());
+    EXPECT_TRUE(own.isSet);
+    EXPECT_EQ(ninja.HealthPoints(), 70);
 }
 
 TEST_F(BulletContacts, ADeflectingWeaponTurnsBackThreeBulletsAndTheFourthHurts) {
