@@ -14,6 +14,7 @@
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
+#include "game/player/PlayerCombat.h"
 #include "game/player/RigidbodyBody.h"
 #include "game/player/SkinCatalog.h"
 
@@ -88,6 +89,8 @@ void PlayerController::ActivateJammer() {
 }
 
 void PlayerController::Awake() {
+    // The ninja fights through its combat component.
+    if (!GetComponent<PlayerCombat>()) GetGameObject().AddComponent<PlayerCombat>();
     if (!body) {
         if (Rigidbody* rb = GetComponent<Rigidbody>())
             body = std::make_unique<RigidbodyBody>(*rb);

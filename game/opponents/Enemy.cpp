@@ -1,0 +1,484 @@
+#include "game/opponents/Enemy.h"
+
+#include <algorithm>
+
+#include "engine/animation/HumanoidAnimation.h"
+#include "engine/app/App.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Model.h"
+#include "engine/scene/Time.h"
+#include "game/core/ILevelHud.h"
+#include "game/opponents/AlarmController.h"
+#include "game/opponents/IVisionTarget.h"
+#include "game/persistence/PlayerPreferences.h"
+#include "game/player/CameraController.h"
+#include "game/player/CombatEvents.h"
+#include "game/player/DedicatedObjectPooler.h"
+#include "game/player/ICollectibleDrop.h"
+#include "game/player/PlayerController.h"
+#include "game/player/ShotSettings.h"
+
+namespace vantora::game {
+
+namespace {
+std::shared_ptr<AudioClip> LoadSound(const AssetRef& ref, const std::string& guard, const char* field) {
+    if (ref.Empty()) return nullptr;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) return nullptr;
+    std::string error;
+    auto path = assets->Database().FilePath(ref.address, AssetKind::Sound, &error);
+    if (!path) {
+        Log::Error("Enemy '" + guard + "': field '" + field + "': " + error);
+        return nullptr;
+    }
+    return AudioClip::Load(path->string());
+}
+
+std::vector<std::shared_ptr<AudioClip>> LoadSounds(const std::vector<AssetRef>& refs,
+                                                   const std::string& guard, const char* field) {
+    std::vector<std::shared_ptr<AudioClip>> out;
+    for (const AssetRef& r : refs)
+        if (auto c = LoadSound(r, guard, field)) out.push_back(std::move(c));
+    return out;
+}
+
+std::shared_ptr<const ObjectTemplate> LoadTemplate(const AssetRef& ref, const std::string& user) {
+    if (ref.Empty()) return nullptr;
+    return ObjectTemplate::FromAddress(ref.address, user);
+}
+
+// Strict three-axis range test on squared distances.
+bool Within(Vector3 a, Vector3 b, float radius) {
+    const Vector3 d = a - b;
+    return glm::dot(d, d) < radius * radius;
+}
+}  // namespace
+
+void Enemy::Awake() {
+    GameObject& me = GetGameObject();
+    const std::string& name = me.Name();
+    movementAI = me.GetComponent<MovementAI>();
+    if (!fieldOfView.Get()) fieldOfView.Reset(me.GetComponentInChildren<FieldOfView>(true));
+    if (!mainCollider.Get()) mainCollider.Reset(me.GetComponent<Collider>());
+    if (!mainBody.Get()) mainBody.Reset(me.GetComponent<Rigidbody>());
+    if (!animator.Get()) animator.Reset(me.GetComponentInChildren<Animator>(true));
+    if (!audioSource.Get()) audioSource.Reset(me.GetComponent<AudioSource>());
+    if (!audioSource.Get()) audioSource.Reset(&me.AddComponent<AudioSource>());
+    if (movementAI) {
+        // These live as long as the guard: the MovementAI and vision are its own.
+        movementAI->OnMovementStarted.Subscribe([this] {
+            if (Animator* a = animator.Get()) a->SetBool(hashWalking, true);
+        });
+        movementAI->OnMovementStopped.Subscribe([this] {
+            if (Animator* a = animator.Get()) a->SetBool(hashWalking, false);
+        });
+        movementAI->OnInvestigationFinished.Subscribe([this] { OnInvestigationFinished(); });
+    } else {
+        Log::Warning("Enemy '" + name + "' has no MovementAI; it cannot move or investigate");
+    }
+    if (FieldOfView* fov = fieldOfView.Get()) {
+        fov->OnDeadBodyDetected.Subscribe([this](Vector3 p) {
+            InvestigatePoint(p);
+            if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(p);
+        });
+    }
+    startHealthPoints = healthPoints;
+    if (GameObject* k = keyDisplay.Get()) k->SetActive(hasKey);
+
+    dieClips = LoadSounds(dieSounds, name, "dieSounds");
+    shellClips = LoadSounds(shellSounds, name, "shellSounds");
+    footstepClips = LoadSounds(footstepSounds, name, "footstepSounds");
+    investigationClip = LoadSound(investigationSound, name, "investigationSound");
+    shootingClip = LoadSound(shootingSound, name, "shootingSound");
+    bodyImpactClip = LoadSound(deadBodyImpactSound, name, "deadBodyImpactSound");
+    pipTemplate = LoadTemplate(healthPointTemplate, "Enemy '" + name + "' healthPointTemplate");
+    deathTemplate = LoadTemplate(deathVFX, "Enemy '" + name + "' deathVFX");
+    keyObjectTemplate = LoadTemplate(keyTemplate, "Enemy '" + name + "' keyTemplate");
+}
+
+void Enemy::OnEnable() {
+    subscriptions.clear();
+    subscriptions.emplace_back(OnEnemyDied, [this](Vector3 p) { OnOnEnemyDied(p); });
+    subscriptions.emplace_back(AlarmController::OnAlarmStarted,
+                               [this](int id, Vector3 p) { OnAlarmStarted(id, p); });
+    subscriptions.emplace_back(AlarmController::OnAlarmEnded, [this](int id) { OnAlarmEnded(id); });
+    subscriptions.emplace_back(CombatEvents::OnDestructibleDestroyed,
+                               [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
+    subscriptions.emplace_back(CombatEvents::OnExplosion, [this](Vector3 p, float r) { OnExplosion(p, r); });
+    subscriptions.emplace_back(CombatEvents::OnSplashAttack,
+                               [this](Vector3 p, float r) { OnExplosion(p, r); });
+    subscriptions.emplace_back(CombatEvents::OnWeaponNoise, [this](Vector3 p) { OnNoise(p); });
+}
+
+void Enemy::OnDisable() {
+    subscriptions.clear();
+}
+
+void Enemy::Start() {
+    // A guard whose look is a built model gets the guards' animation set, its hooks and the
+    // receiver of its "Shoot" and "Footstep" events.
+    if (!animator.Get())
+        if (Model* model = GetGameObject().GetComponentInChildren<Model>()) {
+            GameObject& look = model->GetGameObject();
+            Animator& a = look.AddComponent<Animator>(HumanoidAnimation::Guard());
+            a.AddBehaviour("Attack", std::make_shared<AttackCycle>());
+            a.AddBehaviour("Idle", std::make_shared<RandomIdle>());
+            animator.Reset(&a);
+        }
+    if (Animator* a = animator.Get(); a && !a->GetGameObject().GetComponent<EnemyAnimatorReceiver>())
+        a->GetGameObject().AddComponent<EnemyAnimatorReceiver>().enemy.Reset(this);
+    ToggleRagdoll(false);
+    SetState(currentState);
+    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
+
+    if (healthPoints > 1 && pipTemplate) {
+        Transform* parent = healthPointParent.Get() ? &healthPointParent->GetTransform() : nullptr;
+        if (!parent && healthPointCanvas.Get()) parent = &healthPointCanvas->GetTransform();
+        if (!parent) parent = &GetTransform();
+        for (int i = 0; i < healthPoints; ++i)
+            if (GameObject* pip = pipTemplate->Instantiate(GetGameObject().GetWorld(), parent))
+                healthPips.emplace_back(pip);
+    }
+    if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(false);
+
+    const auto& pools = DedicatedObjectPooler::Pools();
+    if (auto it = pools.find("CoinPool"); it != pools.end()) coinPool = it->second;
+    if (auto it = pools.find("BulletPool"); it != pools.end()) bulletPool = it->second;
+    if (!coinPool.Get() || !bulletPool.Get())
+        Log::Warning("Enemy '" + GetGameObject().Name() + "': the level has no CoinPool or BulletPool");
+    if (DedicatedObjectPooler* p = coinPool.Get()) p->PrePoolObject(2, false);
+    if (DedicatedObjectPooler* p = bulletPool.Get()) p->PrePoolObject(1, false);
+}
+
+DedicatedObjectPooler* Enemy::CoinPool() const {
+    return coinPool.Get();
+}
+DedicatedObjectPooler* Enemy::BulletPool() const {
+    return bulletPool.Get();
+}
+
+Transform* Enemy::PlayerTransform() const {
+    PlayerController* pc = PlayerController::Instance();
+    return pc ? &pc->GetTransform() : nullptr;
+}
+
+void Enemy::SetAttack(bool on) {
+    if (Animator* a = animator.Get()) a->SetBool(hashAttack, on);
+}
+
+void Enemy::Update() {
+    if (isRagdoll) {
+        if (bloodEffect.Valid()) {
+            EffectManager* fx = EffectManager::Instance();
+            Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
+            if (!fx || !body) {
+                bloodEffect = {};
+            } else {
+                const Vector3 p = body->GetTransform().Position();
+                if (!fx->MoveEffect(bloodEffect, Vector3{p.x, 0.5f, p.z}) ||
+                    fx->Get(bloodEffect)->duration <= 0)
+                    bloodEffect = {};
+            }
+        }
+        return;
+    }
+    FieldOfView* fov = fieldOfView.Get();
+    const bool sees = fov && fov->seesPlayer;
+    if (sees && (currentState == State::patrolling || currentState == State::alarmed ||
+                 currentState == State::investigating)) {
+        if (movementAI) {
+            movementAI->StopMovingRandomlyAround();
+            movementAI->StopInvestigating();
+        }
+        SetState(State::attacking);
+        if (Transform* t = PlayerTransform(); t && movementAI) movementAI->FollowTransform(*t);
+        SetAttack(true);
+    } else if (!sees && currentState == State::attacking) {
+        SetAttack(false);
+        if (movementAI) movementAI->StopFollowing();
+        IVisionTarget* ninja = IVisionTarget::Current();
+        const Vector3 last = ninja ? ninja->TargetPosition() : GetTransform().Position();
+        InvestigatePoint(last);
+        if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(last);
+    }
+}
+
+void Enemy::SetState(State state) {
+    switch (state) {
+        case State::patrolling:
+        case State::dead:
+            SetAttack(false);
+            break;
+        case State::alarmed:
+            SetAttack(false);
+            if (movementAI) movementAI->MoveRandomlyAround(alarmInvestigationRadius);
+            break;
+        case State::investigating:
+            SetAttack(false);
+            PlayClip(investigationClip);
+            break;
+        case State::attacking:
+            break;
+    }
+    currentState = state;
+    if (GameObject* icon = statusIcon.Get())
+        icon->SetActive(state == State::alarmed || state == State::investigating ||
+                        state == State::attacking);
+}
+
+void Enemy::InvestigatePoint(Vector3 point) {
+    if (isRagdoll || currentState == State::investigating) return;
+    if (currentState == State::attacking && movementAI) movementAI->StopFollowing();
+    SetState(State::investigating);
+    if (movementAI) movementAI->InvestigatePoint(point);
+}
+
+void Enemy::OnOnEnemyDied(Vector3 at) {
+    if (isRagdoll) return;
+    if (Within(at, GetTransform().Position(), hearRadius)) InvestigatePoint(at);
+}
+
+void Enemy::OnNoise(Vector3 point) {
+    if (isRagdoll || currentState == State::investigating) return;
+    if (Within(point, GetTransform().Position(), hearRadius)) InvestigatePoint(point);
+}
+
+void Enemy::OnIgnorableNoise(Vector3 point, bool canBeIgnored) {
+    if (canBeIgnored || isRagdoll || currentState == State::investigating) return;
+    if (Within(point, GetTransform().Position(), hearRadius)) InvestigatePoint(point);
+}
+
+void Enemy::OnExplosion(Vector3 point, float radius) {
+    if (isRagdoll) return;
+    if (Within(point, GetTransform().Position(), radius)) Damage(1, point, 50, false);
+}
+
+void Enemy::OnAlarmStarted(int, Vector3 position) {
+    if (isRagdoll || currentState == State::investigating) return;
+    if (Within(position, GetTransform().Position(), alarmInvestigationRadius))
+        InvestigatePoint(position);
+    else
+        SetState(State::alarmed);
+}
+
+void Enemy::OnAlarmEnded(int) {
+    if (isRagdoll) return;
+    if (AlarmController* alarm = AlarmController::Instance(); alarm && alarm->AmountOfAlarmEvents() > 0)
+        return;
+    SetState(State::patrolling);
+    if (movementAI) {
+        movementAI->StopInvestigating();
+        movementAI->StopMovingRandomlyAround();
+        movementAI->TryResettingToNormal();
+    }
+}
+
+void Enemy::OnInvestigationFinished() {
+    if (isRagdoll) return;  // a routine of a fallen guard may still report
+    AlarmController* alarm = AlarmController::Instance();
+    if (alarm && alarm->AmountOfAlarmEvents() > 0) {
+        SetState(State::alarmed);
+    } else {
+        if (movementAI) movementAI->TryResettingToNormal();
+        SetState(State::patrolling);
+    }
+}
+
+void Enemy::InitDisintegration(std::shared_ptr<const ObjectTemplate> vfx, float delay) {
+    disintegrateEffect = std::move(vfx);
+    disintegrateAfter = delay;
+}
+
+void Enemy::Damage(int amount, Vector3 from, float force, bool payload) {
+    if (healthPoints <= 0 || invincible) return;
+    healthPoints -= amount;
+    if (PlayerPreferences::vibrate) App::Vibrate(200, -1);
+    CameraController::Shake(0.2f, 0.1f, 2, false, false);
+    if (healthPoints > 0) {
+        if (startHealthPoints < 2) return;
+        invincible = true;
+        StopRoutine(invincibleRoutine);
+        invincibleRoutine = StartRoutine(InvincibilityRoutine(invincibilityAfterHit));
+        if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(true);
+        for (std::size_t i = 0; i < healthPips.size(); ++i)
+            if (GameObject* pip = healthPips[i].Get()) pip->SetActive(static_cast<int>(i) < healthPoints);
+        if (movementAI) movementAI->InvestigatePoint(from);
+        return;
+    }
+    Die(from, force, payload);
+}
+
+Routine Enemy::InvincibilityRoutine(float seconds) {
+    co_await Wait::Seconds(seconds);
+    invincible = false;
+}
+
+void Enemy::Die(Vector3 from, float force, bool payload) {
+    const Vector3 here = GetTransform().Position();
+    if (payload) StartRoutine(DisintegrationRoutine());
+    if (EffectManager* fx = EffectManager::Instance(); fx && deathTemplate)
+        bloodEffect = fx->CreateEffect(deathTemplate, Vector3{here.x, 0.5f, here.z}, Quaternion{1, 0, 0, 0},
+                                       Vector3{1.0f}, 12.0f);
+    ToggleRagdoll(true);
+    Vector3 push{here.x - from.x, 0.1f, here.z - from.z};
+    push = glm::normalize(push) * force;
+    ApplyForceToRagdoll(push, ForceMode::Impulse);
+    if (ILevelHud* hud = ILevelHud::Current()) {
+        hud->FlashScreen(0.1f, 0.5f);
+        hud->AddEnemyKill();
+    }
+    PlayRandomClip(dieClips);
+    OnEnemyDied.Invoke(here);
+    if (startHealthPoints > 1)
+        if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(false);
+    if (DedicatedObjectPooler* pool = coinPool.Get()) {
+        for (int i = 0; i < dropCoins; ++i)
+            if (GameObject* coin = pool->GetObject(true, true)) DropAt(*coin);
+    }
+    if (hasKey) {
+        if (GameObject* k = keyDisplay.Get()) k->SetActive(false);
+        if (keyObjectTemplate) {
+            if (GameObject* key = keyObjectTemplate->Instantiate(GetGameObject().GetWorld(), nullptr))
+                DropAt(*key);
+        } else {
+            Log::Warning("Enemy '" + GetGameObject().Name() + "' carries a key but has no keyTemplate");
+        }
+    }
+}
+
+void Enemy::DropAt(GameObject& drop) {
+    drop.GetTransform().SetPosition(GetTransform().Position());
+    drop.GetTransform().SetRotation(Quaternion{1, 0, 0, 0});
+    if (ICollectibleDrop* c = drop.GetComponent<ICollectibleDrop>()) c->Jump(true);
+}
+
+void Enemy::ToggleRagdoll(bool on) {
+    if (on) SetState(State::dead);
+    for (auto* list : {&ragdollJoints, &ragdollMains})
+        for (Handle<Rigidbody>& b : *list)
+            if (Rigidbody* body = b.Get()) body->SetIsKinematic(!on);
+    for (Handle<Collider>& c : ragdollCollider)
+        if (Collider* col = c.Get()) col->SetEnabled(on);
+    if (Rigidbody* body = mainBody.Get()) body->SetIsKinematic(!on);
+    if (Collider* col = mainCollider.Get()) col->SetEnabled(!on);
+    isRagdoll = on;
+    if (on && movementAI) {
+        movementAI->StopFollowing();
+        movementAI->StopInvestigating();
+        movementAI->StopMovingRandomlyAround();
+    }
+    if (movementAI) {
+        if (Component* agent = dynamic_cast<Component*>(movementAI->Agent())) agent->SetEnabled(!on);
+        movementAI->SetEnabled(!on);
+    }
+    if (Animator* a = animator.Get()) a->SetEnabled(!on);
+    if (FieldOfView* fov = fieldOfView.Get()) {
+        fov->SetVisible(!on);
+        fov->SetEnabled(!on);
+        if (on) fov->seesPlayer = false;
+    }
+}
+
+void Enemy::ApplyForceToRagdoll(Vector3 force, ForceMode mode) {
+    for (Handle<Rigidbody>& b : ragdollMains)
+        if (Rigidbody* body = b.Get()) body->AddForce(force, mode);
+}
+
+Routine Enemy::DisintegrationRoutine() {
+    Rigidbody* first = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
+    Handle<GameObject> effect;
+    if (disintegrateEffect && first) {
+        if (GameObject* e =
+                disintegrateEffect->Instantiate(GetGameObject().GetWorld(), &first->GetTransform())) {
+            e->GetTransform().SetPosition(first->GetTransform().Position());
+            effect.Reset(e);
+        }
+    }
+    co_await Wait::Seconds(disintegrateAfter);
+    if (EffectManager* fx = EffectManager::Instance(); fx && bloodEffect.Valid()) fx->StopEffect(bloodEffect);
+    Handle<GameObject> shrink;
+    if (Rigidbody* b = ragdollMains.empty() ? nullptr : ragdollMains[0].Get())
+        shrink.Reset(&b->GetGameObject());
+    const Vector3 start = shrink.Get() ? shrink->GetTransform().LocalScale() : Vector3{1.0f};
+    for (float t = 0; t < 1.0f;) {
+        co_await Wait::NextFrame();
+        t += Time::DeltaTime();
+        if (GameObject* s = shrink.Get()) s->GetTransform().SetLocalScale(start * std::max(0.0f, 1.0f - t));
+    }
+    if (GameObject* e = effect.Get()) GetGameObject().GetWorld().Destroy(*e);
+    GetGameObject().SetActive(false);
+}
+
+void Enemy::Shoot() {
+    if (isRagdoll) return;
+    PlayClip(shootingClip);
+    if (!shellClips.empty()) StartRoutine(ShellSoundLater());
+    Transform& muzzle = weaponMuzzle.Get() ? weaponMuzzle->GetTransform() : GetTransform();
+    Vector3 direction = muzzle.Forward();
+    if (invertMuzzle) direction = -direction;
+    direction.y = 0;
+    if (glm::dot(direction, direction) < 1e-8f) return;
+    direction = glm::normalize(direction);
+    DedicatedObjectPooler* pool = bulletPool.Get();
+    if (!pool) return;
+    GameObject* bullet = pool->GetObject(true, true);
+    if (!bullet) return;
+    ShotSettings shot;
+    shot.direction = direction;
+    shot.speed = bulletSpeed;
+    shot.damage = bulletDamage;
+    shot.enemyShot = true;
+    shot.force = bulletForce;
+    shot.ricochetCount = 1;
+    LaunchShot(*bullet, muzzle.Position(), shot);
+}
+
+Routine Enemy::ShellSoundLater() {
+    co_await Wait::Seconds(0.3f);
+    PlayRandomClip(shellClips);
+}
+
+void Enemy::Footstep() {
+    PlayRandomClip(footstepClips);
+}
+
+void Enemy::OnRagdollHit() {
+    if (isRagdoll) PlayClip(bodyImpactClip);
+}
+
+void Enemy::PlayClip(const std::shared_ptr<AudioClip>& clip) {
+    if (!clip) return;
+    if (AudioSource* src = audioSource.Get()) src->PlayOneShot(clip);
+}
+
+void Enemy::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
+    if (clips.empty()) return;
+    PlayClip(clips[static_cast<std::size_t>(Random::Global().Range(0, static_cast<int>(clips.size())))]);
+}
+
+void EnemyAnimatorReceiver::Awake() {
+    if (!enemy.Get()) enemy.Reset(GetGameObject().GetComponentInParent<Enemy>());
+}
+
+void EnemyAnimatorReceiver::OnAnimationEvent(const AnimationEvent& event) {
+    Enemy* e = enemy.Get();
+    if (!e) return;
+    if (event.functionName == "Shoot")
+        e->Shoot();
+    else if (event.functionName == "Footstep")
+        e->Footstep();
+}
+
+void AttackCycle::OnStateEnter(Animator& animator, int, int) {
+    attackIndex = attackIndex < 3 ? attackIndex + 1 : 0;
+    animator.SetInteger("Attack_Index", attackIndex);
+}
+
+void RandomIdle::OnStateEnter(Animator& animator, int, int) {
+    animator.SetInteger("Idle_Index", Random::Global().Range(0, 3));
+}
+
+}  // namespace vantora::game
