@@ -164,6 +164,8 @@ void Bullet::TriggerContact(GameObject& other) {
         } else if (other.Layer() == Layer("Enemy")) {
             return;
         }
+    } else if (other.Layer() == Layer("Player")) {
+        return;  // the ninja's own shots leave it from inside its body
     } else if (other.Layer() == Layer("Enemy")) {
         if (ricochetFromWalls) ricochetAmount = 0;
         if (disintegrate)

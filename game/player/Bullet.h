@@ -60,7 +60,7 @@ class Bullet : public Component {
     AssetRef explosionEffectAddress;                        // authored: loaded into explosionEffect
     Vector3 direction{0.0f};                                // flight direction
     float speed = 0;                                        // metres per second
-    bool isEnemy = true;                                    // hurts the ninja, passes through opponents
+    bool isEnemy = true;  // hurts the ninja, passes through opponents; else the reverse
     int damage = 0;
     float force = 0;  // push handed to the damaged party
     bool isExplosive = false;

@@ -158,6 +158,13 @@ TEST_F(BulletContacts, OpponentsBulletsPassOpponentsAndIgnoredLayersAndHurtTheNi
     idle.TriggerContact(ninja.GetGameObject());
     EXPECT_EQ(ninja.HealthPoints(), 70);
     EXPECT_TRUE(idle.GetGameObject().ActiveSelf());
+
+    // The ninja's own shot starts inside the ninja and flies on.
+    Bullet& own = MakeBullet({0, 1, 10});
+    own.Set({0, 0, -1}, 10, 30, false, 1, false, 0, false, false, 0, false, 1);
+    own.TriggerContact(ninja.GetGameObject());
+    EXPECT_TRUE(own.isSet);
+    EXPECT_EQ(ninja.HealthPoints(), 70);
 }
 
 TEST_F(BulletContacts, ADeflectingWeaponTurnsBackThreeBulletsAndTheFourthHurts) {
@@ -225,6 +232,24 @@ TEST_F(BulletFlight, MovesBySpeedEachStepAndFlattensAboveOneAndAHalfMetres) {
     EXPECT_NEAR(b.GetTransform().Position().y, y, 1e-4f);
     EXPECT_GT(y, 1.5f);
     EXPECT_LT(y, 1.5f + up.y * 0.2f + 1e-4f);
+}
+
+TEST_F(BulletFlight, AReusedBulletFliesFromWhereItsShooterPlacedIt) {
+    Bullet& b = MakeBullet({0, 1, 0});
+    b.Set({0, 0, 1}, 10, 1, true, 0, false, 0, false, false, 0, false, 1);
+    Frames(3);
+    b.End();
+    Frames(1);
+    // Taken again: switched on, placed, armed, as the shooters do.
+    b.GetGameObject().SetActive(true);
+    b.GetTransform().SetPosition({10, 1, 0});
+    b.Set({1, 0, 0}, 10, 1, true, 0, false, 0, false, false, 0, false, 1);
+    Frames(1);
+    const Vector3 p = b.GetTransform().Position();
+    EXPECT_NEAR(p.x, 10.2f, 1e-3f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-3f);
+    Frames(1);
+    EXPECT_NEAR(b.GetTransform().Position().x, 10.4f, 1e-3f);
 }
 
 TEST_F(BulletFlight, AMissEndsAfterItsLifetimeOrOutsideTheLevelAndReturnsToItsPool) {

@@ -4,6 +4,7 @@
 
 #include "game/player/Coin.h"
 #include "game/player/Key.h"
+#include "game/player/KeyDisplay.h"
 #include "tests/game/fight-a/FightFixture.h"
 #include "tests/game/flow/LevelFixture.h"
 
@@ -77,6 +78,29 @@ TEST_F(Collectibles, AKeyBehindAWallWaitsAndAWallBehindTheNinjaDoesNotHideIt) {
     Seconds(0.3f);
     EXPECT_FALSE(second.GetGameObject().ActiveSelf());
     EXPECT_TRUE(ninja.HasKey());
+}
+
+TEST_F(Collectibles, TheKeyIconShowsAtUnitScaleAndHidesWhenTheUnlockEnds) {
+    GameObject& icon = world.CreateGameObject("key icon");
+    auto& display = icon.AddComponent<KeyDisplay>();
+    display.unlockSeconds = 0.5f;
+    icon.SetActive(false);
+    icon.GetTransform().SetLocalScale(Vector3{0.3f});
+    display.Activate();
+    EXPECT_TRUE(icon.ActiveSelf());
+    EXPECT_EQ(icon.GetTransform().LocalScale(), Vector3{1.0f});
+    display.Deactivate();
+    Seconds(0.4f);
+    EXPECT_TRUE(icon.ActiveSelf()) << "the unlock animation still plays";
+    Seconds(0.2f);
+    EXPECT_FALSE(icon.ActiveSelf());
+    // Shown again before a pending hide: the earlier unlock does not hide the new key.
+    display.Activate();
+    display.Deactivate();
+    Seconds(0.3f);
+    display.Activate();
+    Seconds(0.5f);
+    EXPECT_TRUE(icon.ActiveSelf());
 }
 
 // Coins in a real level: the controller counts them, twice their value, and not after a loss.
