@@ -1,0 +1,31 @@
+#include "game/player/Attachable.h"
+
+namespace vantora::game {
+
+void Attachable::Awake() {
+    if (!myDestructible) myDestructible.Reset(GetGameObject().GetComponent<Destructible>());
+    Destructible* carrier = attachtedTo.Get();
+    if (!carrier) {
+        Destroy(*this);
+        return;
+    }
+    token = carrier->OnBreak.Subscribe([this](bool wasPlayer) { Break(wasPlayer); });
+}
+
+void Attachable::OnDestroy() {
+    if (Destructible* carrier = attachtedTo.Get())
+        if (token) carrier->OnBreak.Unsubscribe(token);
+    token = 0;
+}
+
+void Attachable::Break(bool wasPlayer) {
+    (void)wasPlayer;
+    if (broke) return;
+    broke = true;
+    if (Destructible* own = myDestructible.Get())
+        own->Break(false);
+    else
+        GetGameObject().SetActive(false);
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,22 @@
+#include "game/player/Coin.h"
+
+#include "game/core/ILevelHud.h"
+#include "game/player/PlayerController.h"
+
+namespace vantora::game {
+
+namespace {
+// The ninja died: the level is lost, its pending coins are gone, and late arrivals with them.
+bool LevelLost() {
+    const PlayerController* ninja = PlayerController::Instance();
+    return ninja && ninja->GameOver() && ninja->HealthPoints() <= 0;
+}
+}  // namespace
+
+void Coin::Arrive() {
+    Collectible::Arrive();
+    if (ILevelHud* hud = ILevelHud::Current())
+        if (!LevelLost()) hud->AddCurrency(value);
+}
+
+}  // namespace vantora::game
