@@ -1,14 +1,7 @@
-// Connects guards and the ninja's weapon to the bullets, pick-ups, barrels and breakables when
-// those are part of the build: their headers are looked for, and without them nothing is hooked.
+// Connects guards and the ninja's weapon to the bullets, pick-ups, barrels and breakables: fills
+// in FightHooks at start-up, so game/opponents needs none of those types.
 #include "game/player/FightHooks.h"
 
-#if __has_include("game/player/Bullet.h") &&                                                         \
-                  __has_include(                                                                     \
-                      "game/player/Collectible.h") &&                                                \
-                      __has_include("game/player/ExplosiveBarrel.h") &&                              \
-                                    __has_include("game/player/Destructible.h") &&                   \
-                                                  __has_include("game/player/IBulletDeflector.h") && \
-                                                                __has_include("game/player/IDissolvable.h")
 #include "game/opponents/Enemy.h"
 #include "game/player/Bullet.h"
 #include "game/player/Collectible.h"
@@ -88,4 +81,3 @@ class GuardDissolver : public Component, public IDissolvable {
 
 }  // namespace
 }  // namespace vantora::game
-#endif

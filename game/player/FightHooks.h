@@ -1,6 +1,6 @@
 #pragma once
 // Where guards and the ninja meet the bullets, pick-ups, barrels and breakables without naming
-// their types: FightBridge.cpp fills these in when those parts are built into the program.
+// their types: FightBridge.cpp fills these in at start-up.
 // Every hook may be empty; callers then fall back to the interfaces in ShotSettings.h and
 // ICollectibleDrop.h, or do without.
 #include <functional>

@@ -1,11 +1,5 @@
 // With the bullets, pick-ups and barrels built in: a guard's shot arms a real pooled bullet, its
 // coins hop out, a barrel's explosion reaches it, and the ninja's weapon answers deflection.
-// (Without those parts in the build there is nothing to connect, and nothing here is compiled.)
-#if __has_include("game/player/Bullet.h") &&                                                     \
-                  __has_include("game/player/Collectible.h") &&                                  \
-                                __has_include("game/player/ExplosiveBarrel.h") &&                \
-                                              __has_include("game/player/IBulletDeflector.h") && \
-                                                            __has_include("game/player/IDissolvable.h")
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,4 +85,3 @@ TEST_F(BridgeTest, TheNinjasWeaponAnswersDeflection) {
 
 }  // namespace
 }  // namespace vantora::game
-#endif
