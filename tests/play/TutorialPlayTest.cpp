@@ -3,6 +3,7 @@
 // and the next level loads with the advanced position on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "apps/vantora/Runtime.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/services/LocalServices.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -143,4 +145,65 @@ TEST_F(TutorialPlay, TheSameInputPlaysTheSameGameFrameForFrame) {
     // Bit for bit: the same floats, not merely close ones.
     EXPECT_EQ(lastWinPosition.x, firstPosition.x);
     EXPECT_EQ(lastWinPosition.z, firstPosition.z);
+}
+
+namespace {
+// Starts the game at `level` (as the developer flag does) and walks the ninja along the
+// navigation mesh to the exit; true when the level was won.
+bool WalkToTheExit(const char* level) {
+    auto stickOwned = std::make_unique<Stick>();
+    Stick* stick = stickOwned.get();
+    app::RuntimeSettings settings;
+    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+    settings.input = std::move(stickOwned);
+    app::Runtime runtime(std::move(settings));
+    app::ScriptedBackend backend(true);
+    app::InstallBackend(backend);
+    StartSceneSettings start;
+    start.levelOverride = level;
+    BuildStartScene(runtime.GetWorld(), start);
+    int frame = 0;
+    auto frames = [&](int n, const std::function<bool()>& until) {
+        for (int i = 0; i < n && !until(); ++i, ++frame) runtime.Frame();
+        return until();
+    };
+    if (!frames(600, [] {
+            return LevelController::Instance() && LevelController::Instance()->LevelStarted() &&
+                   PlayerController::Instance();
+        }))
+        return false;
+    GameObject* exit = runtime.GetWorld().Find("Exit");
+    const NavMesh* mesh = NavigationSystem::Get(runtime.GetWorld()).GetNavMesh();
+    if (!exit || !mesh) return false;
+    std::vector<Vector3> corners;
+    if (mesh->FindPath(PlayerController::Instance()->Position(), exit->GetTransform().Position(), corners) !=
+        NavMeshPathStatus::PathComplete)
+        return false;
+    std::size_t next = 1;
+    frames(60 * 60, [&] {
+        LevelController* lc = LevelController::Instance();
+        if (lc && lc->LevelEnded()) return true;
+        PlayerController* p = PlayerController::Instance();
+        if (!p) return false;
+        const Vector3 at = p->Position();
+        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f) ++next;
+        const Vector2 to{corners[next].x - at.x, corners[next].z - at.z};
+        const float len = glm::length(to);
+        stick->value = len > 1e-4f ? to / len : Vector2{0, 0};
+        return false;
+    });
+    // The outcome as the game reports it (deferred events go out on the following frames).
+    frames(5, [] { return false; });
+    const auto names = runtime.GetServices().analytics.SentNames();
+    const bool completed = std::find(names.begin(), names.end(), "level_completed") != names.end();
+    const bool lost = std::find(names.begin(), names.end(), "level_lost") != names.end();
+    return completed && !lost;
+}
+}  // namespace
+
+TEST_F(TutorialPlay, EveryTutorialLevelIsWonByWalkingToItsExit) {
+    for (const char* level : {"levels/tutorial-1", "levels/tutorial-2", "levels/tutorial-3", "levels/tutorial-bonus"}) {
+        SetUp();
+        EXPECT_TRUE(WalkToTheExit(level)) << level;
+    }
 }
