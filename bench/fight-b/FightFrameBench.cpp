@@ -1,11 +1,15 @@
 // A whole headless frame of a fight: 30 armed guards watching a fighting ninja, 20 bullets in
-// flight, 5 fallen guards' ragdolls dropping onto the floor. Reports heap allocations per frame.
+// flight, 5 fallen guards' ragdolls dropping onto the floor, and a chain of 3 shipped barrels set
+// off every 100 frames. Reports heap allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include <filesystem>
+
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +20,7 @@
 #include "game/opponents/IVisionTarget.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/player/DedicatedObjectPooler.h"
+#include "game/player/ExplosiveBarrel.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/ShotSettings.h"
@@ -67,6 +72,7 @@ struct FlyingShot : Component, IShotReceiver {
 void BM_FightFrame(benchmark::State& state) {
     World world;
     world.AddSystem<TweenSystem>();
+    world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
     Random::Global().Seed(5);
     Ninja ninja;
     IVisionTarget::SetCurrent(&ninja);
@@ -76,7 +82,7 @@ void BM_FightFrame(benchmark::State& state) {
     GameObject& walls = world.CreateGameObject("walls");
     walls.SetLayer(obstacle);
     walls.SetStatic(true);
-    std::vector<WallBox> boxes{{{20, -0.5f, 20}, {22, 0.5f, 22}, 0}};
+    std::vector<WallBox> boxes{{{20, -0.5f, 0}, {22, 0.5f, 42}, 0}};
     for (int i = 0; i < 6; ++i) boxes.push_back({{6.0f + i * 6.0f, 1, 10}, {0.2f, 1, 2}, 0});
     walls.AddComponent<StaticWallsCollider>().SetBoxes(boxes);
 
@@ -138,6 +144,18 @@ void BM_FightFrame(benchmark::State& state) {
     pistol.bulletBurst = 1;
     ninjaObject.AddComponent<PlayerCombat>().EquipWeapon(pistol);
 
+    // Barrel chains south of the fight, out of the guards' hearing: 3 barrels 2 m apart each.
+    std::vector<ExplosiveBarrel*> chainStarts;
+    if (auto barrel = ObjectTemplate::FromAddress("templates/props/barrel", "bench"))
+        for (int chain = 0; chain < 10; ++chain)
+            for (int b = 0; b < 3; ++b) {
+                GameObject* g = barrel->Instantiate(world, nullptr);
+                if (!g) break;
+                g->GetTransform().SetPosition(
+                    {2.0f + (chain % 10) * 4.0f + b * 0.0f, 0, -8.0f - (chain / 10) * 10.0f - b * 2.0f});
+                if (b == 0) chainStarts.push_back(g->GetComponent<ExplosiveBarrel>());
+            }
+
     const float dt = 1.0f / 60.0f;
     world.Step(dt);
     for (int i = 0; i < 5; ++i) guards[static_cast<std::size_t>(i)]->Damage(1, {20, 0, 20}, 5, false);
@@ -161,8 +179,14 @@ void BM_FightFrame(benchmark::State& state) {
     };
     const long before = gAllocations.load();
     long frames = 0;
+    std::size_t nextChain = 0;
     for (auto _ : state) {
         if (frames % 50 == 0) lift();
+        if (frames % 150 == 0 && !chainStarts.empty()) {
+            if (ExplosiveBarrel* b = chainStarts[nextChain % chainStarts.size()]; b && !b->Exploded())
+                b->Explode();
+            ++nextChain;
+        }
         shootSome();
         world.Step(dt);
         ++frames;
@@ -173,7 +197,10 @@ void BM_FightFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
     state.counters["bullets_in_flight"] = flying;
-    state.counters["guards_alive"] = 30;
+    int alive = 0;
+    for (std::size_t i = 5; i < guards.size(); ++i) alive += guards[i]->IsRagdoll() ? 0 : 1;
+    state.counters["guards_alive"] = alive;
+    state.counters["chains_set_off"] = static_cast<double>(std::min(nextChain, chainStarts.size()));
     IVisionTarget::ClearCurrent(&ninja);
 }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "game/player/CameraController.h"
 #include "game/player/CombatEvents.h"
 #include "game/player/DedicatedObjectPooler.h"
+#include "game/player/FightHooks.h"
 #include "game/player/ICollectibleDrop.h"
 #include "game/player/PlayerController.h"
 #include "game/player/ShotSettings.h"
@@ -85,6 +86,7 @@ void Enemy::Awake() {
             if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(p);
         });
     }
+    if (FightHooks::attachToGuard) FightHooks::attachToGuard(me);
     startHealthPoints = healthPoints;
     if (GameObject* k = keyDisplay.Get()) k->SetActive(hasKey);
 
@@ -111,6 +113,10 @@ void Enemy::OnEnable() {
     subscriptions.emplace_back(CombatEvents::OnSplashAttack,
                                [this](Vector3 p, float r) { OnExplosion(p, r); });
     subscriptions.emplace_back(CombatEvents::OnWeaponNoise, [this](Vector3 p) { OnNoise(p); });
+    if (FightHooks::subscribeExternal)
+        FightHooks::subscribeExternal(
+            subscriptions, [this](Vector3 p, float r) { OnExplosion(p, r); },
+            [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
 }
 
 void Enemy::OnDisable() {
@@ -352,7 +358,10 @@ void Enemy::Die(Vector3 from, float force, bool payload) {
 void Enemy::DropAt(GameObject& drop) {
     drop.GetTransform().SetPosition(GetTransform().Position());
     drop.GetTransform().SetRotation(Quaternion{1, 0, 0, 0});
-    if (ICollectibleDrop* c = drop.GetComponent<ICollectibleDrop>()) c->Jump(true);
+    if (ICollectibleDrop* c = drop.GetComponent<ICollectibleDrop>())
+        c->Jump(true);
+    else if (FightHooks::jumpDrop)
+        FightHooks::jumpDrop(drop, true);
 }
 
 void Enemy::ToggleRagdoll(bool on) {

@@ -15,6 +15,7 @@
 #include "game/player/DedicatedMultiPooler.h"
 #include "game/player/DedicatedObjectPooler.h"
 #include "game/player/EffectManager.h"
+#include "game/player/FightHooks.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
@@ -79,6 +80,7 @@ Vector3 Flat(Vector3 v) {
 }  // namespace
 
 void PlayerCombat::Awake() {
+    if (FightHooks::attachToNinja) FightHooks::attachToNinja(GetGameObject());
     enemyMask = Layers::GetMask({"Enemy"});
     obstacleMask = Layers::GetMask({"Obstacle"});
     if (!audioSource.Get()) audioSource.Reset(GetGameObject().GetComponent<AudioSource>());

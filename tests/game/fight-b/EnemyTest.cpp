@@ -55,7 +55,7 @@ class EnemyTest : public FightTest {
         e.ragdollCollider.emplace_back(&col);
         e.healthPointCanvas.Reset(&canvas);
         e.healthPointTemplate = AssetRef{"templates/guards/health-pip"};
-        e.keyTemplate = AssetRef{"templates/guards/dropped-key"};
+        e.keyTemplate = AssetRef{"templates/props/key"};
         world->ActivateDeferred(g);
         Step();
         return e;
@@ -178,7 +178,7 @@ TEST_F(EnemyTest, DeathTurnsToRagdollBeforeItIsAnnouncedAndDropsCoinsAndKey) {
     EXPECT_EQ(coins, 5);
     int keys = 0;
     for (GameObject* root : world->Roots())
-        if (root->Name() == "DroppedKey" && !root->IsDestroyed()) ++keys;
+        if (root->Name() == "Key" && !root->IsDestroyed()) ++keys;
     EXPECT_EQ(keys, 1);
 }
 
