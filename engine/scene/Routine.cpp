@@ -13,7 +13,7 @@ struct RoutineState {
     Routine::HandleType handle;
     Component* owner = nullptr;
     RoutineScheduler* scheduler = nullptr;
-    WaitSpec wait;
+    WaitCondition wait;
     std::uint64_t startFrame = 0;
     double startTime = 0;
     std::shared_ptr<RoutineState> child;  // routine this one awaits and owns
@@ -27,7 +27,7 @@ struct RoutineState {
 void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     RoutineState& s = *h.promise().state;
     const TimeState& t = s.scheduler->GetWorld().GetTime();
-    s.wait = std::move(spec);
+    s.wait = std::move(condition);
     s.startFrame = t.frameCount;
     s.startTime =
         s.wait.kind == WaitKind::RealSeconds ? t.unscaledTime : (t.inFixedStep ? t.fixedTime : t.time);
@@ -89,7 +89,7 @@ bool Routine::Awaiter::await_suspend(std::coroutine_handle<Routine::promise_type
     std::shared_ptr<RoutineState> child = p.scheduler->StartChild(p, std::move(routine));
     if (!child) return false;  // ended at once: carry on without yielding
     const TimeState& t = p.scheduler->GetWorld().GetTime();
-    p.wait = detail::WaitAwaiter::Make(WaitKind::Routine, 0, {}, child).spec;
+    p.wait = detail::WaitAwaiter::Make(WaitKind::Routine, 0, {}, child).condition;
     p.child = child;
     p.startFrame = t.frameCount;
     return true;

@@ -77,7 +77,7 @@ class RoutineHandle {
 namespace detail {
 enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame, FixedStep, Until, While, Routine };
 
-struct WaitSpec {
+struct WaitCondition {
     WaitKind kind = WaitKind::None;
     double seconds = 0;
     std::function<bool()> predicate;
@@ -85,14 +85,14 @@ struct WaitSpec {
 };
 
 struct WaitAwaiter {
-    WaitSpec spec;
+    WaitCondition condition;
     static WaitAwaiter Make(WaitKind kind, double seconds = 0, std::function<bool()> predicate = {},
                             std::weak_ptr<RoutineState> other = {}) {
         WaitAwaiter a;
-        a.spec.kind = kind;
-        a.spec.seconds = seconds;
-        a.spec.predicate = std::move(predicate);
-        a.spec.other = std::move(other);
+        a.condition.kind = kind;
+        a.condition.seconds = seconds;
+        a.condition.predicate = std::move(predicate);
+        a.condition.other = std::move(other);
         return a;
     }
     bool await_ready() const noexcept { return false; }
