@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/devtools/DevOverlay.h"
 #include "game/flow/StartScene.h"
 
 using namespace vantora;
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     game::StartSceneSettings start;
     start.levelOverride = options.level;
     game::BuildStartScene(runtime.GetWorld(), start);
+    game::DevOverlay::Create(runtime.GetWorld());  // backquote shows the console and frame rate
 
     std::uint64_t frames = options.frames.value_or(options.headless ? 600 : 0);
     if (!options.screenshot.empty()) {
