@@ -14,6 +14,8 @@ struct AudioSourceFields {
     }
 };
 
-VANTORA_COMPONENT(AudioSource) { AudioSourceFields::Describe(f); }
+VANTORA_COMPONENT(AudioSource) {
+    AudioSourceFields::Describe(f);
+}
 
 }  // namespace vantora

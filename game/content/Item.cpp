@@ -43,8 +43,8 @@ bool ItemObject::Acquire() const {
     std::unique_ptr<Item> effect = ItemEffects::Create(linkedItem);
     if (!effect) {
         // An unknown kind is a content fault: say which item names it, apply nothing, go on.
-        Log::Error("Item '" + (GUID.empty() ? Address() : GUID) + "': field 'linkedItem': unknown item effect '" +
-                   linkedItem + "'; nothing is applied");
+        Log::Error("Item '" + (GUID.empty() ? Address() : GUID) +
+                   "': field 'linkedItem': unknown item effect '" + linkedItem + "'; nothing is applied");
         return false;
     }
     effect->OnAcquire(*this);

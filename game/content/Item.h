@@ -13,13 +13,13 @@ namespace vantora::game {
 class ItemObject;
 
 class Item {
-public:
+  public:
     virtual ~Item() = default;
     virtual void OnAcquire(const ItemObject& item) = 0;
 };
 
 class ItemEffects {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Item>()>;
     // Registers (or replaces) the kind `name`.
     static void Register(std::string name, Factory factory);
@@ -30,10 +30,10 @@ public:
 };
 
 // Registers kind T under `name` at static initialisation:  VANTORA_ITEM_EFFECT(MedkitItem)
-#define VANTORA_ITEM_EFFECT(T)                                                                 \
-    [[maybe_unused]] static const bool vantoraItemEffect##T = [] {                             \
-        ::vantora::game::ItemEffects::Register(#T, [] { return std::make_unique<T>(); });     \
-        return true;                                                                           \
+#define VANTORA_ITEM_EFFECT(T)                                                            \
+    [[maybe_unused]] static const bool vantoraItemEffect##T = [] {                        \
+        ::vantora::game::ItemEffects::Register(#T, [] { return std::make_unique<T>(); }); \
+        return true;                                                                      \
     }()
 
 }  // namespace vantora::game

@@ -35,11 +35,19 @@ void Console::Log(const std::string& text) {
     }
 }
 
-const std::string& Console::ConsoleContent() { return State().content; }
-int Console::AmountOfEntries() { return State().amount; }
-const std::deque<std::string>& Console::Logs() { return State().logs; }
+const std::string& Console::ConsoleContent() {
+    return State().content;
+}
+int Console::AmountOfEntries() {
+    return State().amount;
+}
+const std::deque<std::string>& Console::Logs() {
+    return State().logs;
+}
 
-void Console::Clear() { State() = ConsoleState{}; }
+void Console::Clear() {
+    State() = ConsoleState{};
+}
 
 void Console::MirrorEngineLog() {
     static bool mirrored = false;

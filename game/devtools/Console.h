@@ -13,7 +13,7 @@ class Label;
 namespace vantora::game {
 
 class Console : public Component {
-public:
+  public:
     std::string TypeName() const override { return "Console"; }
 
     static inline int maxAmountOfEntries = 20;  // at this count the oldest line is dropped
@@ -31,7 +31,7 @@ public:
     void Awake() override;
     void OnGui() override;
 
-private:
+  private:
     Handle<Label> label_;
 };
 

@@ -24,8 +24,8 @@ DevOverlay& DevOverlay::Create(World& world) {
     Handle<Label>* fields[] = {&stats.fpsCounter, &stats.version, &stats.osInformation, &stats.resolution,
                                &stats.graphicsAPI};
     for (int i = 0; i < 5; ++i) {
-        GameObject& line = ui::Widget(world, names[i], &canvas.GetTransform(), {0, 1}, {20, -150.0f - 40.0f * i},
-                                      {700, 40});
+        GameObject& line =
+            ui::Widget(world, names[i], &canvas.GetTransform(), {0, 1}, {20, -150.0f - 40.0f * i}, {700, 40});
         Label& label = ui::AddLabel(line, "", 30, {0.6f, 1, 0.6f, 1});
         label.alignment = TextAnchor::MiddleLeft;
         *fields[i] = &label;

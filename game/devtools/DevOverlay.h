@@ -6,7 +6,7 @@
 namespace vantora::game {
 
 class DevOverlay : public Component {
-public:
+  public:
     std::string TypeName() const override { return "DevOverlay"; }
     // Builds the hidden overlay under a new object that survives level changes.
     static DevOverlay& Create(World& world);
@@ -14,7 +14,7 @@ public:
     bool Shown() const;
     void Update() override;
 
-private:
+  private:
     Handle<GameObject> content_;
 };
 

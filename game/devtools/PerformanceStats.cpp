@@ -21,7 +21,9 @@ std::string OperatingSystem() {
     if (uname(&u) != 0) return "unknown";
     return std::string(u.sysname) + " " + u.release;
 }
-std::string GraphicsDevice() { return App::Headless() ? "Null" : "OpenGL 3.3 Core"; }
+std::string GraphicsDevice() {
+    return App::Headless() ? "Null" : "OpenGL 3.3 Core";
+}
 long MemoryMegabytes() {
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
     return pages > 0 && size > 0 ? static_cast<long>((static_cast<long long>(pages) * size) >> 20) : 0;
@@ -43,7 +45,8 @@ void PerformanceStats::Start() {
     Set(osInformation, "OS: " + OperatingSystem());
     if (const UiSystem* ui = UiSystem::Current()) {
         const Vector2 s = ui->ScreenSize();
-        Set(resolution, "R: " + std::to_string(static_cast<int>(s.x)) + " x " + std::to_string(static_cast<int>(s.y)));
+        Set(resolution,
+            "R: " + std::to_string(static_cast<int>(s.x)) + " x " + std::to_string(static_cast<int>(s.y)));
     }
     Set(graphicsAPI, "API: " + GraphicsDevice());
 }
@@ -65,8 +68,10 @@ std::string VersionText(const std::string& version, bool isLastVersionDigitSmall
     std::string out = "v";
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) out += ".";
-        if (i == 3 && isLastVersionDigitSmaller) out += "<size=25>" + parts[i] + "</size>";
-        else out += parts[i];
+        if (i == 3 && isLastVersionDigitSmaller)
+            out += "<size=25>" + parts[i] + "</size>";
+        else
+            out += parts[i];
     }
     return out;
 }

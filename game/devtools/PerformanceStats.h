@@ -10,7 +10,7 @@ class Label;
 namespace vantora::game {
 
 class PerformanceStats : public Component {
-public:
+  public:
     std::string TypeName() const override { return "PerformanceStats"; }
 
     Handle<Label> fpsCounter;
@@ -18,7 +18,7 @@ public:
     Handle<Label> osInformation;
     Handle<Label> resolution;
     Handle<Label> graphicsAPI;
-    float deltaTime = 0;  // smoothed unscaled frame time
+    float deltaTime = 0;        // smoothed unscaled frame time
     static inline int fps = 0;  // the last computed frame rate
 
     // Folds one frame of `unscaledDeltaTime` into the average and recomputes fps.

@@ -2,8 +2,8 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
-#include "game/devtools/Console.h"
 #include "engine/ui/Label.h"
+#include "game/devtools/Console.h"
 #include "game/devtools/PerformanceStats.h"
 
 namespace vantora::game {
@@ -16,7 +16,9 @@ std::array<std::pair<Vector3, Vector3>, 4> QuadGuideLines::Lines() const {
     return {{{a, b}, {b, d}, {d, e}, {e, a}}};
 }
 
-VANTORA_COMPONENT(QuadGuideLines) { f.Field("size", &QuadGuideLines::size).Field("offset", &QuadGuideLines::offset); }
+VANTORA_COMPONENT(QuadGuideLines) {
+    f.Field("size", &QuadGuideLines::size).Field("offset", &QuadGuideLines::offset);
+}
 VANTORA_COMPONENT(WallEditorHelper) {}
 VANTORA_COMPONENT(Console) {}
 VANTORA_COMPONENT(PerformanceStats) {

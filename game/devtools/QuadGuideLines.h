@@ -10,7 +10,7 @@
 namespace vantora::game {
 
 class QuadGuideLines : public Component {
-public:
+  public:
     std::string TypeName() const override { return "QuadGuideLines"; }
     float size = 1;  // half the square's side
     Vector3 offset{0};
@@ -19,7 +19,7 @@ public:
 };
 
 class WallEditorHelper : public Component {
-public:
+  public:
     std::string TypeName() const override { return "WallEditorHelper"; }
     // An editor action; nothing at run time.
     void MakeStatic() {}

@@ -210,7 +210,8 @@ void LevelBuilder::Populate(LevelData& level) {
         options.stealthWhenStanding = PropertyBool(level, "stealth", true);
         options.defaultSkin = "content/skin-ninja";
         // High and steep enough that a portrait screen shows a level's whole width (12-14 m).
-        options.cameraOffset = {0, PropertyFloat(level, "cameraHeight", 21), -PropertyFloat(level, "cameraBack", 8)};
+        options.cameraOffset = {0, PropertyFloat(level, "cameraHeight", 21),
+                                -PropertyFloat(level, "cameraBack", 8)};
         options.cameraFieldOfView = PropertyFloat(level, "cameraFieldOfView", 50);
         PlayerRig::SpawnPoolsAndEffects(world,
                                         ObjectTemplate::FromAddress("templates/fx/bullet", "BulletPool"),

@@ -186,7 +186,8 @@ bool WalkToTheExit(const char* level) {
         PlayerController* p = PlayerController::Instance();
         if (!p) return false;
         const Vector3 at = p->Position();
-        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f) ++next;
+        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f)
+            ++next;
         const Vector2 to{corners[next].x - at.x, corners[next].z - at.z};
         const float len = glm::length(to);
         stick->value = len > 1e-4f ? to / len : Vector2{0, 0};
@@ -202,8 +203,73 @@ bool WalkToTheExit(const char* level) {
 }  // namespace
 
 TEST_F(TutorialPlay, EveryTutorialLevelIsWonByWalkingToItsExit) {
-    for (const char* level : {"levels/tutorial-1", "levels/tutorial-2", "levels/tutorial-3", "levels/tutorial-bonus"}) {
+    for (const char* level :
+         {"levels/tutorial-1", "levels/tutorial-2", "levels/tutorial-3", "levels/tutorial-bonus"}) {
         SetUp();
         EXPECT_TRUE(WalkToTheExit(level)) << level;
     }
+}
+
+TEST_F(TutorialPlay, ARecordedRunReplaysToTheSameState) {
+    // Record: the steering script walks tutorial-1 to its exit with the input written to a file.
+    const std::filesystem::path record = dir / "run.input";
+    struct Final {
+        int frames = 0;
+        Vector3 start{0};  // where the ninja stood when it first appeared
+        Vector3 position{0};
+        int subLevel = -1;
+    };
+    auto play = [&](std::unique_ptr<InputSource> input, const std::string& recordTo,
+                    const std::string& replayFrom, int frameCount, std::function<void(Stick*)> steer) {
+        Stick* stick = dynamic_cast<Stick*>(input.get());
+        app::RuntimeSettings settings;
+        settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+        settings.input = std::move(input);
+        settings.record = recordTo;
+        settings.replay = replayFrom;
+        app::Runtime runtime(std::move(settings));
+        EXPECT_TRUE(runtime.Valid()) << runtime.Error();
+        app::ScriptedBackend backend(true);
+        app::InstallBackend(backend);
+        BuildStartScene(runtime.GetWorld());
+        Final out;
+        bool seen = false;
+        for (int f = 0; f < frameCount; ++f) {
+            if (steer && stick) steer(stick);
+            runtime.Frame();
+            if (!seen && PlayerController::Instance()) {
+                seen = true;
+                out.start = PlayerController::Instance()->Position();
+            }
+        }
+        out.frames = frameCount;
+        if (PlayerController* p = PlayerController::Instance()) out.position = p->Position();
+        out.subLevel = SaveState::Current().currentSubLevel;
+        return out;
+    };
+    // Steer up and right for a while, then hold still: enough to move the ninja round the map.
+    int t = 0;
+    const Final recorded = play(std::make_unique<Stick>(), record.string(), "", 400, [&](Stick* s) {
+        ++t;
+        s->value = t < 150 ? Vector2{0, 1} : (t < 260 ? Vector2{1, 0} : Vector2{0, 0});
+    });
+    ASSERT_TRUE(std::filesystem::exists(record));
+    EXPECT_GT(std::filesystem::file_size(record), 0u);
+
+    // Replay twice from a fresh data folder: the same frames give the same ninja, bit for bit.
+    std::vector<Final> replays;
+    const auto saved = std::filesystem::temp_directory_path() / "vantora-play-recorded.input";
+    std::filesystem::copy_file(record, saved, std::filesystem::copy_options::overwrite_existing);
+    for (int i = 0; i < 2; ++i) {
+        SetUp();  // a fresh data folder and game state
+        replays.push_back(play(nullptr, "", saved.string(), 400, {}));
+    }
+    std::filesystem::remove(saved);
+    for (const Final& r : replays) {
+        EXPECT_EQ(r.position.x, recorded.position.x);
+        EXPECT_EQ(r.position.z, recorded.position.z);
+        EXPECT_EQ(r.subLevel, recorded.subLevel);
+    }
+    EXPECT_GT(glm::length(recorded.position - recorded.start), 1.0f)
+        << "the recorded run must move the ninja";
 }
