@@ -157,6 +157,21 @@ struct FieldCodec<int> {
     }
 };
 
+// Bit masks (a body's constraints): a whole number from 0 up.
+template <>
+struct FieldCodec<std::uint32_t> {
+    static std::string TypeName() { return "a bit mask (a whole number from 0)"; }
+    static std::string Read(const Json& j, std::uint32_t& out, ReadContext&) {
+        if (j.is_number_unsigned() || (j.is_number_integer() && j.get<std::int64_t>() >= 0)) {
+            const auto v = j.get<std::uint64_t>();
+            if (v > std::numeric_limits<std::uint32_t>::max()) return "value " + j.dump() + " does not fit 32 bits";
+            out = static_cast<std::uint32_t>(v);
+            return {};
+        }
+        return Expected(TypeName(), j);
+    }
+};
+
 template <>
 struct FieldCodec<float> {
     static std::string TypeName() { return "a number"; }

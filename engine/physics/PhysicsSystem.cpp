@@ -35,6 +35,8 @@ VANTORA_COMPONENT(Rigidbody) {
     f.Field("angularDrag", &Rigidbody::angularDrag);
     f.Field("isKinematic", &Rigidbody::isKinematic);
     f.Field("useGravity", &Rigidbody::useGravity);
+    // Sum of the freeze flags: position x 2, y 4, z 8; rotation x 16, y 32, z 64.
+    f.Field("constraints", &Rigidbody::constraints);
 }
 VANTORA_COMPONENT(CharacterJoint) {
     f.Field("connectedBody", &CharacterJoint::connectedBody);

@@ -188,6 +188,28 @@ void LevelBuilder::Build(LevelData& level) {
     }
 }
 
+namespace {
+// The ninja from its template, standing at the start (its body's centre half its height up).
+void SpawnNinja(World& world, const PlayerRigOptions& options) {
+    AssetSystem* assets = AssetSystem::Instance();
+    GameObject* ninja =
+        assets ? assets->Database().Instantiate("templates/player/ninja", nullptr, world) : nullptr;
+    if (!ninja) {
+        // Without the catalogue's template (a tool or test world), the same ninja built in code.
+        PlayerRig::SpawnPlayer(world, options);
+        return;
+    }
+    const auto* capsule = ninja->GetComponent<CapsuleCollider>();
+    const float halfHeight = capsule ? capsule->height * 0.5f : 0.9f;
+    ninja->GetTransform().SetPositionAndRotation(options.position + Vector3{0, halfHeight, 0},
+                                                 QuaternionFromYaw(options.yaw));
+    if (auto* player = ninja->GetComponent<PlayerController>()) {
+        player->stealthWhenStanding = options.stealthWhenStanding;
+        if (player->defaultSkin.Empty()) player->defaultSkin.address = options.defaultSkin;
+    }
+}
+}  // namespace
+
 void LevelBuilder::Populate(LevelData& level) {
     World& world = level.GetWorld();
     Transform& root = level.GetTransform();
@@ -217,7 +239,7 @@ void LevelBuilder::Populate(LevelData& level) {
                                         ObjectTemplate::FromAddress("templates/fx/bullet", "BulletPool"),
                                         ObjectTemplate::FromAddress("templates/fx/coin", "CoinPool"));
         PlayerRig::SpawnCameraRig(world, options);
-        PlayerRig::SpawnPlayer(world, options);
+        SpawnNinja(world, options);
     }
 }
 
