@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/engine/animation/TestRig.h"
 
 #include <string>
 #include <vector>
@@ -11,26 +12,8 @@
 namespace vantora {
 namespace {
 
-// The humanoid rig as the model factory builds it: limbs hanging along -Y, facing +Z.
 GameObject& BuildRig(World& world, const char* name = "Model") {
-    GameObject& root = world.CreateGameObject(name);
-    auto add = [&](const char* n, GameObject& parent, Vector3 p) -> GameObject& {
-        GameObject& g = world.CreateGameObject(n, &parent.GetTransform());
-        g.GetTransform().SetLocalPosition(p);
-        return g;
-    };
-    GameObject& hips = add("Hips", root, {0, 1.0f, 0});
-    GameObject& spine = add("Spine", hips, {0, 0.2f, 0});
-    add("Head", spine, {0, 0.45f, 0});
-    for (const char* side : {"L", "R"}) {
-        const float x = side[0] == 'L' ? -1.0f : 1.0f;
-        GameObject& upper = add((std::string("ArmUpper.") + side).c_str(), spine, {0.25f * x, 0.35f, 0});
-        GameObject& lower = add((std::string("ArmLower.") + side).c_str(), upper, {0, -0.3f, 0});
-        add((std::string("Hand.") + side).c_str(), lower, {0, -0.28f, 0});
-        GameObject& leg = add((std::string("LegUpper.") + side).c_str(), hips, {0.1f * x, 0, 0});
-        add((std::string("LegLower.") + side).c_str(), leg, {0, -0.45f, 0});
-    }
-    return root;
+    return vantora::test::BuildHumanoidRig(world, name);
 }
 
 Transform& Joint(GameObject& root, const char* name) {

@@ -1,5 +1,6 @@
 // Per-frame costs of the presentation systems: posing guards, deriving input.
 #include <benchmark/benchmark.h>
+#include "tests/engine/animation/TestRig.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/HumanoidAnimation.h"
@@ -10,24 +11,7 @@ namespace vantora {
 namespace {
 
 GameObject& Rig(World& world) {
-    GameObject& root = world.CreateGameObject("Guard");
-    auto add = [&](const char* n, GameObject& parent, Vector3 p) -> GameObject& {
-        GameObject& g = world.CreateGameObject(n, &parent.GetTransform());
-        g.GetTransform().SetLocalPosition(p);
-        return g;
-    };
-    GameObject& hips = add("Hips", root, {0, 1, 0});
-    GameObject& spine = add("Spine", hips, {0, 0.2f, 0});
-    add("Head", spine, {0, 0.45f, 0});
-    for (const char* side : {"L", "R"}) {
-        const float x = side[0] == 'L' ? -1.0f : 1.0f;
-        GameObject& upper = add((std::string("ArmUpper.") + side).c_str(), spine, {0.25f * x, 0.35f, 0});
-        GameObject& lower = add((std::string("ArmLower.") + side).c_str(), upper, {0, -0.3f, 0});
-        add((std::string("Hand.") + side).c_str(), lower, {0, -0.28f, 0});
-        GameObject& leg = add((std::string("LegUpper.") + side).c_str(), hips, {0.1f * x, 0, 0});
-        add((std::string("LegLower.") + side).c_str(), leg, {0, -0.45f, 0});
-    }
-    return root;
+    return vantora::test::BuildHumanoidRig(world, "Guard");
 }
 
 // One frame of N guards walking and shooting, two layers each, with look-at and a hand goal.
