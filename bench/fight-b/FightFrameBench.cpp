@@ -28,19 +28,7 @@
 using namespace vantora;
 using namespace vantora::game;
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -177,7 +165,7 @@ void BM_FightFrame(benchmark::State& state) {
                 b->GetTransform().SetPosition(guards[static_cast<std::size_t>(i)]->GetTransform().Position() +
                                               Vector3{0, 3, 0});
     };
-    const long before = gAllocations.load();
+    const long before = vantora::test::AllocationCount();
     long frames = 0;
     std::size_t nextChain = 0;
     for (auto _ : state) {
@@ -195,7 +183,7 @@ void BM_FightFrame(benchmark::State& state) {
     for (const auto& h : DedicatedObjectPooler::GetPoolerByString("BulletPool")->PooledObjects())
         flying += h.Get() && h->ActiveSelf() ? 1 : 0;
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+        static_cast<double>(vantora::test::AllocationCount() - before) / static_cast<double>(frames);
     state.counters["bullets_in_flight"] = flying;
     int alive = 0;
     for (std::size_t i = 5; i < guards.size(); ++i) alive += guards[i]->IsRagdoll() ? 0 : 1;

@@ -32,21 +32,7 @@
 using namespace vantora;
 using namespace vantora::game;
 
-// Heap allocations of the whole program, to report what a frame costs. (GCC mistakes the
-// malloc/free pair of a replaced operator new for a mismatch once it inlines them.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -261,12 +247,12 @@ void BM_FightFrame(benchmark::State& state) {
         ++frame;
     };
     for (int i = 0; i < 240; ++i) frameStep();  // cones unfold, patrols start, first chains
-    const long allocationsBefore = gAllocations.load();
+    const long allocationsBefore = vantora::test::AllocationCount();
     const int shotsBefore = shots;
     for (auto _ : state) frameStep();
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - allocationsBefore) / frames;
+        static_cast<double>(vantora::test::AllocationCount() - allocationsBefore) / frames;
     state.counters["shots_per_frame"] = static_cast<double>(shots - shotsBefore) / frames;
     state.counters["pooled_bullets"] = static_cast<double>(pool.PooledObjects().size());
     state.counters["chains_set_off"] = static_cast<double>(nextChain);

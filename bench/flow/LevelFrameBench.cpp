@@ -22,25 +22,7 @@
 #include "game/persistence/SaveState.h"
 #include "game/player/Input.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting replacements of the global allocator; GCC sees the pairing of the replaced new with
-// free() inside the library's inlined code and warns, wrongly for a replacement pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -119,14 +101,15 @@ void RunFrames(benchmark::State& state, int subLevel) {
         state.SkipWithError("the level did not start");
         return;
     }
-    const long before = gAllocations.load();
+    const long before = vantora::test::AllocationCount();
     long frames = 0;
     for (auto _ : state) {
         level.Frame();
         ++frames;
     }
     state.counters["allocs/frame"] =
-        frames ? static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames) : 0.0;
+        frames ? static_cast<double>(vantora::test::AllocationCount() - before) / static_cast<double>(frames)
+               : 0.0;
 }
 
 void BM_TutorialLevelFrame(benchmark::State& state) {

@@ -33,21 +33,7 @@
 using namespace vantora;
 using namespace vantora::game;
 
-// Heap allocations made by the whole program, to report how many a frame costs. (GCC mistakes
-// the malloc/free pair of a replaced operator new for a mismatch once it inlines them.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -235,10 +221,11 @@ void BM_StressFrame(benchmark::State& state) {
     if (fallback && IVisionQueries::Current() == physicsQueries.get())
         state.SkipWithError("fallback not in use");
     const std::uint64_t raysBefore = rays();
-    const long allocationsBefore = gAllocations.load();
+    const long allocationsBefore = vantora::test::AllocationCount();
     for (auto _ : state) world->Step(1.0f / 60.0f);
-    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
-                                         static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(vantora::test::AllocationCount() - allocationsBefore) /
+        static_cast<double>(state.iterations());
     // Share of guard-frames spent walking, over two more seconds (not timed).
     long walking = 0;
     std::vector<Vector3> last;

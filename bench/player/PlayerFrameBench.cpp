@@ -21,25 +21,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerRig.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting replacements of the global allocator; GCC sees the pairing of the replaced new with
-// free() inside the library's inlined code and warns, wrongly for a replacement pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -120,14 +102,14 @@ void BM_PlayerFrame(benchmark::State& state) {
         director.spark = makeTemplate("Spark");
 
         for (int i = 0; i < 600; ++i) world.Step(1.0f / 60.0f);  // warm up: pools and effects reach size
-        const long before = gAllocations.load();
+        const long before = vantora::test::AllocationCount();
         long frames = 0;
         for (auto _ : state) {
             world.Step(1.0f / 60.0f);
             ++frames;
         }
         state.counters["allocs_per_frame"] =
-            static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+            static_cast<double>(vantora::test::AllocationCount() - before) / static_cast<double>(frames);
         state.counters["effects"] = EffectManager::Instance()->EntryCount();
         state.counters["bullets"] = static_cast<double>(pool.PooledObjects().size());
     }
@@ -168,14 +150,14 @@ void BM_Tutorial2PlayerFrame(benchmark::State& state) {
         director.thumb = &thumb;
         director.spark = spark;
         for (int i = 0; i < 600; ++i) world.Step(1.0f / 60.0f);
-        const long before = gAllocations.load();
+        const long before = vantora::test::AllocationCount();
         long frames = 0;
         for (auto _ : state) {
             world.Step(1.0f / 60.0f);
             ++frames;
         }
         state.counters["allocs_per_frame"] =
-            static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+            static_cast<double>(vantora::test::AllocationCount() - before) / static_cast<double>(frames);
         state.counters["objects"] = static_cast<double>(world.ObjectCount());
     }
     ILevelHost::Unregister(&level);

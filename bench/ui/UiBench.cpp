@@ -9,31 +9,15 @@
 #include "BusyScreen.h"
 #include "engine/ui/Font.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/CountingAllocator.h"
 
 using namespace vantora;
 
 namespace {
 
 void ReportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/iter"] = benchmark::Counter(
+        static_cast<double>(vantora::test::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 // Layout, hit boxes and draw list of a HUD with 12 changing counters, a 30-row list, a popup
@@ -47,7 +31,7 @@ void BM_UiBuildBusyScreen(benchmark::State& state) {
         screen.Tick();
         ui.Build();
     }
-    const long before = gAllocations.load();
+    const long before = vantora::test::AllocationCount();
     for (auto _ : state) {
         screen.Tick();
         ui.Build();
@@ -76,7 +60,7 @@ void BM_TweenUpdate(benchmark::State& state) {
         }
     }
     tweens.Update(0.016f, 0.016f);
-    const long before = gAllocations.load();
+    const long before = vantora::test::AllocationCount();
     for (auto _ : state) {
         tweens.Update(1.0f / 60, 1.0f / 60);
         benchmark::DoNotOptimize(values.data());
@@ -100,7 +84,7 @@ void BM_RichTextLayout(benchmark::State& state) {
         "<size=24>Tap anywhere to continue to the next contract of this world.</size>";
     rich.Parse(markup);
     layout.Build(rich, s, 600, 300);
-    const long before = gAllocations.load();
+    const long before = vantora::test::AllocationCount();
     for (auto _ : state) {
         rich.Parse(markup);
         layout.Build(rich, s, 600, 300);
