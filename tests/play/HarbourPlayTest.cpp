@@ -74,7 +74,6 @@ TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoin
     Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
     ASSERT_NE(guard, nullptr);
     Transform& body = guard->GetTransform();
-    const int coinsBefore = SaveState::Cache().temporaryCurrency;
 
     // Wait hidden (standing still) below the east end of the patrol, for the guard to arrive
     // there and turn its back on the ninja.
@@ -89,6 +88,8 @@ TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoin
     EXPECT_EQ(guard->CurrentState(), Enemy::State::patrolling) << "the hidden ninja was noticed";
 
     // Follow it from behind until the sword has done its work.
+    rig.Frames(60);  // a coin lying on the way in has landed by now
+    const int coinsBefore = SaveState::Cache().temporaryCurrency;
     bool seen = false;
     const bool killed = rig.Frames(15 * 60, [&] {
         if (guard->HealthPoints() <= 0) return true;
