@@ -118,15 +118,16 @@ namespace {
 struct ScriptedRun {
     const char* level;
     std::vector<Vector3> stops;  // world positions before the exit
+    int coins;                   // coins lying on the way, picked up as the ninja passes
 };
 }  // namespace
 
 TEST_F(HarbourPlay, EveryHarbourLevelIsWonByAScriptedRun) {
     const ScriptedRun runs[] = {
-        {"levels/w1-1", {}},
-        {"levels/w1-2", {}},
-        {"levels/w1-3", {{10.5f, 0, -2.5f}}},  // the key first: it opens the door to the exit
-        {"levels/w1-4", {}},
+        {"levels/w1-1", {}, 1},
+        {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}}, 2},
+        {"levels/w1-3", {{10.5f, 0, -2.5f}}, 0},  // the key first: it opens the door to the exit
+        {"levels/w1-4", {}, 1},
     };
     for (const ScriptedRun& run : runs) {
         SetUp();
@@ -147,6 +148,7 @@ TEST_F(HarbourPlay, EveryHarbourLevelIsWonByAScriptedRun) {
             << run.level << ": not won; the ninja stands at " << rig.Ninja()->Position().x << ", "
             << rig.Ninja()->Position().z << " with health " << rig.Ninja()->HealthPoints();
         EXPECT_EQ(rig.Sent("level_lost"), 0) << run.level;
+        EXPECT_GE(SaveState::Cache().temporaryCurrency, run.coins * 2 * 2) << run.level;
         std::printf("%s won with health %d\n", run.level, rig.Ninja()->HealthPoints());
     }
 }
