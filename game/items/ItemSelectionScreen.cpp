@@ -113,24 +113,27 @@ void ItemSelectionScreen::Build() {
     titleText = &AddLabel(title, "", 76, kGold);
     titleText->bold = true;
 
+    GameObject& balance = Centred(world, "Balance", root, {0.5f, 1}, {0, -320}, {800, 80});
+    balanceText = &AddLabel(balance, "", 50, kGold);
+
     GameObject& boxes = Stretched(world, "ItemBoxes", root);
     itemBoxParent = &boxes;
 
     Handle<ItemSelectionScreen> self(this);
-    Button& reroll = AddButton(world, "RerollButton", root, {0.5f, 0}, {-235, 400}, {430, 140},
+    Button& reroll = AddButton(world, "RerollButton", root, {0.5f, 0}, {-235, 300}, {430, 140},
                                Localisation::Get("items.reroll"), kQuiet);
     reroll.onClick.Subscribe([self] {
         if (auto* s = self.Get()) s->RequestReroll();
     });
     rerollButton = &reroll.GetGameObject();
     Button& coins =
-        AddButton(world, "CurrencyAdButton", root, {0.5f, 0}, {235, 400}, {430, 140},
+        AddButton(world, "CurrencyAdButton", root, {0.5f, 0}, {235, 300}, {430, 140},
                   Localisation::Get("items.coinOffer", {std::to_string(currencyOfferAmount)}), kGold);
     coins.onClick.Subscribe([self] {
         if (auto* s = self.Get()) s->RequestCurrencyForAd();
     });
     currencyAdButton = &coins.GetGameObject();
-    Button& next = AddButton(world, "ContinueButton", root, {0.5f, 0}, {0, 220}, {600, 140},
+    Button& next = AddButton(world, "ContinueButton", root, {0.5f, 0}, {0, 130}, {600, 140},
                              Localisation::Get("items.continue"), kGreen);
     next.onClick.Subscribe([self] {
         if (auto* s = self.Get()) s->CloseAndStartLevel();
@@ -206,6 +209,13 @@ void ItemSelectionScreen::OnEnable() {
 
 void ItemSelectionScreen::Update() {
     if (pending_ && ItemCache::Initialized()) Fill(pendingReset_, pendingOverride_);
+    // The balance the prices are compared with; the text changes only when the coins do.
+    const SaveState::State& r = SaveState::Current();
+    const int coins = r.currency + r.cache.temporaryCurrency;
+    if (Label* b = balanceText.Get(); b && coins != shownBalance_) {
+        shownBalance_ = coins;
+        b->SetText(Localisation::Get("coins.count", {std::to_string(coins)}));
+    }
 }
 
 void ItemSelectionScreen::Set(bool isSublevelOffer, bool isReset, bool overrideDoReset) {

@@ -64,6 +64,7 @@ class ItemSelectionScreen : public Component, public IItemSelectionScreen, publi
     Handle<GameObject> itemBoxParent;
     Handle<GameObject> rerollButton, continueButton, currencyAdButton;
     Handle<Label> titleText;
+    Handle<Label> balanceText;  // the player's coins
     std::shared_ptr<AudioClip> acquireSound, unlockSound;
 
   private:
@@ -81,6 +82,7 @@ class ItemSelectionScreen : public Component, public IItemSelectionScreen, publi
     bool pending_ = false;
     bool pendingReset_ = false, pendingOverride_ = false;
     bool closed_ = false;
+    int shownBalance_ = -1;  // the balance the text shows; -1 before the first frame
 };
 
 }  // namespace vantora::game
