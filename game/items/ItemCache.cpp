@@ -15,8 +15,11 @@
 namespace vantora::game {
 namespace {
 
+// By GUID: the ninja's weapon item and the catalogue's may be separate loads of one definition.
 bool Contains(const std::vector<ItemCache::ItemPtr>& list, const ItemCache::ItemPtr& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
+    return std::any_of(list.begin(), list.end(), [&](const ItemCache::ItemPtr& i) {
+        return i == item || (i && i->GUID == item->GUID);
+    });
 }
 
 ItemCache::ItemPtr FindIn(const std::vector<ItemCache::ItemPtr>& list, const std::string& guid) {
@@ -69,10 +72,6 @@ ItemCache::ItemCache() : seeds_(Random::Global().NextU64()) {
         auto r = assets->Database().Load<Weapon>(address);
         return r ? r.value : nullptr;
     };
-    itemsCleared_ = EventSubscription(SaveState::OnItemsCleared(), [this] {
-        duplicateCache.clear();
-        activeItems.clear();
-    });
 }
 
 ItemCache::~ItemCache() {
@@ -86,6 +85,11 @@ void ItemCache::Init() {
 
 ItemCache& ItemCache::Install(std::unique_ptr<ItemCache> cache) {
     instance = std::move(cache);
+    // The end of a run clears the run's items. The subscription calls no instance directly and
+    // is never removed at exit, when the record's events may already be gone.
+    static EventToken clearedToken = 0;
+    SaveState::OnItemsCleared().Unsubscribe(clearedToken);
+    clearedToken = SaveState::OnItemsCleared().Subscribe([] { ResetGameplay(); });
     IRunItems::Register(instance.get());
     return *instance;
 }
@@ -288,7 +292,7 @@ bool ItemCache::Eligible(const ItemPtr& item) const {
         item->type == ItemObject::Type::WeaponUpgrade || item->type == ItemObject::Type::Booster;
     if (lasting && Contains(activeItems, item)) return false;
     if (Contains(duplicateCache, item)) return false;
-    return item != currentWeapon;
+    return !currentWeapon || currentWeapon->GUID != item->GUID;
 }
 
 ItemCache::ItemPtr ItemCache::DrawFrom(const std::vector<ItemPtr>& pool) {

@@ -153,7 +153,6 @@ class ItemCache : public IRunItems {
     Random seeds_;
     int pendingLoads_ = 0;
     ItemPtr loadedFallback_;
-    EventSubscription itemsCleared_;
 };
 
 }  // namespace vantora::game
