@@ -297,6 +297,17 @@ struct PhysicsWorld::Impl {
             }
     }
 
+    // The hull of `count` spheres of one radius. The radius is all margin, as in Bullet's own
+    // sphere and capsule, so contacts are found on the centres (cheap) rather than by the
+    // penetration solver.
+    static std::unique_ptr<btConvexShape> RoundHull(const btVector3* centres, btScalar radius, int count) {
+        btScalar radii[2] = {radius, radius};
+        auto hull = std::make_unique<btMultiSphereShape>(centres, radii, count);
+        hull->setMargin(radius);
+        hull->recalcLocalAabb();
+        return hull;
+    }
+
     void BuildShape(ColliderRec& r, const ShapeDesc& s) {
         r.shape = s;
         // A shape off its object's origin is built around its centre (a hull of points or of
@@ -328,7 +339,7 @@ struct PhysicsWorld::Impl {
             case ShapeDesc::Type::Sphere: {
                 const btScalar rad = std::max(s.radius, 1e-4f);
                 if (offset)
-                    r.convex = std::make_unique<btMultiSphereShape>(&c, &rad, 1);
+                    r.convex = RoundHull(&c, rad, 1);
                 else
                     r.convex = std::make_unique<btSphereShape>(rad);
                 break;
@@ -338,8 +349,7 @@ struct PhysicsWorld::Impl {
                 const btScalar half = std::max(s.height * 0.5f - rad, 0.0f);
                 if (offset) {
                     const btVector3 ends[2] = {c - btVector3(0, half, 0), c + btVector3(0, half, 0)};
-                    const btScalar radii[2] = {rad, rad};
-                    r.convex = std::make_unique<btMultiSphereShape>(ends, radii, 2);
+                    r.convex = RoundHull(ends, rad, 2);
                 } else {
                     r.convex = std::make_unique<btCapsuleShape>(rad, 2 * half);
                 }
