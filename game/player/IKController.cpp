@@ -62,6 +62,13 @@ void IKController::SetTargetPosition(Vector3 p, bool instant) {
         t->GetTransform().SetPosition(goal);
         return;
     }
+    // A new goal while on the way (the combat step asks every frame) moves the end of the running
+    // ease instead of starting over, so the target still arrives 0.1 s after it set off.
+    if (moveEase.active) {
+        moveEase.to = goal;
+        return;
+    }
+    if (t->GetTransform().Position() == goal) return;
     moveEase = {t->GetTransform().Position(), goal, 0.0f, true};
 }
 
@@ -80,8 +87,11 @@ void IKController::Update() {
         GameObject* t = target.Get();
         moveEase.elapsed += dt;
         const float k = Evaluate(vantora::Ease::OutQuad, std::min(1.0f, moveEase.elapsed / kEaseSeconds));
-        if (t) t->GetTransform().SetPosition(moveEase.from + (moveEase.to - moveEase.from) * k);
-        if (!t || moveEase.elapsed >= kEaseSeconds) moveEase.active = false;
+        const bool done = moveEase.elapsed >= kEaseSeconds;
+        if (t)
+            t->GetTransform().SetPosition(done ? moveEase.to
+                                               : moveEase.from + (moveEase.to - moveEase.from) * k);
+        if (!t || done) moveEase.active = false;
     }
 }
 

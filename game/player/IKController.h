@@ -26,7 +26,8 @@ class IKController : public Component, public AnimatorIKReceiver {
     void SetTarget(GameObject* t);
     // Nothing when the weight is already `weight`; else set at once or eased over 0.1 s.
     void SetIKWeight(float weight, bool instant);
-    // Moves the target to (p.x, p.y + targetStartHeight, p.z), at once or over 0.1 s.
+    // Moves the target to (p.x, p.y + targetStartHeight, p.z), at once or over 0.1 s; a new goal
+    // during a move becomes that move's end.
     void SetTargetPosition(Vector3 p, bool instant);
 
     GameObject* Target() const { return target.Get(); }
