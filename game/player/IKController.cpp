@@ -107,9 +107,11 @@ void IKController::OnAnimatorIK(Animator& a, int) {
     Vector3 look = aim - Vector3{0.0f, targetStartHeight, 0.0f} - GetTransform().Position();
     if (glm::dot(look, look) > 1e-8f)
         a.SetIKRotation(AvatarIKGoal::RightHand, LookRotation(glm::normalize(look)));
-    a.SetIKPositionWeight(AvatarIKGoal::LeftHand, singleHand ? 0.0f : IKweight);
-    if (GameObject* left = weaponLeftTransform.Get())
-        a.SetIKPosition(AvatarIKGoal::LeftHand, left->GetTransform().Position());
+    // Without a grip to hold (no ranged weapon yet) the left hand has nowhere to go: it is left to
+    // the animation rather than pulled toward a stale goal.
+    GameObject* left = weaponLeftTransform.Get();
+    a.SetIKPositionWeight(AvatarIKGoal::LeftHand, singleHand || !left ? 0.0f : IKweight);
+    if (left) a.SetIKPosition(AvatarIKGoal::LeftHand, left->GetTransform().Position());
 }
 
 }  // namespace vantora::game

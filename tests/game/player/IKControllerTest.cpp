@@ -132,6 +132,9 @@ TEST_F(IKControllerTest, TheAimingPassAimsHeadAndHandsAndTheArmReaches) {
         Animator* animator = ik.animator.Get();
         ASSERT_NE(animator, nullptr) << "the built model gets the ninja's animation set";
         ik.singleHand = singleHand;
+        GameObject& grip = world->CreateGameObject("LeftHand");
+        grip.GetTransform().SetPosition({0.3f, 1.2f, 0.6f});
+        ik.weaponLeftTransform.Reset(&grip);
         ik.SetTargetPosition({1.5f, 0, 2}, true);
         Transform* hand = FindBelow(ik.GetTransform(), "Hand.R");
         ASSERT_NE(hand, nullptr);
@@ -149,6 +152,10 @@ TEST_F(IKControllerTest, TheAimingPassAimsHeadAndHandsAndTheArmReaches) {
         EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), singleHand ? 0.0f : 0.8f)
             << "single hand " << singleHand;
         EXPECT_LT(glm::distance(hand->Position(), aim), restDistance - 0.1f) << "the right arm reaches out";
+        // Without a grip the left hand is left to the animation.
+        ik.weaponLeftTransform.Reset();
+        Step();
+        EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), 0.0f);
     }
 }
 
