@@ -12,6 +12,7 @@
 #include "game/opponents/Enemy.h"
 #include "game/opponents/StatusDisplay.h"
 #include "tests/game/opponents/OpponentsFixture.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace vantora::game::testing {
 namespace {
@@ -125,6 +126,17 @@ TEST_F(StatusDisplayTest, ShrinksThenGrowsBackThenPulsesWithoutEnd) {
     }
     EXPECT_TRUE(d.RunningAnimation().IsActive());
     EXPECT_EQ(d.InitialSize(), Vector3{0.5f});
+}
+
+TEST_F(StatusDisplayTest, PulsingIconsAllocateNothingFromFrameToFrame) {
+    std::vector<StatusDisplay*> icons;
+    for (int i = 0; i < 10; ++i) icons.push_back(&AddIcon(false));
+    for (std::size_t i = 0; i < icons.size(); ++i) icons[i]->SetState(i % 2 ? S::alarmed : S::investigating);
+    StepSeconds(0.5f);
+    const long before = vantora::test::AllocationCount();
+    StepSeconds(2.0f);
+    EXPECT_EQ(vantora::test::AllocationCount() - before, 0);
+    EXPECT_TRUE(icons[0]->RunningAnimation().IsActive());
 }
 
 TEST_F(StatusDisplayTest, TheSameStateAgainChangesNothing) {
