@@ -443,7 +443,9 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
         if (o.gameLayer) g->SetLayer(*o.gameLayer);
         if (o.tag) g->SetTag(*o.tag);
         if (o.isStatic) g->SetStatic(*o.isStatic);
-        if (!o.active.value_or(o.visible)) g->SetActive(false);
+        // What a level places shows unless it is hidden there, even when its template starts
+        // switched off (pooled things such as coins are authored that way).
+        g->SetActive(o.active.value_or(o.visible));
         byId[o.id] = g;
         data.objects_[o.id] = Handle<GameObject>(g);
         placed.push_back(g);

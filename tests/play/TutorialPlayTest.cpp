@@ -20,24 +20,14 @@
 #include "game/flow/StartScene.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
+#include "tests/play/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;
 
 namespace {
 
-// A game controller's stick the test moves frame by frame.
-class Stick : public InputSource {
-  public:
-    Vector2 value{0, 0};
-    void ReadFrame(RawInputFrame& f) override {
-        f = RawInputFrame{};
-        f.screenWidth = 540;
-        f.screenHeight = 960;
-        f.padConnected = true;
-        f.padStick = value;
-    }
-};
+using play::Stick;
 
 class TutorialPlay : public ::testing::Test {
   protected:
@@ -58,67 +48,37 @@ class TutorialPlay : public ::testing::Test {
 }  // namespace
 
 void TutorialPlay::PlayTheFirstLevelAndContinue() {
-    auto stickOwned = std::make_unique<Stick>();
-    Stick* stick = stickOwned.get();
-    app::RuntimeSettings settings;
-    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
-    settings.input = std::move(stickOwned);
-    app::Runtime runtime(std::move(settings));
-    ASSERT_TRUE(runtime.Valid()) << runtime.Error();
-    app::ScriptedBackend backend(true);
-    app::InstallBackend(backend);
-    GameManager& gm = BuildStartScene(runtime.GetWorld());
+    play::PlayRig rig;
+    ASSERT_TRUE(rig.runtime->Valid()) << rig.runtime->Error();
     std::vector<std::string> loaded;
-    gm.OnLevelLoaded.Subscribe([&](const std::string& scene) { loaded.push_back(scene); });
+    rig.gameManager->OnLevelLoaded.Subscribe([&](const std::string& scene) { loaded.push_back(scene); });
 
     // Start-up, the load, and the tutorial's own start (0.3 s after it shows).
-    int frame = 0;
-    auto frames = [&](int n, const std::function<bool()>& until) {
-        for (int i = 0; i < n && !until(); ++i, ++frame) runtime.Frame();
-        return until();
-    };
-    ASSERT_TRUE(frames(600, [&] {
-        return LevelController::Instance() && LevelController::Instance()->LevelStarted() &&
-               PlayerController::Instance();
-    })) << "the tutorial did not start";
+    ASSERT_TRUE(rig.StartLevel()) << "the tutorial did not start";
     ASSERT_EQ(loaded, std::vector<std::string>{"levels/tutorial-1"});
 
     // Walk the navigation mesh's path from the ninja to the exit.
-    GameObject* exit = runtime.GetWorld().Find("Exit");
+    GameObject* exit = rig.GetWorld().Find("Exit");
     ASSERT_NE(exit, nullptr);
-    const NavMesh* mesh = NavigationSystem::Get(runtime.GetWorld()).GetNavMesh();
-    ASSERT_NE(mesh, nullptr);
-    std::vector<Vector3> corners;
-    ASSERT_EQ(
-        mesh->FindPath(PlayerController::Instance()->Position(), exit->GetTransform().Position(), corners),
-        NavMeshPathStatus::PathComplete);
-    std::size_t next = 1;
-    const bool won = frames(60 * 40, [&] {
-        LevelController* lc = LevelController::Instance();
-        if (lc && lc->LevelEnded()) return true;
-        PlayerController* p = PlayerController::Instance();
-        if (!p) return false;
-        const Vector3 at = p->Position();
-        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f)
-            ++next;
-        const Vector2 to{corners[next].x - at.x, corners[next].z - at.z};
-        const float len = glm::length(to);
-        stick->value = len > 1e-4f ? to / len : Vector2{0, 0};
+    ASSERT_TRUE(rig.PlanTo(exit->GetTransform().Position()));
+    const bool won = rig.Frames(60 * 40, [&] {
+        if (rig.LevelEnded()) return true;
+        rig.SteerAlongPath(0.0f);
         return false;
     });
-    stick->value = {0, 0};
+    rig.stick->value = {0, 0};
     ASSERT_TRUE(won) << "the exit was not reached; the ninja stands at "
                      << PlayerController::Instance()->Position().x << ", "
                      << PlayerController::Instance()->Position().z;
-    lastWinFrame = frame;
+    lastWinFrame = rig.frame;
     lastWinPosition = PlayerController::Instance()->Position();
     EXPECT_EQ(SaveState::Current().currentSubLevel, 0)
         << "the position advances only when the player continues";
 
     // The win screen's Continue: the next level loads behind the loading screen.
-    frames(30, [] { return false; });
+    rig.Frames(30);
     LevelController::Instance()->PlaceholderContinue();
-    ASSERT_TRUE(frames(300, [&] { return loaded.size() == 2; }));
+    ASSERT_TRUE(rig.Frames(300, [&] { return loaded.size() == 2; }));
     EXPECT_EQ(loaded.back(), "levels/tutorial-2");
 
     // What is on disk says so.
@@ -151,54 +111,15 @@ namespace {
 // Starts the game at `level` (as the developer flag does) and walks the ninja along the
 // navigation mesh to the exit; true when the level was won.
 bool WalkToTheExit(const char* level) {
-    auto stickOwned = std::make_unique<Stick>();
-    Stick* stick = stickOwned.get();
-    app::RuntimeSettings settings;
-    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
-    settings.input = std::move(stickOwned);
-    app::Runtime runtime(std::move(settings));
-    app::ScriptedBackend backend(true);
-    app::InstallBackend(backend);
-    StartSceneSettings start;
-    start.levelOverride = level;
-    BuildStartScene(runtime.GetWorld(), start);
-    int frame = 0;
-    auto frames = [&](int n, const std::function<bool()>& until) {
-        for (int i = 0; i < n && !until(); ++i, ++frame) runtime.Frame();
-        return until();
-    };
-    if (!frames(600, [] {
-            return LevelController::Instance() && LevelController::Instance()->LevelStarted() &&
-                   PlayerController::Instance();
-        }))
-        return false;
-    GameObject* exit = runtime.GetWorld().Find("Exit");
-    const NavMesh* mesh = NavigationSystem::Get(runtime.GetWorld()).GetNavMesh();
-    if (!exit || !mesh) return false;
-    std::vector<Vector3> corners;
-    if (mesh->FindPath(PlayerController::Instance()->Position(), exit->GetTransform().Position(), corners) !=
-        NavMeshPathStatus::PathComplete)
-        return false;
-    std::size_t next = 1;
-    frames(60 * 60, [&] {
-        LevelController* lc = LevelController::Instance();
-        if (lc && lc->LevelEnded()) return true;
-        PlayerController* p = PlayerController::Instance();
-        if (!p) return false;
-        const Vector3 at = p->Position();
-        while (next + 1 < corners.size() && std::hypot(corners[next].x - at.x, corners[next].z - at.z) < 0.2f)
-            ++next;
-        const Vector2 to{corners[next].x - at.x, corners[next].z - at.z};
-        const float len = glm::length(to);
-        stick->value = len > 1e-4f ? to / len : Vector2{0, 0};
-        return false;
-    });
+    play::PlayRig rig(level);
+    if (!rig.StartLevel()) return false;
+    GameObject* exit = rig.GetWorld().Find("Exit");
+    if (!exit) return false;
+    rig.WalkTo(
+        exit->GetTransform().Position(), 60, [] { return false; }, 0.05f);
     // The outcome as the game reports it (deferred events go out on the following frames).
-    frames(5, [] { return false; });
-    const auto names = runtime.GetServices().analytics.SentNames();
-    const bool completed = std::find(names.begin(), names.end(), "level_completed") != names.end();
-    const bool lost = std::find(names.begin(), names.end(), "level_lost") != names.end();
-    return completed && !lost;
+    rig.Frames(5);
+    return rig.Sent("level_completed") == 1 && rig.Sent("level_lost") == 0;
 }
 }  // namespace
 

@@ -110,6 +110,11 @@ TEST(Level, ObjectsComeFromTemplatesWithOverridesRoutesAndReferences) {
     GameObject* hidden = level->ObjectById(4);
     ASSERT_NE(hidden, nullptr);
     EXPECT_FALSE(hidden->ActiveSelf());
+
+    // A template kept switched off for pools still shows where a level places it.
+    GameObject* pooled = level->ObjectById(6);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_TRUE(pooled->ActiveSelf());
 }
 
 TEST(Level, LoadSceneReplacesSceneObjectsButKeepsSurvivors) {

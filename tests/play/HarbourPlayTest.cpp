@@ -1,0 +1,187 @@
+// The shipped harbour levels played headless from their start: a guard that sees the ninja
+// shoots it down and the level is lost once; the ninja creeps up behind a patrolling guard,
+// cuts it down and collects the coins it drops; and every level is won by a scripted run.
+#include "tests/play/PlayRig.h"
+
+#include "game/opponents/Enemy.h"
+#include "game/persistence/SaveState.h"
+
+using namespace vantora;
+using namespace vantora::game;
+using namespace vantora::play;
+
+namespace {
+
+class HarbourPlay : public PlayTest {};
+
+Enemy* GuardNamed(World& world, const char* name) {
+    GameObject* g = world.Find(name);
+    return g ? g->GetComponent<Enemy>() : nullptr;
+}
+
+// Health the ninja had on each frame it changed.
+struct HealthTrace {
+    std::vector<int> values;
+    void Sample(int hp) {
+        if (values.empty() || values.back() != hp) values.push_back(hp);
+    }
+};
+
+}  // namespace
+
+namespace {
+// What a run of the shooting scenario came to.
+struct ShotDown {
+    HealthTrace health;
+    int lostAtFrame = -1;
+    Vector3 guardAt{0};  // where the guard stood 5 s after the loss
+    Vector3 ninjaAt{0};  // where the fallen ninja lay then
+};
+
+// The ninja walks into the guard's corridor on w1-1, 6 m down its patrol line and out of
+// sword reach, and keeps stepping on the spot so that it stays visible, until the level ends.
+void PlayShotDown(ShotDown& out) {
+    PlayRig rig("levels/w1-1");
+    ASSERT_TRUE(rig.StartLevel());
+    Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
+    ASSERT_NE(guard, nullptr);
+    ASSERT_EQ(guard->CurrentState(), Enemy::State::patrolling);
+    ASSERT_TRUE(rig.WalkTo({9.5f, 0, -3.5f}, 10));
+    ASSERT_TRUE(rig.WalkTo({8.5f, 0, -2.5f}, 5));
+    bool attacked = false;
+    int step = 0;
+    const bool ended = rig.Frames(60 * 60, [&] {
+        out.health.Sample(rig.Ninja()->HealthPoints());
+        attacked = attacked || guard->CurrentState() == Enemy::State::attacking;
+        rig.stick->value = {(step++ / 6) % 2 ? 1.0f : -1.0f, 0};
+        return rig.LevelEnded();
+    });
+    rig.stick->value = {0, 0};
+    ASSERT_TRUE(ended) << "the ninja was not shot down in a minute; health " << rig.Ninja()->HealthPoints();
+    out.lostAtFrame = rig.frame;
+    EXPECT_TRUE(attacked) << "the guard never turned to attacking";
+    EXPECT_EQ(rig.Ninja()->HealthPoints(), 0);
+    // Down in bullet-sized steps, never up again.
+    ASSERT_GE(out.health.values.size(), 3u);
+    EXPECT_EQ(out.health.values.front(), 100);
+    for (std::size_t i = 1; i < out.health.values.size(); ++i) {
+        EXPECT_LT(out.health.values[i], out.health.values[i - 1]);
+        EXPECT_EQ((out.health.values[i - 1] - out.health.values[i]) % guard->bulletDamage, 0);
+    }
+
+    // Lost once, never won, and the guard gets nothing more out of it.
+    rig.Frames(5 * 60);
+    EXPECT_EQ(rig.Sent("level_lost"), 1);
+    EXPECT_EQ(rig.Sent("level_completed"), 0);
+    EXPECT_EQ(rig.Ninja()->HealthPoints(), 0);
+    out.guardAt = guard->GetTransform().Position();
+    out.ninjaAt = rig.Ninja()->Position();
+}
+}  // namespace
+
+TEST_F(HarbourPlay, AGuardThatSeesTheNinjaShootsItDeadAndTheLevelIsLostOnce) {
+    ShotDown run;
+    PlayShotDown(run);
+}
+
+TEST_F(HarbourPlay, AFightPlaysTheSameTwice) {
+    // Bullets, hits, the ninja's fall and the guard's search after it, bit for bit.
+    ShotDown first, second;
+    PlayShotDown(first);
+    ASSERT_FALSE(HasFatalFailure());
+    TearDown();
+    SetUp();
+    PlayShotDown(second);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(second.lostAtFrame, first.lostAtFrame);
+    EXPECT_EQ(second.health.values, first.health.values);
+    EXPECT_EQ(second.guardAt.x, first.guardAt.x);
+    EXPECT_EQ(second.guardAt.z, first.guardAt.z);
+    EXPECT_EQ(second.ninjaAt.x, first.ninjaAt.x);
+    EXPECT_EQ(second.ninjaAt.z, first.ninjaAt.z);
+}
+
+TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoins) {
+    PlayRig rig("levels/w1-1");
+    ASSERT_TRUE(rig.StartLevel());
+    Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
+    ASSERT_NE(guard, nullptr);
+    Transform& body = guard->GetTransform();
+
+    // Wait hidden (standing still) below the east end of the patrol, for the guard to arrive
+    // there and turn its back on the ninja.
+    ASSERT_TRUE(rig.WalkTo({9.5f, 0, -3.6f}, 10));
+    bool cameAndWent = false, sawCome = false;
+    ASSERT_TRUE(rig.Frames(30 * 60, [&] {
+        const float x = body.Position().x;
+        sawCome = sawCome || x > 8.5f;
+        cameAndWent = sawCome && x < 8.0f && body.Forward().x < -0.9f;
+        return cameAndWent;
+    })) << "the guard never walked to the east end and back";
+    EXPECT_EQ(guard->CurrentState(), Enemy::State::patrolling) << "the hidden ninja was noticed";
+
+    // Follow it from behind until the sword has done its work.
+    rig.Frames(60);  // a coin lying on the way in has landed by now
+    const int coinsBefore = SaveState::Cache().temporaryCurrency;
+    bool seen = false;
+    const bool killed = rig.Frames(15 * 60, [&] {
+        if (guard->HealthPoints() <= 0) return true;
+        seen = seen || guard->CurrentState() == Enemy::State::attacking;
+        const Vector3 to = body.Position() - rig.Ninja()->Position();
+        const Vector2 flat{to.x, to.z};
+        rig.stick->value = glm::length(flat) > 0.6f ? flat / glm::length(flat) : Vector2{0, 0};
+        return false;
+    });
+    rig.stick->value = {0, 0};
+    ASSERT_TRUE(killed) << "the guard was not killed; it stands at " << body.Position().x << ", "
+                        << body.Position().z;
+    EXPECT_FALSE(seen) << "the guard saw the ninja coming";
+    EXPECT_EQ(rig.Ninja()->HealthPoints(), 100);
+    EXPECT_EQ(guard->CurrentState(), Enemy::State::dead);
+    EXPECT_EQ(rig.Level()->amountOfKilledEnemies, 1);
+
+    // Its coins hop out and fly to the ninja on their own: 5 coins of 2, doubled by the level.
+    rig.Frames(4 * 60);
+    EXPECT_EQ(SaveState::Cache().temporaryCurrency - coinsBefore, guard->dropCoins * 2 * 2);
+    EXPECT_FALSE(rig.LevelEnded());
+}
+
+namespace {
+// A scripted run: stops to walk along the navigation mesh, in order, then the exit.
+struct ScriptedRun {
+    const char* level;
+    std::vector<Vector3> stops;  // world positions before the exit
+    int coins;                   // coins lying on the way, picked up as the ninja passes
+};
+}  // namespace
+
+TEST_F(HarbourPlay, EveryHarbourLevelIsWonByAScriptedRun) {
+    const ScriptedRun runs[] = {
+        {"levels/w1-1", {}, 1},
+        {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}}, 2},
+        {"levels/w1-3", {{10.5f, 0, -2.5f}}, 0},  // the key first: it opens the door to the exit
+        {"levels/w1-4", {}, 1},
+    };
+    for (const ScriptedRun& run : runs) {
+        SetUp();
+        PlayRig rig(run.level);
+        ASSERT_TRUE(rig.StartLevel()) << run.level;
+        for (const Vector3& stop : run.stops)
+            EXPECT_TRUE(rig.WalkTo(stop, 30)) << run.level << ": a stop at " << stop.x << ", " << stop.z;
+        if (std::string(run.level) == "levels/w1-3") {
+            rig.Frames(60);  // the key flies in
+            EXPECT_TRUE(rig.Ninja()->HasKey()) << "the key was not picked up";
+        }
+        GameObject* exit = rig.GetWorld().Find("Exit");
+        ASSERT_NE(exit, nullptr) << run.level;
+        rig.WalkTo(
+            exit->GetTransform().Position(), 60, [] { return false; }, 0.05f);
+        rig.Frames(5);
+        EXPECT_EQ(rig.Sent("level_completed"), 1)
+            << run.level << ": not won; the ninja stands at " << rig.Ninja()->Position().x << ", "
+            << rig.Ninja()->Position().z << " with health " << rig.Ninja()->HealthPoints();
+        EXPECT_EQ(rig.Sent("level_lost"), 0) << run.level;
+        EXPECT_GE(SaveState::Cache().temporaryCurrency, run.coins * 2 * 2) << run.level;
+        std::printf("%s won with health %d\n", run.level, rig.Ninja()->HealthPoints());
+    }
+}
