@@ -17,6 +17,7 @@
 #include "engine/render/Models.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/SoundAddress.h"
 #include "game/mechanisms/Exit.h"
@@ -114,6 +115,9 @@ void MakeExit(GameObject& exit) {
         if (!sound) {
             sound = &exit.AddComponent<AudioSource>();
             sound->SetClip(LoadClipAt({"sounds/exit_teleport"}, "Exit", "teleportSound"));
+            // Heard as a sound effect: the player's sound-effects switch mutes it.
+            if (GameManager* gm = GameManager::Instance(); gm && gm->audioMixer)
+                sound->SetOutputAudioMixerGroup(gm->audioMixer->FindGroup("SFX"));
         }
         pad.teleportSound.Reset(sound);
     }

@@ -10,7 +10,9 @@
 #include "engine/assets/LevelData.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/flow/LevelBuilder.h"
 #include "game/mechanisms/Door.h"
+#include "game/mechanisms/Exit.h"
 #include "game/mechanisms/LaserGate.h"
 #include "game/mechanisms/LaserGatePatrol.h"
 #include "game/mechanisms/LaserWallCollider.h"
@@ -44,7 +46,7 @@ class ShippedMechanismsTest : public MechanismsTest {
     }
     // The level's objects, with its walls as one static collider.
     void Load(const char* address) {
-        LevelData* level = Db().InstantiateLevel(address, *world);
+        level = Db().InstantiateLevel(address, *world);
         ASSERT_NE(level, nullptr) << address;
         ASSERT_TRUE(Db().Problems().Empty()) << Db().Problems().ToString();
         std::vector<WallBox> boxes;
@@ -57,6 +59,7 @@ class ShippedMechanismsTest : public MechanismsTest {
         Step();
     }
     AssetSystem* assets = nullptr;
+    LevelData* level = nullptr;
 };
 
 TEST_F(ShippedMechanismsTest, TemplatesComeWiredUp) {
@@ -147,6 +150,23 @@ TEST_F(ShippedMechanismsTest, Harbour2sButtonSwitchesOffTheGateAtTheExitRoom) {
     Step();
     EXPECT_EQ(button.currentState, PowerButton::State::off);
     EXPECT_FALSE(gate.laser->ActiveInHierarchy());
+}
+
+TEST_F(ShippedMechanismsTest, ALevelsExitIsAnExitPadWithItsSoundThatTheNinjaPlays) {
+    Load("levels/w1-1");
+    LevelBuilder::Populate(*level);
+    GameObject* exitObject = world->Find("Exit");
+    ASSERT_NE(exitObject, nullptr);
+    Exit* exit = exitObject->GetComponent<Exit>();
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->teleportSound);
+    EXPECT_TRUE(exit->teleportSound->Clip()) << "the teleport sound loads";
+    PlayerController* ninja = PlayerController::Instance();
+    ASSERT_NE(ninja, nullptr) << "the level's ninja";
+    Step();
+    EXPECT_FALSE(exit->teleportSound->IsPlaying());
+    ninja->EnterTrigger(*exitObject);
+    EXPECT_TRUE(exit->teleportSound->IsPlaying());
 }
 
 }  // namespace
