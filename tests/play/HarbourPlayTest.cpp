@@ -29,36 +29,44 @@ struct HealthTrace {
 
 }  // namespace
 
-TEST_F(HarbourPlay, AGuardThatSeesTheNinjaShootsItDeadAndTheLevelIsLostOnce) {
+namespace {
+// What a run of the shooting scenario came to.
+struct ShotDown {
+    HealthTrace health;
+    int lostAtFrame = -1;
+    Vector3 guardAt{0};  // where the guard stood 5 s after the loss
+    Vector3 ninjaAt{0};  // where the fallen ninja lay then
+};
+
+// The ninja walks into the guard's corridor on w1-1, 6 m down its patrol line and out of
+// sword reach, and keeps stepping on the spot so that it stays visible, until the level ends.
+void PlayShotDown(ShotDown& out) {
     PlayRig rig("levels/w1-1");
     ASSERT_TRUE(rig.StartLevel());
     Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
     ASSERT_NE(guard, nullptr);
     ASSERT_EQ(guard->CurrentState(), Enemy::State::patrolling);
-
-    // Up through the gap into the guard's corridor, 6 m down its patrol line, out of sword
-    // reach; then keep stepping on the spot so that the ninja stays visible.
     ASSERT_TRUE(rig.WalkTo({9.5f, 0, -3.5f}, 10));
     ASSERT_TRUE(rig.WalkTo({8.5f, 0, -2.5f}, 5));
-    HealthTrace health;
     bool attacked = false;
     int step = 0;
     const bool ended = rig.Frames(60 * 60, [&] {
-        health.Sample(rig.Ninja()->HealthPoints());
+        out.health.Sample(rig.Ninja()->HealthPoints());
         attacked = attacked || guard->CurrentState() == Enemy::State::attacking;
         rig.stick->value = {(step++ / 6) % 2 ? 1.0f : -1.0f, 0};
         return rig.LevelEnded();
     });
     rig.stick->value = {0, 0};
     ASSERT_TRUE(ended) << "the ninja was not shot down in a minute; health " << rig.Ninja()->HealthPoints();
+    out.lostAtFrame = rig.frame;
     EXPECT_TRUE(attacked) << "the guard never turned to attacking";
     EXPECT_EQ(rig.Ninja()->HealthPoints(), 0);
     // Down in bullet-sized steps, never up again.
-    ASSERT_GE(health.values.size(), 3u);
-    EXPECT_EQ(health.values.front(), 100);
-    for (std::size_t i = 1; i < health.values.size(); ++i) {
-        EXPECT_LT(health.values[i], health.values[i - 1]);
-        EXPECT_EQ((health.values[i - 1] - health.values[i]) % guard->bulletDamage, 0);
+    ASSERT_GE(out.health.values.size(), 3u);
+    EXPECT_EQ(out.health.values.front(), 100);
+    for (std::size_t i = 1; i < out.health.values.size(); ++i) {
+        EXPECT_LT(out.health.values[i], out.health.values[i - 1]);
+        EXPECT_EQ((out.health.values[i - 1] - out.health.values[i]) % guard->bulletDamage, 0);
     }
 
     // Lost once, never won, and the guard gets nothing more out of it.
@@ -66,6 +74,31 @@ TEST_F(HarbourPlay, AGuardThatSeesTheNinjaShootsItDeadAndTheLevelIsLostOnce) {
     EXPECT_EQ(rig.Sent("level_lost"), 1);
     EXPECT_EQ(rig.Sent("level_completed"), 0);
     EXPECT_EQ(rig.Ninja()->HealthPoints(), 0);
+    out.guardAt = guard->GetTransform().Position();
+    out.ninjaAt = rig.Ninja()->Position();
+}
+}  // namespace
+
+TEST_F(HarbourPlay, AGuardThatSeesTheNinjaShootsItDeadAndTheLevelIsLostOnce) {
+    ShotDown run;
+    PlayShotDown(run);
+}
+
+TEST_F(HarbourPlay, AFightPlaysTheSameTwice) {
+    // Bullets, hits, the ninja's fall and the guard's search after it, bit for bit.
+    ShotDown first, second;
+    PlayShotDown(first);
+    ASSERT_FALSE(HasFatalFailure());
+    TearDown();
+    SetUp();
+    PlayShotDown(second);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(second.lostAtFrame, first.lostAtFrame);
+    EXPECT_EQ(second.health.values, first.health.values);
+    EXPECT_EQ(second.guardAt.x, first.guardAt.x);
+    EXPECT_EQ(second.guardAt.z, first.guardAt.z);
+    EXPECT_EQ(second.ninjaAt.x, first.ninjaAt.x);
+    EXPECT_EQ(second.ninjaAt.z, first.ninjaAt.z);
 }
 
 TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoins) {
