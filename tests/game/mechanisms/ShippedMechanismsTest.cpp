@@ -17,6 +17,7 @@
 #include "game/mechanisms/LaserGatePatrol.h"
 #include "game/mechanisms/LaserWallCollider.h"
 #include "game/mechanisms/PowerButton.h"
+#include "game/opponents/Enemy.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
 
 namespace vantora::game::testing {
@@ -150,6 +151,27 @@ TEST_F(ShippedMechanismsTest, Harbour2sButtonSwitchesOffTheGateAtTheExitRoom) {
     Step();
     EXPECT_EQ(button.currentState, PowerButton::State::off);
     EXPECT_FALSE(gate.laser->ActiveInHierarchy());
+}
+
+TEST_F(ShippedMechanismsTest, AGuardInTheBeamTakesTicksUntilItFallsAndNoneAfter) {
+    GameObject* gate = Make("templates/mechanisms/laser-gate");
+    GameObject* guard = Make("templates/guards/pistol-guard");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(guard, nullptr);
+    Enemy& enemy = *guard->GetComponent<Enemy>();
+    enemy.healthPoints = 25;  // three ticks of the shipped gate's 10
+    guard->GetTransform().SetPosition({4, 0, 0});
+    StepSeconds(0.5f);
+    ASSERT_EQ(enemy.HealthPoints(), 25);
+    guard->GetTransform().SetPosition({0, 0, 0});
+    StepSeconds(0.5f);
+    EXPECT_EQ(enemy.HealthPoints(), 15) << "hit at once on walking in";
+    StepSeconds(2.2f);
+    EXPECT_LE(enemy.HealthPoints(), 0) << "down after the third tick";
+    const int after = enemy.HealthPoints();
+    StepSeconds(3);
+    EXPECT_EQ(enemy.HealthPoints(), after) << "no tick on the fallen guard or its limbs";
+    EXPECT_FALSE(gate->GetComponent<LaserGate>()->IsDamaging(&enemy));
 }
 
 TEST_F(ShippedMechanismsTest, ALevelsExitIsAnExitPadWithItsSoundThatTheNinjaPlays) {
