@@ -147,7 +147,7 @@ GameObject& ResultCanvas(World& world, std::string name, Label** title, std::str
     Canvas& canvas = ui::ScreenCanvas(world, std::move(name), 40);
     GameObject& root = canvas.GetGameObject();
     GameObject& dim = ui::Stretched(world, "Dim", &root.GetTransform());
-    ui::AddImage(dim, {0, 0, 0, 0.7f});
+    ui::AddImage(dim, {0.02f, 0.02f, 0.04f, 0.88f});
     GameObject& heading = Centred(world, "Title", &root.GetTransform(), {0.5f, 0.82f}, {0, 0}, {1000, 170});
     Label& label = ui::AddLabel(heading, text, 96, color);
     label.bold = true;
@@ -351,18 +351,20 @@ GameObject& BuildWinScreen(World& world) {
 
     GameObject& progress = ui::Stretched(world, "ProgressPanel", r);
     Transform* p = &progress.GetTransform();
-    GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.66f}, {0, 0}, {560, 120});
-    screen.contractList = &row;
     Label* text = nullptr;
-    screen.previousWorldImage =
-        &WorldTile(world, "PreviousWorldImage", &row.GetTransform(), {-400, 0}, &text);
-    screen.previousWorldText = text;
-    screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {400, 0}, &text);
-    screen.nextWorldText = text;
+    // The cards first, so the row (and the next world's picture moving onto a card) draws above.
     screen.currentContract = &ContractCard(world, "CurrentContract", p, {0.5f, 0.5f}, {-230, 0}, &text);
     screen.currentContractText = text;
     screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
     screen.nextContractText = text;
+    GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.66f}, {0, 0}, {560, 120});
+    screen.contractList = &row;
+    screen.previousWorldImage =
+        &WorldTile(world, "PreviousWorldImage", &row.GetTransform(), {-400, 0}, &text);
+    screen.previousWorldText = text;
+    screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {400, 0}, &text);
+    text->SetText(Text("result.nextWorld"));  // stays when there is no next world
+    screen.nextWorldText = text;
     GameObject& unlocked = Centred(world, "WorldUnlockedText", p, {0.5f, 0.74f}, {0, 0}, {900, 100});
     ui::AddLabel(unlocked, Text("result.worldUnlocked"), 64, kGold).bold = true;
     unlocked.SetActive(false);

@@ -228,6 +228,8 @@ Routine WinScreen::ContractAnimation() {
                 tweens_.push_back(DoMoveTo(*rect, *target, 0.25f));
                 tweens_.push_back(DoSizeDelta(*rect, {128, 128}, 0.25f));
             }
+            // The new world takes the next contract's place.
+            tweens_.push_back(DoScale(next->GetTransform(), 0.0f, 0.25f));
         }
         co_await Wait::Seconds(0.25f);
         if (GameObject* text = worldUnlockedText.Get()) {
