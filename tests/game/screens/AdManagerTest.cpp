@@ -153,11 +153,12 @@ TEST_F(AdManagerTest, ANewRequestBeforeThePayoutReplacesTheWaitingOne) {
 }
 
 TEST_F(AdManagerTest, ASecondAdManagerDestroysItself) {
-    AdManager& second = AddManager(*world);
+    Handle<AdManager> second(AddManager(*world));
     Frames(1);
     EXPECT_EQ(AdManager::Instance(), ads);
     EXPECT_EQ(IRewardOffers::Current(), ads);
-    EXPECT_TRUE(second.IsDestroyed());
+    EXPECT_FALSE(second) << "the second one is gone";
+    EXPECT_TRUE(ads->fallback) << "the first keeps its fallback";
 }
 
 }  // namespace

@@ -191,6 +191,45 @@ TEST_F(ResultScreens, ContractEndCreditsCoinsRewardAndSixHundredAndShowsTheWorld
     }
 }
 
+TEST_F(ResultScreens, UnlockOfferComesFirstCanBeDeclinedAfterItsDelayAndIsAnsweredOnce) {
+    struct Toggle {
+        Toggle() {
+            WinScreen::unlockScreenFeatureToggle = true;
+            WinScreen::hasLockedItems = [] { return true; };
+        }
+        ~Toggle() {
+            WinScreen::unlockScreenFeatureToggle = false;
+            WinScreen::hasLockedItems = {};
+        }
+    } toggle;
+    Build(At(2));
+    Tap();
+    level->LevelWon();
+    auto* screen = level->winScreen->GetComponent<WinScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->unlockOfferShown);
+    EXPECT_TRUE(Shown(screen->itemUnlockPanel));
+    EXPECT_FALSE(Shown(screen->progressPanel));
+    EXPECT_EQ(Count("winscreen_show_item_unlock"), 1);
+    Seconds(1.9f);
+    EXPECT_FALSE(Shown(screen->declineItemUnlockText));
+    Seconds(0.2f);
+    EXPECT_TRUE(Shown(screen->declineItemUnlockText));
+    EXPECT_EQ(Count("winscreen_item_unlock_declined"), 1);
+
+    screen->Decline();
+    screen->Decline();
+    screen->ItemAcquired(false);  // a box answering after the decline
+    EXPECT_EQ(Count("itemUnlock_offer_declined"), 1);
+    EXPECT_FALSE(Shown(screen->declineItemUnlockText));
+    Seconds(1.4f);
+    EXPECT_TRUE(Shown(screen->progressPanel));
+    EXPECT_FALSE(Shown(screen->itemUnlockPanel));
+    Seconds(3.5f);
+    EXPECT_TRUE(screen->PlayButtonShown());
+    EXPECT_EQ(Count("winscreen_contract_progress"), 1);
+}
+
 TEST_F(ResultScreens, WinScreenCoinOfferPaysThreeHundredWithoutALevel) {
     SaveState::Cache().temporaryCurrency = 10;
     WinScreen::ReceiveCredits(true);
