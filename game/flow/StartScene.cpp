@@ -4,6 +4,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/FallbackAdvertisement.h"
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
@@ -144,6 +146,21 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     soundSource.SetOutputAudioMixerGroup(gm.audioMixer->Group(AudioMixerGroup::Kind::Sfx));
     gm.musicSource = &musicSource;
     gm.soundSource = &soundSource;
+
+    // The rewarded offers, with the fallback that grants a reward when no offer can be shown.
+    GameObject& adsObject = world.CreateGameObject("AdManager", &root.GetTransform());
+    auto& fallback = adsObject.AddComponent<FallbackAdvertisement>();
+    auto& ads = adsObject.AddComponent<AdManager>();
+    ads.fallback = &fallback;
+    Handle<GameManager> manager(gm);
+    auto toggle = [manager](bool on) {
+        if (GameManager* g = manager.Get()) g->ToggleAllAudio(on);
+    };
+    fallback.toggleAllAudio = toggle;
+    ads.toggleAllAudio = toggle;
+    ads.syncAudioAndSettings = [manager] {
+        if (GameManager* g = manager.Get()) g->SyncAudioAndSettings();
+    };
 
     BuildLoadingScreen(world, gm);
     BuildConsentScreen(world, gm);
