@@ -4,10 +4,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
 #include "game/flow/UiBuilder.h"
+#include "game/player/EngineTouchSource.h"
 #include "game/services/AdEventLogger.h"
 
 namespace vantora::game {
@@ -90,6 +92,11 @@ void BuildUpdatePrompt(World& world, GameManager& gm) {
 GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     if (!world.GetSystem<AdEventPump>()) world.AddSystem<AdEventPump>();
     LevelBuilder::BuildEveryLoadedLevel();
+    // A tap on a widget (the start screen's buttons) is the widget's, not the start of play.
+    EngineTouchSource::Shared().SetOverGuiTest([](Vector2 at) {
+        const UiSystem* ui = UiSystem::Current();
+        return ui && ui->IsPointerOverGameObject(at);
+    });
     GameObject& root = world.CreateGameObjectDeferred("GameManager");
     auto& gm = root.AddComponent<GameManager>();
     gm.worldListAddress.address = settings.worldListAddress;

@@ -93,7 +93,7 @@ void BuildAnnouncer(World& world, SkinUnlocker& unlocker, PhotoBooth& booth, con
     GameObject& name = Centred(world, "NinjaName", r, {0.5f, 0.78f}, {0, 0}, {960, 110});
     Label& nameLabel = ui::AddLabel(name, "", 72);
     Picture(world, r, stage, {0.5f, 0.53f}, {760, 760});
-    GameObject& contracts = Centred(world, "CompleteContracts", r, {0.5f, 0.31f}, {0, 0}, {960, 110});
+    GameObject& contracts = Centred(world, "CompleteContracts", r, {0.5f, 0.335f}, {0, 0}, {960, 110});
     Label& contractsLabel = ui::AddLabel(contracts, "", 46);
     SkinUnlockProgression& bar = ProgressBar(world, r, {0.5f, 0.24f}, true, unlocker);
     Button& ok = ui::AddButton(world, "Confirm", r, {0.5f, 0.11f}, {0, 0}, {520, 140},
@@ -152,10 +152,10 @@ BoothStage BuildBoothStage(World& world, std::string name, Vector3 at) {
     GameObject& root = world.CreateGameObject(std::move(name));
     root.GetTransform().SetPosition(at);
     GameObject& stand = world.CreateGameObject("ModelParent", &root.GetTransform());
-    stand.GetTransform().SetEulerAngles({0, 200, 0});  // three-quarter view, weapon hand to the front
+    stand.GetTransform().SetEulerAngles({0, 25, 0});  // three-quarter view towards the camera
     GameObject& cam = world.CreateGameObject("BoothCamera", &root.GetTransform());
-    cam.GetTransform().SetLocalPosition({0, 1.25f, 3.6f});
-    cam.GetTransform().LookAt(at + Vector3{0, 0.85f, 0});
+    cam.GetTransform().SetLocalPosition({0, 1.4f, 4.4f});
+    cam.GetTransform().LookAt(at + Vector3{0, 0.95f, 0});
     Camera& camera = cam.AddComponent<Camera>();
     stage.picture = std::make_shared<RenderTexture>(512, 512);
     camera.targetTexture = stage.picture;
@@ -189,7 +189,8 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     if (!rt) rt = &root.AddComponent<RectTransform>();
     rt->Stretch();
     Transform* r = &root.GetTransform();
-    ui::AddImage(ui::Stretched(world, "Dim", r), kDim);  // also keeps taps from starting the level
+    // Opaque over the start screen; also keeps taps from starting the level.
+    ui::AddImage(ui::Stretched(world, "Dim", r), {kDim.r, kDim.g, kDim.b, 1});
 
     BoothStage stage = BuildBoothStage(world, "SkinPreviewBooth", {540, 0, 500});
     selection.skinPreviewPhotoBooth = stage.root;
@@ -209,14 +210,19 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {940, 80});
     Label& descriptionLabel = ui::AddLabel(description, "", 40);
 
-    Button& select = ui::AddButton(world, "Select", r, {0.5f, 0.255f}, {0, 0}, {520, 120}, "", kAccent);
-    Button& coins =
-        ui::AddButton(world, "UnlockWithCoins", r, {0.5f, 0.255f}, {-280, 0}, {500, 120}, "", kGold);
-    Button& ad = ui::AddButton(world, "UnlockWithAd", r, {0.5f, 0.255f}, {280, 0}, {500, 120}, "", kGreen);
+    // The one button of the shown skin, or its two unlock buttons side by side.
+    GameObject& row = Centred(world, "Buttons", r, {0.5f, 0.255f}, {0, 0}, {1040, 120});
+    auto& rowLayout = row.AddComponent<HorizontalLayoutGroup>();
+    rowLayout.spacing = 40;
+    rowLayout.childAlignment = TextAnchor::MiddleCenter;
+    Transform* b = &row.GetTransform();
+    Button& select = ui::AddButton(world, "Select", b, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
+    Button& coins = ui::AddButton(world, "UnlockWithCoins", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
+    Button& ad = ui::AddButton(world, "UnlockWithAd", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
 
     GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {1040, 220});
     auto& layout = list.AddComponent<HorizontalLayoutGroup>();
-    layout.spacing = 16;
+    layout.spacing = 10;
     layout.childAlignment = TextAnchor::MiddleCenter;
 
     selection.skinEntryList = &list;
@@ -234,9 +240,9 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     selection.skinEntry = [](SkinSelection& s) -> SkinEntry& {
         World& w = s.GetGameObject().GetWorld();
         Transform* parent = s.skinEntryList ? &s.skinEntryList->GetTransform() : &s.GetTransform();
-        Button& b = ui::AddButton(w, "SkinEntry", parent, {0.5f, 0.5f}, {0, 0}, {190, 200}, "", kQuiet);
+        Button& b = ui::AddButton(w, "SkinEntry", parent, {0.5f, 0.5f}, {0, 0}, {160, 200}, "", kQuiet);
         Label& caption = CaptionOf(b);
-        caption.fontSize = 34;
+        caption.fontSize = 30;
         GameObject& face = Centred(w, "SkinPreview", &b.GetTransform(), {0.5f, 0.62f}, {0, 0}, {110, 110});
         Image& faceImage = ui::AddImage(face, {1, 1, 1, 0.85f});
         faceImage.raycastTarget = false;
