@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/content/ItemObject.h"
 #include "game/content/Weapon.h"
+#include "game/player/IKController.h"
 #include "game/skins/PlayerVisualsReferencer.h"
 #include "game/skins/SkinUnlocker.h"
 
@@ -124,6 +125,16 @@ Routine PhotoBooth::LoadWeapon(std::string weaponItem, Handle<PlayerVisualsRefer
                                                            GetGameObject().GetWorld())) {
             ToPhotoLayer(*m);
             currentWeapon.Reset(m);
+        }
+    }
+    // The booth aims at nothing: the arms keep the animation's pose.
+    if (auto* ik = dynamic_cast<IKController*>(v->myIKController.Get())) {
+        ik->singleHand = weapon.oneHand;
+        ik->SetIKWeight(0, true);
+        if (GameObject* m = currentWeapon.Get()) {
+            Transform* grip = m->GetTransform().Find("LeftHand");
+            if (!grip) grip = m->GetTransform().Find("Muzzle");
+            ik->weaponLeftTransform.Reset(grip ? &grip->GetGameObject() : m);
         }
     }
     if (int i = a->GetLayerIndex("Melee"); i >= 0) a->SetLayerWeight(i, ranged ? 0.0f : 1.0f);
