@@ -68,7 +68,7 @@ SkinUnlockProgression& ProgressBar(World& world, Transform* parent, Vector2 anch
     faceImage.raycastTarget = false;
     GameObject& percent = ui::Stretched(world, "Percentage", &root.GetTransform());
     Label& percentLabel = ui::AddLabel(percent, "0", 52);
-    GameObject& arrow = Centred(world, "TutorialArrow", &root.GetTransform(), {0.5f, 1}, {0, 70}, {60, 60});
+    GameObject& arrow = Centred(world, "TutorialArrow", &root.GetTransform(), {1, 0.5f}, {60, 0}, {50, 50});
     ui::AddImage(arrow, kGold).raycastTarget = false;
     arrow.SetActive(false);
     auto& bar = root.AddComponent<SkinUnlockProgression>();
@@ -154,8 +154,8 @@ BoothStage BuildBoothStage(World& world, std::string name, Vector3 at) {
     GameObject& stand = world.CreateGameObject("ModelParent", &root.GetTransform());
     stand.GetTransform().SetEulerAngles({0, 25, 0});  // three-quarter view towards the camera
     GameObject& cam = world.CreateGameObject("BoothCamera", &root.GetTransform());
-    cam.GetTransform().SetLocalPosition({0, 1.4f, 4.4f});
-    cam.GetTransform().LookAt(at + Vector3{0, 0.95f, 0});
+    cam.GetTransform().SetLocalPosition({0, 1.5f, 4.8f});
+    cam.GetTransform().LookAt(at + Vector3{0, 1.0f, 0});
     Camera& camera = cam.AddComponent<Camera>();
     stage.picture = std::make_shared<RenderTexture>(512, 512);
     camera.targetTexture = stage.picture;
