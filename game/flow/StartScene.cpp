@@ -8,7 +8,10 @@
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
+#include "game/flow/LevelController.h"
 #include "game/flow/UiBuilder.h"
+#include "game/items/IItemOfferHost.h"
+#include "game/items/ItemCache.h"
 #include "game/player/EngineTouchSource.h"
 #include "game/services/AdEventLogger.h"
 
@@ -87,6 +90,35 @@ void BuildUpdatePrompt(World& world, GameManager& gm) {
     root.SetActive(false);
 }
 
+// The item screens and the catalogue reach the level's director through this.
+class LevelItemOfferHost : public IItemOfferHost {
+  public:
+    bool HasLevel() const override { return LevelController::Instance() != nullptr; }
+    bool IsItemOfferScene() const override {
+        LevelController* l = LevelController::Instance();
+        return l && l->isItemOfferScene;
+    }
+    bool HasGameManager() const override { return GameManager::Instance() != nullptr; }
+    void StartLevel() override {
+        if (LevelController* l = LevelController::Instance()) l->StartLevel();
+    }
+    void PlaySound(const std::shared_ptr<AudioClip>& clip, float volume) override {
+        if (LevelController* l = LevelController::Instance()) l->PlaySound(clip, volume);
+    }
+    void PlayUIButtonSound() override {
+        if (LevelController* l = LevelController::Instance()) l->PlayUIButtonSound();
+    }
+    void IndicateLackOfCurrency() override {
+        if (LevelController* l = LevelController::Instance()) l->IndicateLackOfCurrency();
+    }
+    void RefreshCurrencyDisplay() override {
+        if (LevelController* l = LevelController::Instance()) l->RefreshCurrencyDisplay();
+    }
+    void HideLoadingScreen() override {
+        if (GameManager* gm = GameManager::Instance()) gm->ToggleLoadingScreen(false, true);
+    }
+};
+
 }  // namespace
 
 GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
@@ -97,6 +129,10 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
         const UiSystem* ui = UiSystem::Current();
         return ui && ui->IsPointerOverGameObject(at);
     });
+    // The item catalogue loads once per start; the item screens reach the level through the host.
+    static LevelItemOfferHost itemOfferHost;
+    IItemOfferHost::Register(&itemOfferHost);
+    ItemCache::Init();
     GameObject& root = world.CreateGameObjectDeferred("GameManager");
     auto& gm = root.AddComponent<GameManager>();
     gm.worldListAddress.address = settings.worldListAddress;
