@@ -28,6 +28,11 @@ void PhotoBooth::ToPhotoLayer(GameObject& g) {
     g.SetLayerRecursively(PhotoLayer());
 }
 
+void PhotoBooth::StopAiming(GameObject& model) {
+    if (auto* v = model.GetComponentInChildren<PlayerVisualsReferencer>(true))
+        if (auto* ik = dynamic_cast<IKController*>(v->myIKController.Get())) ik->SetIKWeight(0, true);
+}
+
 void PhotoBooth::OnDisable() {
     // Routines stop with the component; the model goes with them.
     ReleaseModel();
@@ -78,6 +83,7 @@ void PhotoBooth::Arrived(GameObject& model, std::shared_ptr<const PlayerSkinObje
         return;
     }
     ToPhotoLayer(model);
+    StopAiming(model);
     currentModel.Reset(&model);
     auto* visuals = model.GetComponentInChildren<PlayerVisualsReferencer>(true);
     Animator* animator = visuals ? visuals->myAnimator.Get() : nullptr;

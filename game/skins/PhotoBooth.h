@@ -44,6 +44,8 @@ class PhotoBooth : public Component {
     static int PhotoLayer();
     // Puts `g` and everything below it on the booth's layer.
     static void ToPhotoLayer(GameObject& g);
+    // A preview aims at nothing: its aiming weight goes to 0 so the pose is the animation's.
+    static void StopAiming(GameObject& model);
 
   private:
     void Replace(const PlayerSkinObject& skin, bool attack);
