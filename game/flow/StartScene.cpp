@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/FallbackAdvertisement.h"
 #include "game/flow/CutoutOverlay.h"
@@ -13,6 +14,7 @@
 #include "game/flow/UiBuilder.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemCache.h"
+#include "game/player/EngineTouchSource.h"
 #include "game/services/AdEventLogger.h"
 
 namespace vantora::game {
@@ -124,6 +126,11 @@ class LevelItemOfferHost : public IItemOfferHost {
 GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     if (!world.GetSystem<AdEventPump>()) world.AddSystem<AdEventPump>();
     LevelBuilder::BuildEveryLoadedLevel();
+    // A tap on a widget (the start screen's buttons) is the widget's, not the start of play.
+    EngineTouchSource::Shared().SetOverGuiTest([](Vector2 at) {
+        const UiSystem* ui = UiSystem::Current();
+        return ui && ui->IsPointerOverGameObject(at);
+    });
     // The item catalogue loads once per start; the item screens reach the level through the host.
     static LevelItemOfferHost itemOfferHost;
     IItemOfferHost::Register(&itemOfferHost);
