@@ -138,6 +138,13 @@ TEST_F(BossTest, AFanFliesOneShotAlongTheMuzzleAndTheOthersStepsToEitherSide) {
         EXPECT_TRUE(b->isEnemy && b->isSet);
         EXPECT_EQ(b->damage, boss.bulletDamage);
     }
+    // A fan leaves the muzzle together: its shots must not end one another there.
+    StepSeconds(0.5f);
+    for (Bullet* b : shots) {
+        EXPECT_TRUE(b->GetGameObject().ActiveSelf());
+        EXPECT_GT(glm::length(b->GetTransform().Position() - boss.weaponMuzzle->GetTransform().Position()),
+                  2.0f);
+    }
     StepSeconds(11);  // past the shots' lifetime
     boss.bulletSpread = 1;
     boss.Shoot();
