@@ -5,6 +5,7 @@
 
 #include "engine/scene/Time.h"
 #include "game/opponents/Boss.h"
+#include "game/persistence/SaveState.h"
 #include "game/player/CameraController.h"
 
 using namespace vantora;
@@ -23,8 +24,18 @@ Boss* FindBoss(World& world) {
 }  // namespace
 
 TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOnce) {
-    PlayRig rig("levels/w1-5");
+    // The saved position is the boss fight that closes the first harbour contract.
+    SaveState::Current().currentWorld = 1;
+    SaveState::Current().currentContract = 0;
+    SaveState::Current().currentSubLevel = 4;
+    SaveState::Save(false, false);
+    SaveState::Reset();
+    PlayRig rig;
+    // The start screen waits for a tap, which the stick cannot give: start as the tap would.
+    ASSERT_TRUE(rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
+    rig.Level()->StartLevel();
     ASSERT_TRUE(rig.StartLevel());
+    ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w1-5");
     Boss* boss = FindBoss(rig.GetWorld());
     ASSERT_NE(boss, nullptr);
     CameraController* cam = CameraController::Instance();
@@ -37,7 +48,7 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     rig.Frames(60);
     ASSERT_NE(rig.Level()->flyingText.Get(), nullptr);
     EXPECT_TRUE(rig.Level()->flyingText->GetGameObject().ActiveSelf());
-    EXPECT_EQ(rig.Level()->flyingText->GetText(), boss->displayName);
+    EXPECT_EQ(rig.Level()->flyingText->GetText(), "Harbour boss Draven");  // the contract's target
     ASSERT_TRUE(rig.Frames(4 * 60, [&] { return !boss->IntroRunning(); }));
     EXPECT_EQ(cam->FollowingObject(), &rig.Ninja()->GetGameObject());
     EXPECT_FALSE(rig.Level()->flyingText->GetGameObject().ActiveSelf());
@@ -45,13 +56,17 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     // Chase it along the navigation mesh: each blow that does not kill sends it running to the
     // next station, where the chase goes on.
     std::vector<int> healthSeen{boss->HealthPoints()};
-    bool ranAfterEveryHit = true;
+    bool ranAfterEveryHit = true, pipsMatched = true;
     int replan = 0;
     const bool killed = rig.Frames(90 * 60, [&] {
         if (boss->HealthPoints() != healthSeen.back()) {
             healthSeen.push_back(boss->HealthPoints());
-            if (boss->HealthPoints() > 0)
+            if (boss->HealthPoints() > 0) {
                 ranAfterEveryHit = ranAfterEveryHit && boss->CurrentState() == Boss::State::running;
+                int shown = 0;
+                for (const auto& pip : boss->HealthPips()) shown += pip.Get() && pip->ActiveSelf();
+                pipsMatched = pipsMatched && shown == boss->HealthPoints();
+            }
         }
         if (boss->HealthPoints() <= 0 || rig.LevelEnded()) return true;
         if (replan-- <= 0) {
@@ -72,6 +87,7 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
                         << rig.Ninja()->HealthPoints();
     EXPECT_EQ(healthSeen, (std::vector<int>{3, 2, 1, 0}));
     EXPECT_TRUE(ranAfterEveryHit);
+    EXPECT_TRUE(pipsMatched) << "a pip per health point left";
     EXPECT_EQ(boss->CurrentState(), Boss::State::dead);
     EXPECT_EQ(boss->currentBehaviour, 2);
     EXPECT_GT(rig.Ninja()->HealthPoints(), 0);
@@ -89,5 +105,5 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     EXPECT_EQ(rig.Sent("level_completed"), 1);
     EXPECT_EQ(rig.Sent("level_lost"), 0);
     EXPECT_EQ(rig.Level()->amountOfKilledEnemies, 1);
-    std::printf("boss killed with the ninja at health %d\n", rig.Ninja()->HealthPoints());
+    std::printf("boss killed on frame %d with the ninja at health %d\n", diedAt, rig.Ninja()->HealthPoints());
 }

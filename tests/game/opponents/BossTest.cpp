@@ -6,6 +6,7 @@
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/MovementAI.h"
+#include "game/opponents/MultiMovementAI.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/player/Bullet.h"
 #include "game/player/CombatEvents.h"
@@ -93,6 +94,20 @@ TEST_F(BossTest, AHitSendsItRunningToTheNextStationUnhurtableAndBlindUntilItArri
     EXPECT_EQ(boss.HealthPoints(), 1);
     EXPECT_EQ(boss.currentBehaviour, 2);
     EXPECT_EQ(boss.CurrentState(), Boss::State::running);
+}
+
+TEST_F(BossTest, AHitWithNoStationLeftKeepsItWatchingWhereItStandsAndStillHurtable) {
+    Boss& boss = SpawnBoss();
+    MultiMovementAI* stations = boss.GetGameObject().GetComponent<MultiMovementAI>();
+    ASSERT_NE(stations, nullptr);
+    stations->behaviours.resize(1);  // level data short of stations
+    StepSeconds(3);
+    boss.Damage(1, Vector3{0, 0, 5}, 10, false);
+    EXPECT_EQ(boss.HealthPoints(), 2);
+    EXPECT_EQ(boss.CurrentState(), Boss::State::guarding) << "it would run forever, unhurtable";
+    EXPECT_TRUE(boss.fieldOfView->Visible());
+    boss.Damage(2, Vector3{0, 0, 5}, 10, false);
+    EXPECT_EQ(boss.CurrentState(), Boss::State::dead);
 }
 
 TEST_F(BossTest, AFanFliesOneShotAlongTheMuzzleAndTheOthersStepsToEitherSide) {
