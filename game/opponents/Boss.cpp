@@ -165,7 +165,8 @@ Routine Boss::Intro() {
     }
     co_await Wait::Seconds(1.5f);
     if (ILevelHud* hud = ILevelHud::Current()) hud->ShowFlyingText(displayName, -1);
-    if (movementAI && multiMovement && !multiMovement->behaviours.empty())
+    // A blow that landed during the intro has already sent it on to a later station.
+    if (movementAI && multiMovement && !multiMovement->behaviours.empty() && currentBehaviour == 0)
         movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
     co_await Wait::Seconds(2.0f);
     if (LevelController* lc = LevelController::Instance()) lc->HideFlyingText();
@@ -343,11 +344,10 @@ void Boss::Shoot() {
     PlayClip(shootingClip);
     if (!shellClips.empty()) StartRoutine(ShellSoundLater());
     Transform& muzzle = weaponMuzzle.Get() ? weaponMuzzle->GetTransform() : GetTransform();
-    static thread_local std::vector<Vector3> directions;
-    ShotDirections(directions);
-    if (directions.empty()) return;
+    ShotDirections(shotDirections);
+    if (shotDirections.empty()) return;
     SweepFinishedShots();
-    for (const Vector3& d : directions)
+    for (const Vector3& d : shotDirections)
         if (glm::dot(d, d) > 0) FireShot(muzzle, d);
 }
 

@@ -128,6 +128,7 @@ class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
     std::shared_ptr<AudioClip> shootingClip, bodyImpactClip;
     std::shared_ptr<const ObjectTemplate> pipTemplate, deathTemplate, shotTemplate;
     std::vector<Handle<GameObject>> healthPips;
+    std::vector<Vector3> shotDirections;    // scratch of Shoot, kept for its capacity
     std::vector<Handle<GameObject>> shots;  // shots in flight or finished, swept on the next shot
     EffectHandle bloodEffect;
     RoutineHandle introRoutine, winRoutine;
