@@ -31,9 +31,9 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     SaveState::Save(false, false);
     SaveState::Reset();
     PlayRig rig;
-    // The start screen waits for a tap, which the stick cannot give: start as the tap would.
+    // The start screen (with the contract panel) waits for a tap.
     ASSERT_TRUE(rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
-    rig.Level()->StartLevel();
+    rig.Tap();
     ASSERT_TRUE(rig.StartLevel());
     ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w1-5");
     Boss* boss = FindBoss(rig.GetWorld());
