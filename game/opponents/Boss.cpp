@@ -1,0 +1,404 @@
+#include "game/opponents/Boss.h"
+
+#include "engine/animation/HumanoidAnimation.h"
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/localisation/Localisation.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Model.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Time.h"
+#include "game/content/ContractObject.h"
+#include "game/core/ILevelHud.h"
+#include "game/core/Utils.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/SoundAddress.h"
+#include "game/opponents/BossAnimatorReceiver.h"
+#include "game/opponents/Enemy.h"
+#include "game/opponents/MultiMovementAI.h"
+#include "game/persistence/PlayerPreferences.h"
+#include "game/player/CameraController.h"
+#include "game/player/ObjectTemplate.h"
+#include "game/player/PlayerController.h"
+#include "game/player/ShotSettings.h"
+
+namespace vantora::game {
+
+namespace {
+constexpr float kSlowMotion = 0.25f;
+constexpr float kWinDelayRealSeconds = 3.0f;
+constexpr float kIntroFov = 20.0f;
+constexpr float kDeathFov = 15.0f;
+
+std::vector<std::shared_ptr<AudioClip>> LoadClips(const std::vector<AssetRef>& refs, const std::string& owner,
+                                                  const char* field) {
+    std::vector<std::shared_ptr<AudioClip>> out;
+    for (const AssetRef& r : refs)
+        if (auto c = LoadClipAt(r, owner, field)) out.push_back(std::move(c));
+    return out;
+}
+
+std::shared_ptr<const ObjectTemplate> LoadTemplate(const AssetRef& ref, const std::string& user) {
+    if (ref.Empty()) return nullptr;
+    return ObjectTemplate::FromAddress(ref.address, user);
+}
+
+Vector3 FlatUnit(Vector3 v) {
+    v.y = 0;
+    const float len2 = glm::dot(v, v);
+    return len2 > 1e-12f ? v / std::sqrt(len2) : Vector3{0.0f};
+}
+}  // namespace
+
+void Boss::Awake() {
+    GameObject& me = GetGameObject();
+    const std::string owner = "Boss '" + me.Name() + "'";
+    movementAI = me.GetComponent<MovementAI>();
+    multiMovement = me.GetComponent<MultiMovementAI>();
+    if (!fieldOfView.Get()) fieldOfView.Reset(me.GetComponentInChildren<FieldOfView>(true));
+    if (!mainCollider.Get()) mainCollider.Reset(me.GetComponent<Collider>());
+    if (!mainBody.Get()) mainBody.Reset(me.GetComponent<Rigidbody>());
+    if (!animator.Get()) animator.Reset(me.GetComponentInChildren<Animator>(true));
+    if (!audioSource.Get()) audioSource.Reset(me.GetComponent<AudioSource>());
+    if (!audioSource.Get()) audioSource.Reset(&me.AddComponent<AudioSource>());
+    if (movementAI) {
+        // Both live as long as the boss: the MovementAI is its own.
+        movementAI->OnMovementStarted.Subscribe([this] {
+            if (Animator* a = animator.Get()) a->SetBool(hashWalking, true);
+        });
+        movementAI->OnMovementStopped.Subscribe([this] {
+            if (Animator* a = animator.Get()) a->SetBool(hashWalking, false);
+            if (currentState == State::running) SetState(State::guarding);
+        });
+        // It stands until the intro gives it its first station.
+        movementAI->behaviour = MovementAI::Behaviour::standStill;
+    } else {
+        Log::Warning(owner + " has no MovementAI; it cannot move to its stations");
+    }
+    if (!multiMovement) Log::Warning(owner + " has no MultiMovementAI; it has no stations");
+    ListenToLevelStart();
+
+    damageClips = LoadClips(damageSounds, owner, "damageSounds");
+    shellClips = LoadClips(shellSounds, owner, "shellSounds");
+    footstepClips = LoadClips(footstepSounds, owner, "footstepSounds");
+    shootingClip = LoadClipAt(shootingSound, owner, "shootingSound");
+    bodyImpactClip = LoadClipAt(deadBodyImpactSound, owner, "deadBodyImpactSound");
+    pipTemplate = LoadTemplate(healthPointTemplate, owner + " healthPointTemplate");
+    deathTemplate = LoadTemplate(deathVFX, owner + " deathVFX");
+    shotTemplate = LoadTemplate(bulletTemplate, owner + " bulletTemplate");
+}
+
+void Boss::ListenToLevelStart() {
+    LevelController* lc = LevelController::Instance();
+    if (!lc || levelController.Get() == lc) return;
+    levelController.Reset(lc);
+    levelStartedToken = lc->OnLevelStarted.Subscribe([this] { OnLevelStarted(); });
+}
+
+void Boss::OnDestroy() {
+    if (LevelController* lc = levelController.Get()) lc->OnLevelStarted.Unsubscribe(levelStartedToken);
+    levelController.Reset();
+}
+
+void Boss::Start() {
+    GameObject& me = GetGameObject();
+    // A boss whose look is a built model gets the guards' animation set and the receiver of its
+    // "Shoot" and "Footstep" events.
+    if (!animator.Get())
+        if (Model* model = me.GetComponentInChildren<Model>()) {
+            Animator& a = model->GetGameObject().AddComponent<Animator>(HumanoidAnimation::Guard());
+            a.AddBehaviour("Attack", std::make_shared<AttackCycle>());
+            a.AddBehaviour("Idle", std::make_shared<RandomIdle>());
+            animator.Reset(&a);
+        }
+    if (Animator* a = animator.Get(); a && !a->GetGameObject().GetComponent<BossAnimatorReceiver>())
+        a->GetGameObject().AddComponent<BossAnimatorReceiver>().enemy.Reset(this);
+
+    // A fan's shots leave the muzzle overlapping; shots must not stop one another.
+    static const int bulletLayer = Layers::NameToLayer("Bullet");
+    if (!Physics::GetIgnoreLayerCollision(bulletLayer, bulletLayer))
+        Physics::IgnoreLayerCollision(bulletLayer, bulletLayer, true);
+    // A level builds its controller after placing its objects: it may only exist by now.
+    ListenToLevelStart();
+    ToggleRagdoll(false);
+    SetState(currentState);
+    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
+    if (akimbo)
+        if (Animator* a = animator.Get()) a->SetBool(hashAkimbo, true);
+
+    if (pipTemplate) {
+        Transform* parent = healthPointParent.Get() ? &healthPointParent->GetTransform() : nullptr;
+        if (!parent && healthPointCanvas.Get()) parent = &healthPointCanvas->GetTransform();
+        if (!parent) parent = &GetTransform();
+        for (int i = 0; i < healthPoints; ++i)
+            if (GameObject* pip = pipTemplate->Instantiate(me.GetWorld(), parent)) {
+                // A row centred on the parent.
+                const float x =
+                    (static_cast<float>(i) - 0.5f * static_cast<float>(healthPoints - 1)) * pipSpacing;
+                pip->GetTransform().SetLocalPosition({x, 0, 0});
+                healthPips.emplace_back(pip);
+            }
+    }
+
+    if (GameManager* gm = GameManager::Instance();
+        gm && gm->currentContract && !gm->currentContract->targetName.empty()) {
+        // The answer comes on a later frame; it is dropped if the boss is gone by then.
+        Localisation::GetAsync(gm->currentContract->targetName, this, [this](const std::string& text) {
+            if (!text.empty()) displayName = text;
+        });
+    }
+    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+}
+
+void Boss::OnLevelStarted() {
+    if (isRagdoll) return;
+    StopRoutine(introRoutine);
+    introRoutine = StartRoutine(Intro());
+}
+
+Routine Boss::Intro() {
+    if (CameraController* cam = CameraController::Instance()) {
+        cam->SetFollowingObject(&GetGameObject(), true, false);
+        cam->TransitionFOV(kIntroFov, 0.5f);
+    }
+    co_await Wait::Seconds(1.5f);
+    if (ILevelHud* hud = ILevelHud::Current()) hud->ShowFlyingText(displayName, -1);
+    // A blow that landed during the intro has already sent it on to a later station.
+    if (movementAI && multiMovement && !multiMovement->behaviours.empty() && currentBehaviour == 0)
+        movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
+    co_await Wait::Seconds(2.0f);
+    if (LevelController* lc = LevelController::Instance()) lc->HideFlyingText();
+    if (CameraController* cam = CameraController::Instance()) {
+        PlayerController* player = PlayerController::Instance();
+        cam->SetFollowingObject(player ? &player->GetGameObject() : nullptr, true, false);
+        cam->ResetFov(true, 0.25f);
+    }
+    co_await Wait::Seconds(1.5f);
+    // A killing blow during the intro already blocked input for the slow-motion death.
+    if (!isRagdoll)
+        if (PlayerController* player = PlayerController::Instance()) player->UnblockInput();
+}
+
+void Boss::Update() {
+    if (bloodEffect.Valid()) {
+        EffectManager* fx = EffectManager::Instance();
+        Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
+        if (!fx || !body) {
+            bloodEffect = {};
+        } else {
+            const Vector3 p = body->GetTransform().Position();
+            if (!fx->MoveEffect(bloodEffect, Vector3{p.x, 0.5f, p.z}) || fx->Get(bloodEffect)->duration <= 0)
+                bloodEffect = {};
+        }
+    }
+    if (isRagdoll) return;
+    FieldOfView* fov = fieldOfView.Get();
+    const bool sees = fov && fov->seesPlayer;
+    if (currentState == State::attacking && !sees) {
+        SetState(State::guarding);
+        SetAttack(false);
+        if (movementAI) movementAI->StopFollowing();
+    } else if (currentState == State::guarding && sees) {
+        currentState = State::attacking;
+        if (PlayerController* player = PlayerController::Instance(); player && movementAI)
+            movementAI->FollowTransform(player->GetTransform());
+        SetAttack(true);
+    }
+}
+
+void Boss::SetState(State state) {
+    if (state == State::guarding) {
+        if (FieldOfView* fov = fieldOfView.Get()) fov->SetVisible(true);
+    } else if (state == State::running) {
+        if (FieldOfView* fov = fieldOfView.Get()) {
+            fov->SetVisible(false);
+            fov->ClearSighting();
+        }
+        SetAttack(false);
+    }
+    currentState = state;
+}
+
+void Boss::SetAttack(bool on) {
+    if (Animator* a = animator.Get()) a->SetBool(hashAttack, on);
+}
+
+void Boss::Damage(int amount, Vector3 from, float force, bool) {
+    if (healthPoints <= 0 || currentState == State::running || isRagdoll) return;
+    healthPoints -= amount;
+    if (PlayerPreferences::vibrate) App::Vibrate(200, -1);
+    CameraController::Shake(0.2f, 0.1f, 2, false, false);
+    PlayRandomClip(damageClips);
+    const Vector3 here = GetTransform().Position();
+    if (EffectManager* fx = EffectManager::Instance(); fx && deathTemplate)
+        bloodEffect = fx->CreateEffect(deathTemplate, Vector3{here.x, 0.5f, here.z}, Quaternion{1, 0, 0, 0},
+                                       Vector3{1.0f}, 12.0f);
+    if (healthPoints <= 0)
+        Die(from, force);
+    else
+        RunToNextStation();
+}
+
+void Boss::Die(Vector3 from, float force) {
+    const Vector3 here = GetTransform().Position();
+    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyKill();
+    OnEnemyDied.Invoke(here);
+    ToggleRagdoll(true);
+    const Vector3 away = here - from;
+    if (glm::dot(away, away) > 1e-12f) ApplyForceToRagdoll(glm::normalize(away) * force, ForceMode::Impulse);
+    StopRoutine(introRoutine);
+    StopRoutine(winRoutine);
+    winRoutine = StartRoutine(DelayedWin());
+    currentState = State::dead;
+    if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(false);
+    Time::SetTimeScale(kSlowMotion);
+    if (CameraController* cam = CameraController::Instance()) {
+        Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
+        cam->SetFollowingObject(body ? &body->GetGameObject() : &GetGameObject(), false, true);
+        cam->SetFOV(kDeathFov);
+    }
+    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+}
+
+Routine Boss::DelayedWin() {
+    co_await Wait::RealSeconds(kWinDelayRealSeconds);
+    Time::SetTimeScale(1);
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->UnblockInput();
+        player->Won(true);
+    }
+}
+
+void Boss::RunToNextStation() {
+    SetState(State::running);
+    ++currentBehaviour;
+    if (movementAI && multiMovement &&
+        currentBehaviour < static_cast<int>(multiMovement->behaviours.size())) {
+        movementAI->SetFromMultiBehaviourData(
+            multiMovement->behaviours[static_cast<std::size_t>(currentBehaviour)]);
+    } else {
+        // No station left to run to: it takes up its watch where it stands.
+        Log::Warning("Boss '" + GetGameObject().Name() + "' has no station " +
+                     std::to_string(currentBehaviour));
+        SetState(State::guarding);
+    }
+    if (GameObject* canvas = healthPointCanvas.Get(); canvas && !canvas->ActiveSelf())
+        canvas->SetActive(true);
+    for (std::size_t i = 0; i < healthPips.size(); ++i)
+        if (GameObject* pip = healthPips[i].Get()) pip->SetActive(static_cast<int>(i) < healthPoints);
+}
+
+void Boss::ToggleRagdoll(bool on) {
+    if (on) currentState = State::dead;
+    for (auto* list : {&ragdollJoints, &ragdollMains})
+        for (Handle<Rigidbody>& b : *list)
+            if (Rigidbody* body = b.Get()) body->SetIsKinematic(!on);
+    for (Handle<Collider>& c : ragdollCollider)
+        if (Collider* col = c.Get()) col->SetEnabled(on);
+    if (Collider* col = mainCollider.Get()) col->SetEnabled(!on);
+    isRagdoll = on;
+    if (on && movementAI) movementAI->StopFollowing();
+    if (movementAI) {
+        if (Component* agent = dynamic_cast<Component*>(movementAI->Agent())) agent->SetEnabled(!on);
+        movementAI->SetEnabled(!on);
+    }
+    if (Animator* a = animator.Get()) a->SetEnabled(!on);
+    if (FieldOfView* fov = fieldOfView.Get()) {
+        fov->SetVisible(!on);
+        fov->SetEnabled(!on);
+        if (on) fov->ClearSighting();
+    }
+}
+
+void Boss::ApplyForceToRagdoll(Vector3 force, ForceMode mode) {
+    for (Handle<Rigidbody>& b : ragdollMains)
+        if (Rigidbody* body = b.Get()) body->AddForce(force, mode);
+}
+
+void Boss::ShotDirections(std::vector<Vector3>& out) const {
+    out.clear();
+    const Transform& muzzle = weaponMuzzle.Get() ? weaponMuzzle->GetTransform() : GetTransform();
+    Vector3 d = muzzle.Forward();
+    if (invertMuzzle) d = -d;
+    if (bulletSpread <= 1) {
+        out.push_back(FlatUnit(d));
+        return;
+    }
+    if (bulletBurst < 1) return;
+    // Offsets, not rotations: shot 1 flies along the muzzle, shot 0 one step to one side and
+    // the rest further steps to the other.
+    const int step = bulletSpread / bulletBurst;
+    const Transform* self = &GetTransform();
+    const Vector3 back = Utils::DirectionFromAngle(static_cast<float>(step), false, self);
+    for (int i = 0; i < bulletBurst; ++i)
+        out.push_back(
+            FlatUnit(d - back + Utils::DirectionFromAngle(static_cast<float>(step * i), false, self)));
+}
+
+void Boss::Shoot() {
+    if (isRagdoll) return;
+    if (ParticleSystem* p = muzzleFlash.Get()) p->Play();
+    if (ParticleSystem* p = bulletShell.Get()) p->Play();
+    PlayClip(shootingClip);
+    if (!shellClips.empty()) StartRoutine(ShellSoundLater());
+    Transform& muzzle = weaponMuzzle.Get() ? weaponMuzzle->GetTransform() : GetTransform();
+    ShotDirections(shotDirections);
+    if (shotDirections.empty()) return;
+    SweepFinishedShots();
+    for (const Vector3& d : shotDirections)
+        if (glm::dot(d, d) > 0) FireShot(muzzle, d);
+}
+
+void Boss::FireShot(Transform& muzzle, Vector3 direction) {
+    if (!shotTemplate) return;
+    GameObject* bullet = shotTemplate->Instantiate(GetGameObject().GetWorld(), nullptr);
+    if (!bullet) return;
+    bullet->SetActive(true);
+    shots.emplace_back(bullet);
+    ShotSettings shot;
+    shot.direction = direction;
+    shot.speed = bulletSpeed;
+    shot.damage = bulletDamage;
+    shot.enemyShot = true;
+    shot.force = bulletForce;
+    shot.ricochetCount = 1;
+    LaunchShot(*bullet, muzzle.Position(), shot);
+}
+
+void Boss::SweepFinishedShots() {
+    World& world = GetGameObject().GetWorld();
+    std::erase_if(shots, [&world](Handle<GameObject>& h) {
+        GameObject* g = h.Get();
+        if (!g) return true;
+        if (g->ActiveSelf()) return false;
+        world.Destroy(*g);
+        return true;
+    });
+}
+
+Routine Boss::ShellSoundLater() {
+    co_await Wait::Seconds(0.3f);
+    PlayRandomClip(shellClips);
+}
+
+void Boss::Footstep() {
+    PlayRandomClip(footstepClips);
+}
+
+void Boss::OnRagdollHit() {
+    if (isRagdoll) PlayClip(bodyImpactClip);
+}
+
+void Boss::PlayClip(const std::shared_ptr<AudioClip>& clip) {
+    if (!clip) return;
+    if (AudioSource* src = audioSource.Get()) src->PlayOneShot(clip);
+}
+
+void Boss::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
+    if (clips.empty()) return;
+    PlayClip(clips[static_cast<std::size_t>(Random::Global().Range(0, static_cast<int>(clips.size())))]);
+}
+
+}  // namespace vantora::game
