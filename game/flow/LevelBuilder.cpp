@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
@@ -174,6 +175,9 @@ void LevelBuilder::Build(LevelData& level) {
     GameObject& wallObject = MeshObject(world, "Walls", root, walls.ToMesh("LevelWalls"));
     wallObject.SetLayer(Layers::NameToLayer("Obstacle"));
     PhysicsSystem::Get(world);
+    // Shots of one volley or fan leave the muzzle overlapping; they must not end one another.
+    static const int bulletLayer = Layers::NameToLayer("Bullet");
+    Physics::IgnoreLayerCollision(bulletLayer, bulletLayer, true);
     wallObject.AddComponent<StaticWallsCollider>().SetBoxes(wallBoxes);
 
     navBoxes.insert(navBoxes.end(), wallBoxes.begin(), wallBoxes.end());

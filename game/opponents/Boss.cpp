@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Time.h"
@@ -116,10 +115,6 @@ void Boss::Start() {
     if (Animator* a = animator.Get(); a && !a->GetGameObject().GetComponent<BossAnimatorReceiver>())
         a->GetGameObject().AddComponent<BossAnimatorReceiver>().enemy.Reset(this);
 
-    // A fan's shots leave the muzzle overlapping; shots must not stop one another.
-    static const int bulletLayer = Layers::NameToLayer("Bullet");
-    if (!Physics::GetIgnoreLayerCollision(bulletLayer, bulletLayer))
-        Physics::IgnoreLayerCollision(bulletLayer, bulletLayer, true);
     // A level builds its controller after placing its objects: it may only exist by now.
     ListenToLevelStart();
     ToggleRagdoll(false);

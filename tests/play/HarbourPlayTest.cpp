@@ -3,8 +3,11 @@
 // cuts it down and collects the coins it drops; and every level is won by a scripted run.
 #include "tests/play/PlayRig.h"
 
+#include "engine/physics/Physics.h"
+#include "game/content/ItemObject.h"
 #include "game/opponents/Enemy.h"
 #include "game/persistence/SaveState.h"
+#include "game/player/PlayerCombat.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -38,11 +41,25 @@ struct ShotDown {
     Vector3 ninjaAt{0};  // where the fallen ninja lay then
 };
 
-// The ninja walks into the guard's corridor on w1-1, 6 m down its patrol line and out of
-// sword reach, and keeps stepping on the spot so that it stays visible, until the level ends.
+// Equips the weapon of the item at `address` and waits for it to load.
+void Equip(PlayRig& rig, const char* address) {
+    const auto item = rig.runtime->Assets().Database().Load<ItemObject>(address);
+    ASSERT_TRUE(item) << address;
+    PlayerController::ResyncWeapon(item.value);
+    PlayerCombat* combat = rig.Ninja()->GetComponent<PlayerCombat>();
+    ASSERT_NE(combat, nullptr);
+    ASSERT_TRUE(
+        rig.Frames(120, [&] { return combat->WeaponLoaded() && !combat->CurrentWeapon().canDeflect; }))
+        << address << " did not load";
+}
+
+// The ninja, with a heavy blade that cannot send shots back, walks into the guard's corridor on
+// w1-1, 6 m down its patrol line and out of reach, and keeps stepping on the spot so that it
+// stays visible, until the level ends.
 void PlayShotDown(ShotDown& out) {
     PlayRig rig("levels/w1-1");
     ASSERT_TRUE(rig.StartLevel());
+    Equip(rig, "content/items/heavy-blade");
     Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
     ASSERT_NE(guard, nullptr);
     ASSERT_EQ(guard->CurrentState(), Enemy::State::patrolling);
@@ -99,6 +116,34 @@ TEST_F(HarbourPlay, AFightPlaysTheSameTwice) {
     EXPECT_EQ(second.guardAt.z, first.guardAt.z);
     EXPECT_EQ(second.ninjaAt.x, first.ninjaAt.x);
     EXPECT_EQ(second.ninjaAt.z, first.ninjaAt.z);
+}
+
+TEST_F(HarbourPlay, TheSwordSendsTheGuardsShotsBackUntilItFalls) {
+    // The same stand as above with the sword, which turns three shots back for every one that
+    // hits: the guard is brought down by its own bullets and the ninja lives.
+    PlayRig rig("levels/w1-1");
+    ASSERT_TRUE(rig.StartLevel());
+    Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
+    ASSERT_NE(guard, nullptr);
+    PlayerCombat* combat = rig.Ninja()->GetComponent<PlayerCombat>();
+    ASSERT_NE(combat, nullptr);
+    ASSERT_TRUE(combat->CurrentWeapon().canDeflect) << "the ninja's sword should deflect";
+    ASSERT_TRUE(rig.WalkTo({9.5f, 0, -3.5f}, 10));
+    ASSERT_TRUE(rig.WalkTo({8.5f, 0, -2.5f}, 5));
+    int step = 0;
+    const bool fell = rig.Frames(60 * 60, [&] {
+        rig.stick->value = {(step++ / 6) % 2 ? 1.0f : -1.0f, 0};
+        return guard->HealthPoints() <= 0 || rig.LevelEnded();
+    });
+    rig.stick->value = {0, 0};
+    ASSERT_TRUE(fell) << "the guard still stands after a minute";
+    EXPECT_EQ(guard->CurrentState(), Enemy::State::dead);
+    const Vector3 ninja = rig.Ninja()->Position();
+    EXPECT_GT(glm::length(guard->GetTransform().Position() - ninja), 3.0f)
+        << "the guard fell out of the sword's reach: its own shots did it";
+    EXPECT_GT(rig.Ninja()->HealthPoints(), 0);
+    EXPECT_FALSE(rig.LevelEnded());
+    EXPECT_EQ(rig.Sent("enemy_killed"), 1);
 }
 
 TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoins) {
@@ -167,6 +212,9 @@ TEST_F(HarbourPlay, EveryHarbourLevelIsWonByAScriptedRun) {
         SetUp();
         PlayRig rig(run.level);
         ASSERT_TRUE(rig.StartLevel()) << run.level;
+        // Shots of one volley leave the muzzle overlapping and must not end one another.
+        EXPECT_TRUE(
+            Physics::GetIgnoreLayerCollision(Layers::NameToLayer("Bullet"), Layers::NameToLayer("Bullet")));
         for (const Vector3& stop : run.stops)
             EXPECT_TRUE(rig.WalkTo(stop, 30)) << run.level << ": a stop at " << stop.x << ", " << stop.z;
         if (std::string(run.level) == "levels/w1-3") {

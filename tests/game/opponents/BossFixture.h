@@ -7,6 +7,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Time.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/Boss.h"
@@ -54,6 +55,8 @@ class BossTest : public OpponentsTest {
         ILevelHud::Register(&level);
         ILevelHost::Register(&level);
         Input::GetInputHandler().Unblocked();
+        // As every built level has it: shots pass through one another.
+        Physics::IgnoreLayerCollision(Layers::NameToLayer("Bullet"), Layers::NameToLayer("Bullet"), true);
     }
     void TearDown() override {
         ILevelHud::Unregister(&level);
