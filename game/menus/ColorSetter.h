@@ -24,15 +24,15 @@ class ColorSetterOf : public ColorSetter {
     Handle<T> myComponent;  // the T on the same object, found on first use
 
     void Awake() override {
-        if (!pickedColor && !pickedColorAddress.Empty())
-            if (AssetSystem* assets = AssetSystem::Instance()) {
-                auto r = assets->Database().Load<PickedColor>(pickedColorAddress.address);
-                if (r)
-                    pickedColor = r.value;
-                else
-                    Log::Warning(TypeName() + " on '" + GetGameObject().Name() + "': no colour at '" +
-                                 pickedColorAddress.address + "'");
-            }
+        Resolve();
+        SetColor(pickedColor.get());
+    }
+    // Switches to the colour definition at `address` and takes its colour (for code that builds
+    // screens after the setter's creation).
+    void Use(const AssetRef& address) {
+        pickedColorAddress = address;
+        pickedColor.reset();
+        Resolve();
         SetColor(pickedColor.get());
     }
 
@@ -45,6 +45,20 @@ class ColorSetterOf : public ColorSetter {
     // Puts the colour on the component.
     virtual void SetComponentColor() {
         if (T* c = myComponent.Get()) c->color = pickedColor->color;
+    }
+
+  private:
+    // Loads pickedColor from its address when it is not given.
+    void Resolve() {
+        if (pickedColor || pickedColorAddress.Empty()) return;
+        AssetSystem* assets = AssetSystem::Instance();
+        if (!assets) return;
+        auto r = assets->Database().Load<PickedColor>(pickedColorAddress.address);
+        if (r)
+            pickedColor = r.value;
+        else
+            Log::Warning(TypeName() + " on '" + GetGameObject().Name() + "': no colour at '" +
+                         pickedColorAddress.address + "'");
     }
 };
 

@@ -11,6 +11,7 @@
 #include "game/menus/DetailedContractUIFetcher.h"
 #include "game/menus/DetailedLevelOverview.h"
 #include "game/menus/ExclamationMarkController.h"
+#include "game/menus/ImageColorSetter.h"
 #include "game/menus/MuteMusicToggle.h"
 #include "game/menus/MuteSfxToggle.h"
 #include "game/menus/MuteToggle.h"
@@ -20,6 +21,7 @@
 #include "game/menus/ResetButton.h"
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StaticPadToggle.h"
+#include "game/menus/TextColorSetter.h"
 
 namespace vantora::game {
 namespace {
@@ -35,6 +37,17 @@ constexpr Color kMuted{0.75f, 0.78f, 0.85f, 1};
 constexpr float kPanelWidth = 560;
 constexpr float kHeaderHeight = 120;
 constexpr float kRowHeight = 96;
+
+// The shared named colours; a screen built without content keeps the built-in ones.
+constexpr const char* kGoldColour = "content/colours/gold";
+constexpr const char* kDangerColour = "content/colours/danger";
+
+void NamedText(Label& label, const char* address) {
+    label.GetGameObject().AddComponent<TextColorSetter>().Use({address});
+}
+void NamedImage(Image& image, const char* address) {
+    image.GetGameObject().AddComponent<ImageColorSetter>().Use({address});
+}
 
 std::string Text(std::string_view key) {
     return Localisation::Get(key);
@@ -142,6 +155,7 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
                                       {kPanelWidth - 60, kRowHeight - 16}, Text("menu.reset"), kAccent);
         reset.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
         reset.GetGameObject().AddComponent<ResetButton>();
+        NamedImage(*reset.GetGameObject().GetComponent<Image>(), kDangerColour);
     }
     contents.SetActive(false);
 
@@ -170,7 +184,9 @@ void BuildButtons(World& world, Transform* root, GameObject& startScreen, StartM
               60, Color::White())
         .alignment = TextAnchor::MiddleCenter;
     GameObject& mark = Centred(world, "ExclamationMark", &cell.GetTransform(), {1, 1}, {-8, -8}, {64, 64});
-    ui::AddImage(mark, kAccent).raycastTarget = false;
+    Image& markImage = ui::AddImage(mark, kAccent);
+    markImage.raycastTarget = false;
+    NamedImage(markImage, kDangerColour);
     ui::AddLabel(ui::Stretched(world, "Text", &mark.GetTransform()), "!", 48).bold = true;
     mark.SetActive(false);
 
@@ -206,6 +222,7 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
     Label& titleText = ui::AddLabel(title, "", 24, kGold);
     titleText.bold = true;
     titleText.wrap = false;
+    NamedText(titleText, kGoldColour);
     GameObject& worldName = ui::Widget(world, "WorldName", p, {0.5f, 1}, {0, -34}, {160, 22});
     worldName.GetComponent<RectTransform>()->pivot = {0.5f, 1};
     Label& worldText = ui::AddLabel(worldName, "", 17, kMuted);
@@ -275,11 +292,12 @@ DetailedLevelOverview& BuildContractOverview(World& world, Transform* parent) {
         l.wrap = true;
         return l;
     };
-    Label& name = text("BossName", -40, 80, 60, Color::White());
+    Label& name = text("BossName", -40, 130, 52, Color::White());
     name.bold = true;
-    Label& subtitle = text("BossSubtitle", -125, 50, 38, kMuted);
-    Label& phrase = text("CatchPhrase", -180, 80, 36, kMuted);
-    Label& bounty = text("Bounty", -290, 60, 46, kGold);
+    Label& subtitle = text("BossSubtitle", -175, 50, 38, kMuted);
+    Label& phrase = text("CatchPhrase", -230, 80, 36, kMuted);
+    Label& bounty = text("Bounty", -315, 60, 46, kGold);
+    NamedText(bounty, kGoldColour);
 
     GameObject& levels = Centred(world, "Levels", r, {0.5f, 0}, {0, 110}, {900, 130});
     auto& row = levels.AddComponent<HorizontalLayoutGroup>();
@@ -305,7 +323,7 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     GameObject& card = Centred(world, std::move(name), parent, anchor, {0, 0}, {460, 560});
     ui::AddImage(card, kPanel).raycastTarget = false;
     Transform* c = &card.GetTransform();
-    GameObject& portrait = Centred(world, "Portrait", c, {0.5f, 1}, {0, -140}, {200, 200});
+    GameObject& portrait = Centred(world, "Portrait", c, {0.5f, 1}, {0, -185}, {200, 200});
     Image& portraitImage = ui::AddImage(portrait, kGold);
     portraitImage.raycastTarget = false;
     auto line = [&](const char* n, float y, float size, Color color) -> Label& {
@@ -316,8 +334,10 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     };
     Label& title = line("Title", -40, 46, kGold);
     title.bold = true;
-    Label& target = line("Target", -285, 40, Color::White());
-    Label& reward = line("Reward", -345, 44, kGold);
+    NamedText(title, kGoldColour);
+    Label& target = line("Target", -320, 40, Color::White());
+    Label& reward = line("Reward", -378, 44, kGold);
+    NamedText(reward, kGoldColour);
     GameObject& thumb = Centred(world, "WorldThumbnail", c, {0.5f, 0}, {0, 110}, {380, 90});
     Image& thumbImage = ui::AddImage(thumb, kQuiet);
     thumbImage.raycastTarget = false;
@@ -340,7 +360,7 @@ ContractCards BuildContractCards(World& world, Transform* parent) {
     ContractCards cards;
     cards.completed = &Card(world, parent, "CompletedContract", {0.27f, 0.55f});
     cards.next = &Card(world, parent, "NextContract", {0.73f, 0.55f});
-    GameObject& row = Centred(world, "ContractMarkers", parent, {0.5f, 0.32f}, {0, 0}, {960, 100});
+    GameObject& row = Centred(world, "ContractMarkers", parent, {0.5f, 0.22f}, {0, 0}, {960, 100});
     auto& layout = row.AddComponent<HorizontalLayoutGroup>();
     layout.spacing = 24;
     layout.childAlignment = TextAnchor::MiddleCenter;

@@ -1,6 +1,9 @@
 // The settings switches of both kinds, the settings panel, and the named colours.
+#include "engine/assets/AssetPaths.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
 #include "game/menus/BatteryModeToggle.h"
 #include "game/menus/ImageColorSetter.h"
 #include "game/menus/MuteMusicToggle.h"
@@ -8,6 +11,7 @@
 #include "game/menus/MuteToggle.h"
 #include "game/menus/MyBatteryModeToggle.h"
 #include "game/menus/MyVibrationToggle.h"
+#include "game/menus/SetRectHeightToWidth.h"
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StaticPadToggle.h"
 #include "game/menus/TextColorSetter.h"
@@ -255,6 +259,45 @@ TEST_F(MenusTest, EditedColourRecoloursItsSettersOnlyAndNewSettersTakeIt) {
     blue->OnEdited(*world);
     EXPECT_EQ(image.color, blue->color);
     EXPECT_EQ(label.color, (Color{0, 1, 0, 1}));
+}
+
+TEST_F(MenusTest, NamedColoursLoadByAddressAndAWrongAddressIsNamed) {
+    world->AddSystem<AssetSystem>(*world, AssetPaths::FindRoot());
+    GameObject& g = Widget("Badge");
+    auto& image = g.AddComponent<Image>();
+    image.color = Color::White();
+    auto& setter = g.AddComponent<ImageColorSetter>();
+    setter.Use({"content/colours/danger"});
+    EXPECT_NEAR(image.color.r, 217 / 255.0f, 1e-4f);
+    EXPECT_NEAR(image.color.g, 64 / 255.0f, 1e-4f);
+
+    GameObject& t = Widget("Text");
+    auto& label = t.AddComponent<Label>();
+    label.color = Color::White();
+    t.AddComponent<TextColorSetter>().Use({"content/colours/missing"});
+    EXPECT_EQ(label.color, Color::White());
+    EXPECT_TRUE(log.Contains("content/colours/missing")) << "the wrong address is named";
+    EXPECT_TRUE(log.Contains("'Text'")) << "and the object";
+}
+
+TEST_F(MenusTest, SquareWidgetTakesItsLaidOutWidthAsHeight) {
+    auto& ui = world->AddSystem<UiSystem>();
+    ui.SetScreenSize({540, 960});
+    GameObject& canvas = Widget("Canvas");
+    canvas.GetComponent<RectTransform>()->Stretch();
+    canvas.AddComponent<Canvas>().scaleWithScreenSize = false;
+    GameObject& g = Widget("Square", &canvas);
+    auto& rt = *g.GetComponent<RectTransform>();
+    rt.SetAnchors({0.25f, 0.5f}, {0.75f, 0.5f});  // half the screen wide, stretched
+    rt.sizeDelta = {0, 40};
+    g.AddComponent<SetRectHeightToWidth>();
+    Frames(3);
+    EXPECT_NEAR(rt.Size().x, 270, 0.01f);
+    EXPECT_NEAR(rt.Size().y, 270, 0.01f);
+
+    GameObject& plain = world->CreateGameObject("Plain");
+    plain.AddComponent<SetRectHeightToWidth>();
+    Frames(1);  // no rectangle: nothing to do
 }
 
 }  // namespace

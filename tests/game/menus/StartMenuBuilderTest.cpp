@@ -1,5 +1,8 @@
 // The start menu built in code inside a headless level: what the level controller shows, the
 // settings panel through its button, the skins button linked once its screen has loaded.
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/ContractUIFetcher.h"
@@ -26,6 +29,7 @@ class StartMenuLevelTest : public LevelTest {
         world = std::make_unique<World>();
         world->AddSystem<ServicePump>(queue);
         world->AddSystem<TweenSystem>();
+        world->AddSystem<AudioSystem>();
         world->AddSystem<UiSystem>().SetScreenSize({540, 960});
         GameObject& g = world->CreateGameObjectDeferred("GameManager");
         gm = &g.AddComponent<GameManager>();
@@ -122,6 +126,54 @@ TEST_F(StartMenuLevelTest, SkinsButtonLinksItselfOnceTheControllerHasTheSkinScre
     EXPECT_TRUE(screen.ActiveSelf());
     EXPECT_FALSE(level->startScreen->ActiveSelf());
     EXPECT_FALSE(skins.exclamationMark->ActiveSelf());
+}
+
+TEST_F(StartMenuLevelTest, MenuButtonsSwitchesAndPlainButtonsPlayTheInterfaceClick) {
+    BuildLevel(0, 0);
+    AudioSource& click = *level->uiAudioSource;
+    click.SetClip(AudioClip::CreateSilent("click", 1));
+    Transform& contents = menu.settingsContents->GetTransform();
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const std::vector<Case> cases = {
+        {"settings (a plain button with a click sound)", [&] { menu.settings->button->Click(); }},
+        {"mute all (an image switch)",
+         [&] { contents.Find("MuteRow/Switch")->GetGameObject().GetComponent<Button>()->Click(); }},
+        {"music (a toggle widget)",
+         [&] { contents.Find("MusicRow/Switch")->GetGameObject().GetComponent<Toggle>()->SetIsOn(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click.Stop();
+        ASSERT_FALSE(click.IsPlaying());
+        c.press();
+        EXPECT_TRUE(click.IsPlaying());
+    }
+    // A start menu button plays it before it opens its screen.
+    GameObject& screen = world->CreateGameObject("SkinSelection");
+    screen.SetActive(false);
+    menu.skinsButton->SetLinkedCanvas(screen);
+    click.Stop();
+    menu.skinsButton->button->Click();
+    EXPECT_TRUE(click.IsPlaying());
+}
+
+TEST_F(StartMenuLevelTest, ResetButtonResetsTheProgressAtOnceAndLoadsTheFirstLevel) {
+    BuildLevel(1, 2);
+    SaveState::Current().currency = 900;
+    Transform* reset = menu.settingsContents->GetTransform().Find("ResetRow/ResetButton");
+    ASSERT_NE(reset, nullptr);
+    menu.settings->button->Click();  // it sits in the settings panel
+    Frames(1);
+    reset->GetGameObject().GetComponent<Button>()->Click();
+    const SaveState::State& r = SaveState::Current();
+    EXPECT_EQ(r.currency, 0);
+    EXPECT_EQ(r.currentWorld, 0);
+    EXPECT_EQ(r.currentContract, 0);
+    EXPECT_EQ(r.currentSubLevel, 0);
+    EXPECT_TRUE(gm->LoadUnderWay());
 }
 
 }  // namespace

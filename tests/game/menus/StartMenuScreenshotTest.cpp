@@ -9,7 +9,11 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
+#include "game/flow/UiBuilder.h"
+#include "game/menus/ContractEntry.h"
 #include "game/menus/ContractUIFetcher.h"
+#include "game/menus/DetailedContractUIFetcher.h"
+#include "game/menus/DetailedLevelOverview.h"
 #include "game/menus/NinjaStartMenuButton.h"
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StartMenuBuilder.h"
@@ -38,6 +42,16 @@ struct Picture {
     const std::uint8_t* At(Vector2 p) const {
         const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
         return &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
+    }
+    // Pixels in `r` with a channel above 150: light ink of any colour.
+    int InkIn(const Rect& r) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                const std::uint8_t* p = At({static_cast<float>(x), static_cast<float>(y)});
+                n += std::max({p[0], p[1], p[2]}) > 150;
+            }
+        return n;
     }
     // Pixels in `r` brighter than `level` in every channel (text ink).
     int BrightIn(const Rect& r, int level = 200) const {
@@ -164,6 +178,103 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
             const Rect rr = ScreenRectOf(row->GetGameObject());
             EXPECT_GT(open.BrightIn(shift(rr)), 40) << row->GetGameObject().Name() << " has readable text";
         }
+    }
+}
+
+TEST_F(LevelTest, ContractOverviewAndCardsAreDrawnReadablyAtPhoneSize) {
+    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    testing_support::XvfbSession xvfb(540, 960);
+    if (!xvfb.Ok()) GTEST_SKIP() << "no Xvfb: " << xvfb.Error();
+    if (!Font::Default()) GTEST_SKIP() << "DejaVu fonts are not installed";
+    WindowSettings ws;
+    ws.vsync = false;
+    ws.highDpi = false;
+    Window window(ws);
+    ASSERT_TRUE(window.Valid()) << window.Error();
+    GlRenderer gl(window);
+    ASSERT_TRUE(gl.Valid());
+
+    Localisation::Reset();
+    ContentProblems problems;
+    Localisation::AddTable(Json::parse(R"({"language": "en", "strings": {
+        "contract.mission": "Contract {0}", "contract.bounty": "Bounty: {0}", "world.1.name": "The harbour",
+        "target": "Harbour boss\nDraven"}})"),
+                           "test-en", problems);
+    Localisation::SelectLanguage("en");
+    SaveState::State& r = SaveState::Current();
+    r.currentWorld = 1;
+    r.currentContract = 1;
+    r.currentSubLevel = 2;
+    {
+        tweens = std::make_unique<TweenManager>();
+        world = std::make_unique<World>();
+        world->AddSystem<TweenSystem>();
+        UiSystem& ui = world->AddSystem<UiSystem>();
+        auto& rs = world->AddSystem<RenderSystem>(*world, gl, &window);
+        rs.SetUiDrawList(&ui.DrawList());
+        world->Step(1.0f / 60);
+        const Viewport& v = rs.CurrentViewport();
+        ui.SetScreenSize({static_cast<float>(v.width), static_cast<float>(v.height)});
+
+        GameObject& g = world->CreateGameObjectDeferred("GameManager");
+        gm = &g.AddComponent<GameManager>();
+        gm->SetEnabled(false);
+        auto w = std::make_shared<WorldObject>();
+        w->worldName = "world.1.name";
+        w->contracts.resize(2);  // the second is the last: no next card
+        gm->currentWorld = w;
+        auto c = std::make_shared<ContractObject>();
+        c->targetName = "target";
+        c->subTitle = "The harbour warehouses";
+        c->catchPhrase = "Nobody leaves my docks.";
+        c->reward = 250;
+        c->subLevels.resize(5);
+        c->subLevels[1].type = ContractObject::SubLevel::Type::bonus;
+        c->subLevels[3].type = ContractObject::SubLevel::Type::itemAward;
+        c->subLevels[4].type = ContractObject::SubLevel::Type::boss;
+        gm->currentContract = c;
+        world->ActivateDeferred(g);
+
+        Canvas& upper = ui::ScreenCanvas(*world, "ContractScreen", 20);
+        GameObject& top = ui::Widget(*world, "Top", &upper.GetGameObject().GetTransform(), {0.5f, 1},
+                                     {0, -40}, {1080, 640});
+        top.GetComponent<RectTransform>()->pivot = {0.5f, 1};
+        DetailedLevelOverview& overview = BuildContractOverview(*world, &top.GetTransform());
+        GameObject& bottom = ui::Widget(*world, "Bottom", &upper.GetGameObject().GetTransform(), {0.5f, 0},
+                                        {0, 40}, {1080, 1200});
+        bottom.GetComponent<RectTransform>()->pivot = {0.5f, 0};
+        ContractCards cards = BuildContractCards(*world, &bottom.GetTransform());
+        cards.completed->Set(false, 1);
+        cards.next->Set(true, 1);
+        cards.completed->GetTransform().SetLocalScale(Vector3{1});
+        Handle<ContractEntry> current = BuildContractMarkers(*world, *cards.markers, 2, 1);
+        for (int i = 0; i < 3; ++i) world->Step(1.0f / 60);
+        EXPECT_FALSE(cards.next->GetGameObject().ActiveSelf());
+        ASSERT_TRUE(current);
+
+        rs.RequestScreenshot("contract_screens.png");
+        world->Step(1.0f / 60);
+        ASSERT_TRUE(rs.LastScreenshotWritten());
+        Picture pic;
+        ASSERT_TRUE(pic.Load("contract_screens.png"));
+        auto shifted = [&](GameObject& part) {
+            Rect rect = ScreenRectOf(part);
+            rect.x += static_cast<float>(v.x);
+            rect.y += static_cast<float>(v.y);
+            return rect;
+        };
+        const Rect screen{0, 0, static_cast<float>(v.width), static_cast<float>(v.height)};
+        for (GameObject* part : {&overview.GetGameObject(), &cards.completed->GetGameObject()}) {
+            const Rect p = ScreenRectOf(*part);
+            EXPECT_TRUE(screen.Contains(p.Min()) && screen.Contains(p.Max())) << part->Name();
+        }
+        for (Label* text :
+             {overview.bossName.Get(), overview.bounty.Get(), cards.completed->targetText.Get()})
+            EXPECT_GT(pic.InkIn(shifted(text->GetGameObject())), 40)
+                << text->GetTransform().Parent()->GetGameObject().Name();
+        EXPECT_EQ(cards.completed->targetText->GetText(), "Harbour boss Draven");
+        EXPECT_EQ(cards.completed->titleText->GetText(), "Contract 2");
     }
 }
 
