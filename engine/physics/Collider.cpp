@@ -13,7 +13,10 @@ void Collider::OnEnable() {
     PhysicsSystem::Get(GetWorld()).Register(*this);
 }
 void Collider::OnDisable() {
-    PhysicsSystem::Get(GetWorld()).Unregister(*this);
+    PhysicsSystem::Get(GetWorld()).Park(*this);
+}
+void Collider::OnDestroy() {
+    if (id_.Valid() || parked_.Valid()) PhysicsSystem::Get(GetWorld()).Unregister(*this);
 }
 void Collider::Reshape() {
     if (id_.Valid()) PhysicsSystem::Get(GetWorld()).Reshape(*this);

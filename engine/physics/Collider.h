@@ -2,6 +2,8 @@
 // Colliders: box, sphere and capsule on an object, and the level's static walls. A collider
 // joins the physics world while it is enabled and its object active; switching either off
 // takes it out at once and ends its contacts (the other side gets its exit callback then).
+// A switched-off collider keeps its physics objects, parked, so a pooled object switched on
+// and off allocates nothing; they are freed when the collider is destroyed.
 // Fields (shape, centre, isTrigger) and the object's scale and layer are read when the
 // collider is enabled and checked again before every physics step, so setting a field right
 // after AddComponent works; the setters apply a change at once.
@@ -38,6 +40,7 @@ class Collider : public Component {
     std::string TypeName() const override { return "Collider"; }
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   protected:
     void Reshape();
@@ -45,6 +48,7 @@ class Collider : public Component {
   private:
     friend class PhysicsSystem;
     ColliderId id_;
+    ColliderId parked_;       // kept while switched off, for the next switch-on
     ShapeDesc appliedShape_;  // as the physics world has it
     bool appliedTrigger_ = false;
 };

@@ -71,9 +71,25 @@ void PhysicsSystem::Register(Collider& c) {
     if (c.id_.Valid()) return;
     const Transform& t = c.GetTransform();
     const int layer = c.GetGameObject().Layer();
-    if (auto* walls = dynamic_cast<StaticWallsCollider*>(&c)) {
+    if (physics_.IsAlive(c.parked_)) {
+        // Back from the park: catch up with what changed while it was off, then join.
+        c.id_ = c.parked_;
+        c.parked_ = {};
+        if (!(c.Shape() == c.appliedShape_)) {
+            c.appliedShape_ = c.Shape();
+            CheckShape(c, c.appliedShape_);
+            physics_.SetColliderShape(c.id_, c.appliedShape_);
+        }
+        physics_.SetColliderTrigger(c.id_, c.isTrigger);
+        physics_.SetColliderLayer(c.id_, layer);
+        if (!physics_.ColliderBody(c.id_).Valid())
+            physics_.SetColliderPose(c.id_, t.Position(), t.Rotation());
+        physics_.SetColliderEnabled(c.id_, true);
+    } else if (auto* walls = dynamic_cast<StaticWallsCollider*>(&c)) {
+        c.parked_ = {};
         c.id_ = physics_.AddStaticWalls(walls->Boxes(), layer, &c);
     } else {
+        c.parked_ = {};
         c.appliedShape_ = c.Shape();
         CheckShape(c, c.appliedShape_);
         c.id_ = physics_.AddCollider(c.appliedShape_, t.Position(), t.Rotation(), layer, c.isTrigger, &c);
@@ -84,8 +100,33 @@ void PhysicsSystem::Register(Collider& c) {
         if (!physics_.BodyCollider(rb->id_).Valid()) BindBody(*rb);
 }
 
-void PhysicsSystem::Unregister(Collider& c) {
+void PhysicsSystem::Park(Collider& c) {
     if (!c.id_.Valid()) return;
+    if (dynamic_cast<StaticWallsCollider*>(&c)) {  // walls are rebuilt when they come back
+        Unregister(c);
+        return;
+    }
+    const ColliderId id = c.id_;
+    physics_.SetColliderEnabled(id, false);
+    c.id_ = {};
+    c.parked_ = id;
+    colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+    // A body that had this shape takes another collider of its object when there is one; else
+    // it keeps this one, shapeless while it is off.
+    const BodyId body = physics_.ColliderBody(id);
+    if (body.Valid())
+        if (auto* rb = c.GetGameObject().GetComponent<Rigidbody>(); rb && rb->id_ == body)
+            if (FirstCollider(*rb).Valid()) BindBody(*rb);
+    DispatchRemovals();
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+    if (!c.id_.Valid()) {
+        physics_.RemoveCollider(c.parked_);  // nothing when it holds none
+        c.parked_ = {};
+        DispatchRemovals();
+        return;
+    }
     const ColliderId id = c.id_;
     const BodyId body = physics_.ColliderBody(id);
     physics_.RemoveCollider(id);
@@ -108,28 +149,55 @@ void PhysicsSystem::Register(Rigidbody& b) {
     const BodyDesc d = b.Desc();
     b.applied_ = d;
     const Transform& t = b.GetTransform();
-    b.id_ = physics_.AddBody(d, {}, t.Position(), t.Rotation(), &b);
+    if (physics_.IsBodyAlive(b.parked_)) {
+        // Back from the park where its transform is now, with its fields as they are now.
+        b.id_ = b.parked_;
+        b.parked_ = {};
+        physics_.SetKinematic(b.id_, d.isKinematic);
+        physics_.SetUseGravity(b.id_, d.useGravity);
+        physics_.SetMass(b.id_, d.mass);
+        physics_.SetDrag(b.id_, d.drag, d.angularDrag);
+        physics_.SetConstraints(b.id_, d.constraints);
+        physics_.SetPose(b.id_, t.Position(), t.Rotation());
+        physics_.SetBodyEnabled(b.id_, true);
+    } else {
+        b.parked_ = {};
+        b.id_ = physics_.AddBody(d, {}, t.Position(), t.Rotation(), &b);
+    }
     b.lastPosition_ = t.Position(), b.lastRotation_ = t.Rotation();
     bodies_.push_back(&b);
     BindBody(b);
 }
 
-void PhysicsSystem::Unregister(Rigidbody& b) {
+void PhysicsSystem::Park(Rigidbody& b) {
     if (!b.id_.Valid()) return;
-    physics_.RemoveBody(b.id_);
+    physics_.SetBodyEnabled(b.id_, false);
+    b.parked_ = b.id_;
     b.id_ = {};
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
     DispatchRemovals();
 }
 
+void PhysicsSystem::Unregister(Rigidbody& b) {
+    physics_.RemoveBody(b.id_.Valid() ? b.id_ : b.parked_);
+    b.parked_ = {};
+    if (b.id_.Valid()) {
+        b.id_ = {};
+        bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
+    }
+    DispatchRemovals();
+}
+
+ColliderId PhysicsSystem::FirstCollider(const Rigidbody& b) const {
+    for (const auto& comp : b.GetGameObject().Components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && !c->IsDestroyed() && c->id_.Valid() && !dynamic_cast<StaticWallsCollider*>(c)) return c->id_;
+    }
+    return {};
+}
+
 void PhysicsSystem::BindBody(Rigidbody& b) {
-    ColliderId pick;
-    for (Collider* c : b.GetGameObject().GetComponents<Collider>())
-        if (c->id_.Valid() && !dynamic_cast<StaticWallsCollider*>(c)) {
-            pick = c->id_;
-            break;
-        }
-    physics_.SetBodyCollider(b.id_, pick);
+    physics_.SetBodyCollider(b.id_, FirstCollider(b));
     DispatchRemovals();
 }
 

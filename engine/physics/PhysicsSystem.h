@@ -33,15 +33,21 @@ class PhysicsSystem : public System {
 
     void PhysicsStep(float dt) override;
 
+    // Register brings a component into the world (its parked objects when it has them), Park
+    // takes it out but keeps its objects, Unregister frees them.
     void Register(Collider& c);
+    void Park(Collider& c);
     void Unregister(Collider& c);
     void Reshape(Collider& c);
     void Register(Rigidbody& b);
+    void Park(Rigidbody& b);
     void Unregister(Rigidbody& b);
     // Joins a body to the first collider on its object, or to none.
     void BindBody(Rigidbody& b);
 
   private:
+    // The first collider in the world on the body's object (not walls), or an invalid id.
+    ColliderId FirstCollider(const Rigidbody& b) const;
     void SyncFromTransforms();
     void SyncToTransforms();
     void SyncFollowers();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 namespace vantora {
 
@@ -116,18 +117,15 @@ struct PhysicsWorld::Impl {
         int layer = 0;
         void* user = nullptr;
         ShapeDesc shape;
-        std::unique_ptr<btConvexShape> convex;      // the shape itself
-        std::unique_ptr<btCompoundShape> compound;  // offset wrapper when the centre is not zero
-        std::unique_ptr<btCollisionObject> plain;   // own object when it is not a body's shape
+        std::unique_ptr<btConvexShape> convex;     // the shape itself, around its centre
+        std::unique_ptr<btCollisionObject> plain;  // own object when it is not a body's shape
         std::uint32_t body = kNone;
         bool plainInWorld = false;
         // static walls: one object per box
         std::vector<std::unique_ptr<btBoxShape>> wallShapes;
         std::vector<std::unique_ptr<btCollisionObject>> wallObjects;
         std::vector<WallBox> wallBoxes;
-        btCollisionShape* Shape() const {
-            return compound ? static_cast<btCollisionShape*>(compound.get()) : convex.get();
-        }
+        btCollisionShape* Shape() const { return convex.get(); }
     };
     struct BodyRec {
         std::uint32_t generation = 0;
@@ -209,7 +207,7 @@ struct PhysicsWorld::Impl {
             btCollisionObject* o = nullptr;
             if (r.body != kNone) {
                 const BodyRec& b = bodies[r.body];
-                if (b.inWorld) o = b.rb.get();
+                if (b.inWorld && b.enabled) o = b.rb.get();
             } else if (r.plainInWorld) {
                 o = r.plain.get();
             }
@@ -258,6 +256,13 @@ struct PhysicsWorld::Impl {
 
     bool IsBodyObject(const btCollisionObject* o) const { return o->getUserIndex2() >= 0; }
 
+    // Takes part in contacts and queries: enabled, and its body (if any) enabled. Switched-off
+    // colliders and bodies stay in Bullet's world, parked, so switching them on and off again
+    // allocates nothing; these checks keep them out of everything meanwhile.
+    bool Live(const ColliderRec& r) const {
+        return r.alive && r.enabled && (r.body == kNone || bodies[r.body].enabled);
+    }
+
     bool PairAllowed(const btCollisionObject* o0, const btCollisionObject* o1) const {
         const int c0 = o0->getUserIndex(), c1 = o1->getUserIndex();
         if (c0 < 0 || c1 < 0 || c0 == c1) return false;
@@ -266,6 +271,7 @@ struct PhysicsWorld::Impl {
         if (b0 >= 0 && b0 == b1) return false;
         const ColliderRec& r0 = colliders[static_cast<std::size_t>(c0)];
         const ColliderRec& r1 = colliders[static_cast<std::size_t>(c1)];
+        if (!Live(r0) || !Live(r1)) return false;
         if (r0.body != kNone && r0.body == r1.body) return false;
         return (layerMatrix[static_cast<std::size_t>(r0.layer & 31)] >> (r1.layer & 31)) & 1u;
     }
@@ -275,7 +281,7 @@ struct PhysicsWorld::Impl {
         const int c = o->getUserIndex();
         if (c < 0) return false;
         const ColliderRec& r = colliders[static_cast<std::size_t>(c)];
-        if (!r.enabled || (skipWalls && r.isWalls)) return false;
+        if (!Live(r) || (skipWalls && r.isWalls)) return false;
         if (!((mask >> (r.layer & 31)) & 1u)) return false;
         return !r.trigger || triggers == QueryTriggerInteraction::Collide;
     }
@@ -285,32 +291,70 @@ struct PhysicsWorld::Impl {
         movingPerLayer.fill(0);
         movingLayers = 0;
         for (const ColliderRec& r : colliders)
-            if (r.alive && r.enabled && !r.isWalls) {
+            if (Live(r) && !r.isWalls) {
                 ++movingPerLayer[static_cast<std::size_t>(r.layer & 31)];
                 movingLayers |= 1u << (r.layer & 31);
             }
     }
 
+    // The hull of `count` spheres of one radius. The radius is all margin, as in Bullet's own
+    // sphere and capsule, so contacts are found on the centres (cheap) rather than by the
+    // penetration solver.
+    static std::unique_ptr<btConvexShape> RoundHull(const btVector3* centres, btScalar radius, int count) {
+        btScalar radii[2] = {radius, radius};
+        auto hull = std::make_unique<btMultiSphereShape>(centres, radii, count);
+        hull->setMargin(radius);
+        hull->recalcLocalAabb();
+        return hull;
+    }
+
     void BuildShape(ColliderRec& r, const ShapeDesc& s) {
         r.shape = s;
+        // A shape off its object's origin is built around its centre (a hull of points or of
+        // spheres), not wrapped in a compound shape: Bullet allocates for every pair a compound
+        // meets, which a pooled shot would pay on each hit.
+        const btVector3 c = ToBt(s.center);
+        const bool offset = s.center != Vector3{0};
         switch (s.type) {
-            case ShapeDesc::Type::Box:
-                r.convex = std::make_unique<btBoxShape>(ToBt(glm::abs(s.size) * 0.5f));
-                break;
-            case ShapeDesc::Type::Sphere:
-                r.convex = std::make_unique<btSphereShape>(std::max(s.radius, 1e-4f));
-                break;
-            case ShapeDesc::Type::Capsule: {
-                const float rad = std::max(s.radius, 1e-4f);
-                r.convex = std::make_unique<btCapsuleShape>(rad, std::max(s.height - 2 * rad, 0.0f));
+            case ShapeDesc::Type::Box: {
+                const btVector3 h = ToBt(glm::abs(s.size) * 0.5f);
+                if (!offset) {
+                    r.convex = std::make_unique<btBoxShape>(h);
+                    break;
+                }
+                // Inset by the margin and rounded by it, as Bullet's own box is.
+                const btScalar margin =
+                    std::max(btScalar(1e-4f), std::min({btScalar(0.04f), h.x(), h.y(), h.z()}));
+                const btVector3 inner = h - btVector3(margin, margin, margin);
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (int i = 0; i < 8; ++i)
+                    hull->addPoint(
+                        c + btVector3(i & 1 ? inner.x() : -inner.x(), i & 2 ? inner.y() : -inner.y(),
+                                      i & 4 ? inner.z() : -inner.z()),
+                        i == 7);
+                hull->setMargin(margin);
+                r.convex = std::move(hull);
                 break;
             }
-        }
-        r.compound.reset();
-        if (s.center != Vector3{0}) {
-            r.compound = std::make_unique<btCompoundShape>(false, 1);
-            r.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(s.center)),
-                                      r.convex.get());
+            case ShapeDesc::Type::Sphere: {
+                const btScalar rad = std::max(s.radius, 1e-4f);
+                if (offset)
+                    r.convex = RoundHull(&c, rad, 1);
+                else
+                    r.convex = std::make_unique<btSphereShape>(rad);
+                break;
+            }
+            case ShapeDesc::Type::Capsule: {
+                const btScalar rad = std::max(s.radius, 1e-4f);
+                const btScalar half = std::max(s.height * 0.5f - rad, 0.0f);
+                if (offset) {
+                    const btVector3 ends[2] = {c - btVector3(0, half, 0), c + btVector3(0, half, 0)};
+                    r.convex = RoundHull(ends, rad, 2);
+                } else {
+                    r.convex = std::make_unique<btCapsuleShape>(rad, 2 * half);
+                }
+                break;
+            }
         }
     }
 
@@ -351,12 +395,23 @@ struct PhysicsWorld::Impl {
         if (r.body != kNone) {
             RemovePlain(r);
             RefreshBody(r.body);
-        } else if (r.enabled) {
-            RemovePlain(r);  // re-add so layer or trigger changes reach the pair cache
+        } else if (!r.plainInWorld) {
             AddPlain(r);
         } else {
-            RemovePlain(r);
+            // In place: new flags, and pairs made again so layer or trigger changes count.
+            r.plain->setCollisionFlags(CollisionFlagsFor(r, btCollisionObject::CF_STATIC_OBJECT));
+            Repair(*r.plain);
         }
+    }
+
+    // Forgets the object's pairs and finds them again where it is now (none while it is parked:
+    // the pair filter refuses them). Allocates nothing, unlike taking it out and back in.
+    void Repair(btCollisionObject& o) {
+        btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+        world.updateSingleAabb(&o);
+        broadphase.setAabbForceUpdate(proxy, proxy->m_aabbMin, proxy->m_aabbMax, &dispatcher);
     }
 
     void RemoveBodyFromWorld(BodyRec& b) {
@@ -401,25 +456,41 @@ struct PhysicsWorld::Impl {
         b.rb->setCcdSweptSphereRadius(on ? extent * 0.8f : 0.0f);
     }
 
+    // Gives a body its shape, flags and mass as its records say. It stays in Bullet's world
+    // (a switched-off body is parked there: not simulated, no pairs) unless it changes between
+    // static and moving, which the world sorts out only when a body is added.
     void RefreshBody(std::uint32_t bi) {
         candidatesDirty = true;
         BodyRec& b = bodies[bi];
-        RemoveBodyFromWorld(b);
+        btRigidBody& rb = *b.rb;
+        const bool wasStatic = rb.isStaticObject();
         ColliderRec* c = b.collider != kNone ? &colliders[b.collider] : nullptr;
         const bool shaped = c && c->enabled;
-        b.rb->setCollisionShape(shaped ? c->Shape() : &emptyShape);
-        b.rb->setUserIndex(shaped ? static_cast<int>(b.collider) : -1);
-        int flags = b.rb->getCollisionFlags();
+        rb.setCollisionShape(shaped ? c->Shape() : &emptyShape);
+        rb.setUserIndex(shaped ? static_cast<int>(b.collider) : -1);
+        int flags = rb.getCollisionFlags();
         flags = shaped ? CollisionFlagsFor(*c, flags) : (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        b.rb->setCollisionFlags(flags);
+        rb.setCollisionFlags(flags);
         ApplyMass(b);
         ApplyCcd(b);
-        if (!b.enabled) return;
-        b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        world.addRigidBody(b.rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        b.rb->setGravity(b.desc.useGravity && !b.desc.isKinematic ? gravity : btVector3(0, 0, 0));
-        b.rb->forceActivationState(DISABLE_DEACTIVATION);
-        b.inWorld = true;
+        if (b.inWorld && rb.isStaticObject() != wasStatic) RemoveBodyFromWorld(b);
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setGravity(b.desc.useGravity && !b.desc.isKinematic ? gravity : btVector3(0, 0, 0));
+        if (!b.inWorld) {
+            world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            b.inWorld = true;
+        }
+        if (b.enabled) {
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            // Parked: Bullet neither moves it nor brings it into contact with anything.
+            rb.forceActivationState(DISABLE_SIMULATION);
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.clearForces();
+            b.hasMove = b.hasTurn = false;
+        }
+        Repair(rb);
     }
 
     // Ends every contact of collider `ci` at once, queueing exit events.
@@ -584,12 +655,11 @@ struct PhysicsWorld::Impl {
         const float len = delta.length();
         ColliderRec* c = b.collider != kNone ? &colliders[b.collider] : nullptr;
         if (c && c->enabled && len > 1e-6f) {
-            const btTransform off(btQuaternion::getIdentity(), ToBt(c->shape.center));
             // The sweep keeps the end rotation throughout (Bullet sweeps do not turn).
             btTransform f(to.getBasis(), from.getOrigin()), t(to.getBasis(), to.getOrigin());
             sweepHits.clear();
             SweepCallback cb(this, &rb, b.collider);
-            world.convexSweepTest(c->convex.get(), f * off, t * off, cb, 0.0f);
+            world.convexSweepTest(c->convex.get(), f, t, cb, 0.0f);
             const Vector3 dir = FromBt(delta / len);
             float stop = 1.0f;
             for (const SweepHit& h : sweepHits)
@@ -611,6 +681,19 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+namespace {
+void* LibraryAlloc(std::size_t size) {
+    return ::operator new(size);
+}
+void LibraryFree(void* p) {
+    ::operator delete(p);
+}
+}  // namespace
+
+void PhysicsWorld::RouteLibraryAllocationsThroughNew() {
+    btAlignedAllocSetCustom(&LibraryAlloc, &LibraryFree);
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
@@ -709,13 +792,15 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
         m.RefreshBody(r->body);
     }
     r->enabled = false;
-    m.Refresh(id.index);
+    if (r->isWalls)
+        m.Refresh(id.index);
+    else
+        m.RemovePlain(*r);
     const bool walls = r->isWalls;
     r->alive = false;
     r->plain.reset();
     r->wallObjects.clear();
     r->wallShapes.clear();
-    r->compound.reset();
     r->convex.reset();
     m.freeColliders.push_back(id.index);
     if (walls) m.RebuildWallIndex();
@@ -891,7 +976,16 @@ void PhysicsWorld::SetBodyEnabled(BodyId id, bool enabled) {
     if (!b || b->enabled == enabled) return;
     if (!enabled && b->collider != kNone) impl_->DropPairs(b->collider);
     b->enabled = enabled;
+    if (enabled) {  // back without the motion or pending moves it had before
+        btRigidBody& rb = *b->rb;
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+        rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        b->hasMove = b->hasTurn = false;
+    }
     impl_->RefreshBody(id.index);
+    impl_->RecountLayers();
 }
 
 void PhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
@@ -1107,7 +1201,8 @@ void PhysicsWorld::Step(float dt) {
     m.stepDt = dt;
     m.cur.clear();
     for (auto& b : m.bodies)
-        if (b.alive && b.inWorld && b.desc.isKinematic && (b.hasMove || b.hasTurn)) m.SweepKinematic(b);
+        if (b.alive && b.inWorld && b.enabled && b.desc.isKinematic && (b.hasMove || b.hasTurn))
+            m.SweepKinematic(b);
     m.world.stepSimulation(dt, 0, dt);
     m.CollectManifolds();
     m.Diff();
@@ -1238,7 +1333,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         const int ci = o->getUserIndex();
         if (ci < 0) return;
         const Impl::ColliderRec& r = m.colliders[static_cast<std::size_t>(ci)];
-        if (r.isWalls || !r.enabled || !((mask >> r.layer) & 1u)) return;
+        if (r.isWalls || !m.Live(r) || !((mask >> r.layer) & 1u)) return;
         if (r.trigger && triggers == QueryTriggerInteraction::Ignore) return;
         float t;
         Vector3 n;

@@ -33,6 +33,10 @@ class PhysicsWorld {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // From now on the physics library's own allocations go through the global operator new and
+    // delete, so allocation counts see them too. Call before the first world is made.
+    static void RouteLibraryAllocationsThroughNew();
+
     void SetGravity(const Vector3& g);
     Vector3 Gravity() const;
 

@@ -23,7 +23,10 @@ void Rigidbody::OnEnable() {
     PhysicsSystem::Get(GetWorld()).Register(*this);
 }
 void Rigidbody::OnDisable() {
-    PhysicsSystem::Get(GetWorld()).Unregister(*this);
+    PhysicsSystem::Get(GetWorld()).Park(*this);
+}
+void Rigidbody::OnDestroy() {
+    if (id_.Valid() || parked_.Valid()) PhysicsSystem::Get(GetWorld()).Unregister(*this);
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {

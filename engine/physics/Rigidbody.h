@@ -4,6 +4,9 @@
 // read when the body is enabled and checked again before every physics step; the setters
 // apply a change at once.
 //
+// Switched off, a body keeps its physics objects, parked; switched on again it starts afresh
+// where its transform is, without its old motion or contacts.
+//
 // Transforms: before each physics step a transform moved by game code teleports the body;
 // after it the body's pose is written back to the transform. MovePosition on a kinematic
 // body is swept (see PhysicsWorld), so fast kinematic bodies never pass through walls.
@@ -57,12 +60,14 @@ class Rigidbody : public Component {
     std::string TypeName() const override { return "Rigidbody"; }
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
   private:
     friend class PhysicsSystem;
     PhysicsSystem* System() const;
     BodyDesc Desc() const;
     BodyId id_;
+    BodyId parked_;            // kept while switched off, for the next switch-on
     BodyDesc applied_;         // flags as the physics world has them
     Vector3 lastPosition_{0};  // pose last exchanged with the transform
     Quaternion lastRotation_{1, 0, 0, 0};

@@ -1,10 +1,37 @@
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine/scene/World.h"
 
 namespace vantora {
+
+namespace {
+// A copy of a list taken before a walk whose hooks may change it. Short lists stay on the stack,
+// so switching a pooled object on or off allocates nothing.
+template <typename T, std::size_t N>
+class Snapshot {
+  public:
+    explicit Snapshot(const std::vector<T>& from) {
+        if (from.size() <= N) {
+            std::copy(from.begin(), from.end(), local_.begin());
+            size_ = from.size();
+        } else {
+            heap_ = from;
+        }
+    }
+    std::span<const T> Items() const {
+        return heap_.empty() ? std::span<const T>(local_.data(), size_) : std::span<const T>(heap_);
+    }
+
+  private:
+    std::array<T, N> local_{};
+    std::size_t size_ = 0;
+    std::vector<T> heap_;
+};
+}  // namespace
 
 GameObject::GameObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), transform_(*this) {}
@@ -39,8 +66,8 @@ void GameObject::RefreshActive() {
     if (should == activeInHierarchy_) return;
     activeInHierarchy_ = should;
     // Copies: hooks may add components or children while we walk.
-    const auto comps = components_;
-    for (auto& c : comps) {
+    const Snapshot<std::shared_ptr<Component>, 8> comps(components_);
+    for (const auto& c : comps.Items()) {
         if (c->IsDestroyed()) continue;
         // A hook may have switched us off again; stop waking the rest then.
         if (should && !activeInHierarchy_) break;
@@ -49,8 +76,8 @@ void GameObject::RefreshActive() {
         else
             world_->DeactivateComponent(*c);
     }
-    const auto children = transform_.Children();
-    for (Transform* c : children) c->GetGameObject().RefreshActive();
+    const Snapshot<Transform*, 8> children(transform_.Children());
+    for (Transform* c : children.Items()) c->GetGameObject().RefreshActive();
 }
 
 void GameObject::OnParentChanged(bool wasRoot) {

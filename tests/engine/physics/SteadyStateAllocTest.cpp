@@ -10,6 +10,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -78,6 +79,7 @@ struct Patrol : Component {
 }  // namespace
 
 TEST(SteadyState, FramesOfPhysicsQueriesAndAgentsAllocateNothing) {
+    PhysicsWorld::RouteLibraryAllocationsThroughNew();  // Bullet's own allocations count too
     World world;
     const auto boxes = testlevel::MakeLevel();
     GameObject& walls = world.CreateGameObject("walls");
