@@ -2,6 +2,7 @@
 // A headless game for scenario tests: the whole runtime from start-up, a stick the test moves
 // frame by frame, and steering along the navigation mesh.
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,12 +28,14 @@ namespace vantora::play {
 class Stick : public InputSource {
   public:
     Vector2 value{0, 0};
+    bool touching = false;  // one finger held at the screen's middle
     void ReadFrame(RawInputFrame& f) override {
         f = RawInputFrame{};
         f.screenWidth = 540;
         f.screenHeight = 960;
         f.padConnected = true;
         f.padStick = value;
+        if (touching) f.AddContact(1, {270, 300});
     }
 };
 
@@ -73,6 +76,13 @@ class PlayRig {
         return Frames(600, [] { return Level() && Level()->LevelStarted() && Ninja(); });
     }
     bool LevelEnded() const { return Level() && Level()->LevelEnded(); }
+    // Touches the screen for one frame and lets go.
+    void Tap() {
+        stick->touching = true;
+        Frames(1);
+        stick->touching = false;
+        Frames(1);
+    }
 
     // How many times the game has sent the analytics event `name`.
     int Sent(const std::string& name) {
@@ -132,9 +142,8 @@ class PlayTest : public ::testing::Test {
   protected:
     std::filesystem::path dir;
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vantora::test::TempPath(
+            "vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

@@ -2,6 +2,7 @@
 // the ninja along the navigation mesh to the exit, the level is won, the player continues,
 // and the next level loads with the advanced position on disk.
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +38,8 @@ class TutorialPlay : public ::testing::Test {
     void PlayTheFirstLevelAndContinue();
     std::filesystem::path dir;
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vantora::test::TempPath(
+            "vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -179,7 +179,7 @@ TEST_F(TutorialPlay, ARecordedRunReplaysToTheSameState) {
 
     // Replay twice from a fresh data folder: the same frames give the same ninja, bit for bit.
     std::vector<Final> replays;
-    const auto saved = std::filesystem::temp_directory_path() / "vantora-play-recorded.input";
+    const auto saved = vantora::test::TempPath("vantora-play-recorded.input");
     std::filesystem::copy_file(record, saved, std::filesystem::copy_options::overwrite_existing);
     for (int i = 0; i < 2; ++i) {
         SetUp();  // a fresh data folder and game state
