@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/app/Files.h"
@@ -20,6 +22,7 @@ struct AppState {
     int quality = 1;
     int frameRate = 60;
     int vibrations = 0;
+    std::chrono::steady_clock::time_point vibrationEnd{};  // when the last vibration stops
     bool keepAwake = false;
 };
 
@@ -139,13 +142,20 @@ int App::TargetFrameRate() {
 }
 
 void App::Vibrate(int milliseconds, int amplitude) {
-    (void)milliseconds;
     (void)amplitude;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    State().vibrationEnd = std::max(State().vibrationEnd, end);
     // Said once: vibrations come with every coin and hit.
     if (State().vibrations++ == 0) Log::Info("Vibration requested; this device has none");
 }
 int App::VibrationCount() {
     return State().vibrations;
+}
+void App::CancelVibration() {
+    State().vibrationEnd = {};
+}
+bool App::Vibrating() {
+    return std::chrono::steady_clock::now() < State().vibrationEnd;
 }
 
 void App::SetKeepScreenAwake(bool awake) {

@@ -40,6 +40,10 @@ class App {
     // Desktop has no vibration motor: logged and otherwise ignored. Counted for tests.
     static void Vibrate(int milliseconds, int amplitude);
     static int VibrationCount();
+    // Stops the vibration in progress, if any (the settings switch turning vibration off).
+    static void CancelVibration();
+    // A vibration started by Vibrate has not run its length yet and was not cancelled.
+    static bool Vibrating();
     // The window code disables the screen saver while this is set.
     static void SetKeepScreenAwake(bool awake);
     static bool KeepScreenAwake();

@@ -1,0 +1,29 @@
+#include "game/menus/ButtonSubscriber.h"
+
+#include "engine/scene/GameObject.h"
+#include "game/flow/LevelController.h"
+
+namespace vantora::game {
+
+void ButtonSubscriber::Awake() {
+    if (!button) button = GetComponent<Button>();
+}
+
+void ButtonSubscriber::Start() {
+    Button* b = button.Get();
+    if (!b || subscribed_) return;
+    token_ = b->onClick.Subscribe([this] { Clicked(); });
+    subscribed_ = b;
+}
+
+void ButtonSubscriber::OnDestroy() {
+    if (Button* b = subscribed_.Get()) b->onClick.Unsubscribe(token_);
+    subscribed_.Reset();
+}
+
+void ButtonSubscriber::Clicked() {
+    if (LevelController* level = LevelController::Instance()) level->PlayUIButtonSound();
+    OnButtonClicked();
+}
+
+}  // namespace vantora::game

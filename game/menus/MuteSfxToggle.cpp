@@ -1,0 +1,22 @@
+#include "game/menus/MuteSfxToggle.h"
+
+#include "engine/assets/Registry.h"
+#include "game/flow/GameManager.h"
+#include "game/persistence/PlayerPreferences.h"
+
+namespace vantora::game {
+
+bool MuteSfxToggle::GetOutsideValue() const {
+    return !PlayerPreferences::muteSfx;
+}
+
+void MuteSfxToggle::SetOutsideValue(bool value) {
+    PlayerPreferences::muteSfx = !value;
+    if (GameManager* gm = GameManager::Instance()) gm->ToggleSFXVolume(value);
+}
+
+VANTORA_COMPONENT(MuteSfxToggle) {
+    f.Field("toggle", &MuteSfxToggle::toggle);
+}
+
+}  // namespace vantora::game

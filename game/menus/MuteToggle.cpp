@@ -1,0 +1,24 @@
+#include "game/menus/MuteToggle.h"
+
+#include "engine/assets/Registry.h"
+#include "game/flow/GameManager.h"
+#include "game/menus/MenuFields.h"
+#include "game/persistence/PlayerPreferences.h"
+
+namespace vantora::game {
+
+bool MuteToggle::LoadSetting() const {
+    return PlayerPreferences::muteGame;
+}
+
+void MuteToggle::OnButtonClicked() {
+    SettingToggle::OnButtonClicked();
+    PlayerPreferences::muteGame = on;
+    if (GameManager* gm = GameManager::Instance()) gm->ToggleVolume("masterVolume", !on);
+}
+
+VANTORA_COMPONENT(MuteToggle) {
+    SettingToggleFields(f);
+}
+
+}  // namespace vantora::game
