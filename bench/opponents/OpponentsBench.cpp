@@ -29,6 +29,7 @@
 #include "game/opponents/SecurityCamera.h"
 #include "game/opponents/SightWorld.h"
 #include "game/opponents/SimpleNavAgent.h"
+#include "game/opponents/StatusDisplay.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -125,11 +126,14 @@ BENCHMARK(BM_SectorSweepPhysics)->Unit(benchmark::kMicrosecond);
 // stand-ins (SightWorld walls, straight-line agents); 1: the engine (physics system with the
 // level's static walls answering vision, guards on the navigation mesh with queued paths); 2: as 1,
 // but vision found through the world's physics system without being told the walls are static
-// (no sweep is reused; rays are not counted there).
+// (no sweep is reused; rays are not counted there). Third argument 1: every guard also wears its
+// head icon, alarmed and pulsing.
 void BM_StressFrame(benchmark::State& state) {
     const int guards = static_cast<int>(state.range(0));
     const bool engine = state.range(1) != 0;
     const bool fallback = state.range(1) == 2;
+    const bool icons = state.range(2) != 0;
+    std::vector<StatusDisplay*> displays;
     auto world = std::make_unique<World>();
     world->AddSystem<TweenSystem>();
     auto fanMaterial = std::make_shared<Material>(Material::Shader::FovFan, "fan");
@@ -191,6 +195,13 @@ void BM_StressFrame(benchmark::State& state) {
         fov.viewMeshFilter.Reset(&vision.AddComponent<MeshFilter>());
         vision.AddComponent<MeshRenderer>(fanMaterial);
         cones.push_back(&fov);
+        if (icons) {
+            GameObject& icon = world->CreateGameObjectDeferred("icon", &guard.GetTransform());
+            icon.GetTransform().SetLocalPosition({0, 2.3f, 0});
+            icon.GetTransform().SetLocalScale(Vector3{0.6f});
+            icon.AddComponent<SpriteRenderer>();
+            displays.push_back(&icon.AddComponent<StatusDisplay>());
+        }
         world->ActivateDeferred(guard);
     }
     for (int i = 0; i < 6; ++i) {
@@ -215,6 +226,7 @@ void BM_StressFrame(benchmark::State& state) {
         cam.rotationWait = 0.5f;
         world->ActivateDeferred(root);
     }
+    for (StatusDisplay* d : displays) d->SetState(Enemy::State::alarmed);
     // Let the cones unfold and the patrols get going.
     for (int i = 0; i < 180; ++i) world->Step(1.0f / 60.0f);
     auto rays = [&] { return engine ? physicsQueries->RayCount() : sight.RayCount(); };
@@ -250,12 +262,14 @@ void BM_StressFrame(benchmark::State& state) {
     IVisionTarget::ClearCurrent(&ninja);
 }
 BENCHMARK(BM_StressFrame)
-    ->Args({30, 0})
-    ->Args({200, 0})
-    ->Args({30, 1})
-    ->Args({200, 1})
-    ->Args({30, 2})
-    ->Args({200, 2})
+    ->Args({30, 0, 0})
+    ->Args({200, 0, 0})
+    ->Args({30, 1, 0})
+    ->Args({200, 1, 0})
+    ->Args({30, 2, 0})
+    ->Args({200, 2, 0})
+    ->Args({30, 0, 1})
+    ->Args({30, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

@@ -7,7 +7,10 @@
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
+#include "game/flow/LevelController.h"
 #include "game/flow/UiBuilder.h"
+#include "game/items/IItemOfferHost.h"
+#include "game/items/ItemCache.h"
 #include "game/services/AdEventLogger.h"
 
 namespace vantora::game {
@@ -85,11 +88,44 @@ void BuildUpdatePrompt(World& world, GameManager& gm) {
     root.SetActive(false);
 }
 
+// The item screens and the catalogue reach the level's director through this.
+class LevelItemOfferHost : public IItemOfferHost {
+  public:
+    bool HasLevel() const override { return LevelController::Instance() != nullptr; }
+    bool IsItemOfferScene() const override {
+        LevelController* l = LevelController::Instance();
+        return l && l->isItemOfferScene;
+    }
+    bool HasGameManager() const override { return GameManager::Instance() != nullptr; }
+    void StartLevel() override {
+        if (LevelController* l = LevelController::Instance()) l->StartLevel();
+    }
+    void PlaySound(const std::shared_ptr<AudioClip>& clip, float volume) override {
+        if (LevelController* l = LevelController::Instance()) l->PlaySound(clip, volume);
+    }
+    void PlayUIButtonSound() override {
+        if (LevelController* l = LevelController::Instance()) l->PlayUIButtonSound();
+    }
+    void IndicateLackOfCurrency() override {
+        if (LevelController* l = LevelController::Instance()) l->IndicateLackOfCurrency();
+    }
+    void RefreshCurrencyDisplay() override {
+        if (LevelController* l = LevelController::Instance()) l->RefreshCurrencyDisplay();
+    }
+    void HideLoadingScreen() override {
+        if (GameManager* gm = GameManager::Instance()) gm->ToggleLoadingScreen(false, true);
+    }
+};
+
 }  // namespace
 
 GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     if (!world.GetSystem<AdEventPump>()) world.AddSystem<AdEventPump>();
     LevelBuilder::BuildEveryLoadedLevel();
+    // The item catalogue loads once per start; the item screens reach the level through the host.
+    static LevelItemOfferHost itemOfferHost;
+    IItemOfferHost::Register(&itemOfferHost);
+    ItemCache::Init();
     GameObject& root = world.CreateGameObjectDeferred("GameManager");
     auto& gm = root.AddComponent<GameManager>();
     gm.worldListAddress.address = settings.worldListAddress;

@@ -13,6 +13,7 @@
 #include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
+#include "game/opponents/StatusDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
 #include "game/player/CombatEvents.h"
@@ -21,6 +22,7 @@
 #include "game/player/ICollectibleDrop.h"
 #include "game/player/PlayerController.h"
 #include "game/player/ShotSettings.h"
+#include "game/services/AnalyticsGate.h"
 
 namespace vantora::game {
 
@@ -89,6 +91,7 @@ void Enemy::Awake() {
     if (FightHooks::attachToGuard) FightHooks::attachToGuard(me);
     startHealthPoints = healthPoints;
     if (GameObject* k = keyDisplay.Get()) k->SetActive(hasKey);
+    if (!statusDisplay.Get()) statusDisplay.Reset(me.GetComponentInChildren<StatusDisplay>(true));
 
     dieClips = LoadSounds(dieSounds, name, "dieSounds");
     shellClips = LoadSounds(shellSounds, name, "shellSounds");
@@ -230,9 +233,7 @@ void Enemy::SetState(State state) {
             break;
     }
     currentState = state;
-    if (GameObject* icon = statusIcon.Get())
-        icon->SetActive(state == State::alarmed || state == State::investigating ||
-                        state == State::attacking);
+    if (StatusDisplay* display = statusDisplay.Get()) display->SetState(state);
 }
 
 void Enemy::InvestigatePoint(Vector3 point) {
@@ -338,6 +339,7 @@ void Enemy::Die(Vector3 from, float force, bool payload) {
     }
     PlayRandomClip(dieClips);
     OnEnemyDied.Invoke(here);
+    SendEvent("enemy_killed", EventParameters{{"enemy_name", GetGameObject().Name()}});
     if (startHealthPoints > 1)
         if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(false);
     if (DedicatedObjectPooler* pool = coinPool.Get()) {

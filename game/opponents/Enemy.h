@@ -24,6 +24,7 @@
 namespace vantora::game {
 
 class DedicatedObjectPooler;
+class StatusDisplay;
 
 class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, public IGuardBody {
   public:
@@ -86,7 +87,7 @@ class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, p
     Handle<Rigidbody> mainBody;            // kinematic while alive
     Handle<Collider> mainCollider;         // on "Enemy"; off once dead
     Handle<FieldOfView> fieldOfView;       // first one below the guard when not set
-    Handle<GameObject> statusIcon;         // "?"/"!" icon, shown while alarmed, investigating or attacking
+    Handle<StatusDisplay> statusDisplay;   // head icon; the first on the guard or below when not set
     Handle<GameObject> keyDisplay;         // marker shown while the guard carries a key
     Handle<GameObject> weaponMuzzle;       // origin and direction of shots; the guard itself when empty
     Handle<GameObject> healthPointCanvas;  // holder of the pips, shown from the first hit

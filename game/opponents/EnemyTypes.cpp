@@ -2,6 +2,7 @@
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/Registry.h"
 #include "game/opponents/Enemy.h"
+#include "game/opponents/StatusDisplay.h"
 
 namespace vantora::game {
 
@@ -14,7 +15,7 @@ VANTORA_COMPONENT(Enemy) {
     f.Field("rigidbody", &Enemy::mainBody);
     f.Field("collider", &Enemy::mainCollider);
     f.Field("fieldOfView", &Enemy::fieldOfView);
-    f.Field("statusIcon", &Enemy::statusIcon);
+    f.Field("statusDisplay", &Enemy::statusDisplay);
     f.Field("keyDisplay", &Enemy::keyDisplay);
     f.Field("weaponMuzzle", &Enemy::weaponMuzzle);
     f.Field("healthPointCanvas", &Enemy::healthPointCanvas);

@@ -16,6 +16,7 @@
 #include "game/player/DedicatedObjectPooler.h"
 #include "game/player/EffectManager.h"
 #include "game/player/FightHooks.h"
+#include "game/player/IKController.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
@@ -124,6 +125,11 @@ Animator* PlayerCombat::ModelAnimator() {
     return modelAnimator.Get();
 }
 
+IKController* PlayerCombat::ModelIK() {
+    if (!modelIK.Get()) modelIK.Reset(GetGameObject().GetComponentInChildren<IKController>());
+    return modelIK.Get();
+}
+
 bool PlayerCombat::IsEnemyInSight(const Transform& enemy, bool forceRaycast) const {
     const Vector3 ninja = NinjaPosition();
     const Vector3 v = enemy.Position() - ninja;
@@ -185,12 +191,22 @@ void PlayerCombat::Update() {
 }
 
 void PlayerCombat::ToggleIK(bool on) {
-    if (on && !focusingEnemy.Get()) return;
+    GameObject* focus = focusingEnemy.Get();
+    if (on && !focus) return;
     if (weapon.type != Weapon::Type::ranged) return;
     Animator* a = ModelAnimator();
-    if (!a) return;
-    a->SetBool("Attack", on);
-    if (!on) focusingEnemy.Reset();
+    IKController* ik = ModelIK();
+    if (!a && !ik) return;  // no visual model yet
+    if (a) a->SetBool("Attack", on);
+    if (on) {
+        if (ik) {
+            ik->SetIKWeight(1.0f, false);
+            ik->SetTargetPosition(focus->GetTransform().Position(), false);
+        }
+    } else {
+        if (ik) ik->SetIKWeight(0.0f, false);
+        focusingEnemy.Reset();
+    }
 }
 
 void PlayerCombat::PlayAttackSound() {
@@ -435,6 +451,17 @@ void PlayerCombat::EquipWeapon(const Weapon& definition) {
     }
     canDeflect = weapon.canDeflect;
     deflectAmount = weapon.canDeflect ? weapon.deflectAmount : 0;
+    if (IKController* ik = ModelIK()) {
+        ik->singleHand = weapon.oneHand;
+        ik->SetIKWeight(0.0f, true);
+        // The left hand holds the model's "LeftHand" grip, else the muzzle.
+        GameObject* grip = nullptr;
+        if (GameObject* m = weaponObject.Get(); m && weapon.type == Weapon::Type::ranged) {
+            Transform* left = m->GetTransform().Find("LeftHand");
+            grip = left ? &left->GetGameObject() : muzzleObject.Get();
+        }
+        ik->weaponLeftTransform.Reset(grip);
+    }
     if (Animator* a = ModelAnimator()) {
         const bool ranged = weapon.type == Weapon::Type::ranged;
         if (int i = a->GetLayerIndex("Melee"); i >= 0) a->SetLayerWeight(i, ranged ? 0.0f : 1.0f);

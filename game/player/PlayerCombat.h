@@ -24,6 +24,7 @@ namespace vantora::game {
 class DedicatedObjectPooler;
 class DedicatedMultiPooler;
 class ObjectTemplate;
+class IKController;
 
 namespace combat {
 // Index of the volley bullet a close hit replaces: burst / 2 rounded, halves to even.
@@ -99,6 +100,8 @@ class PlayerCombat : public Component {
     void ToggleIK(bool on);
     void PlayAttackSound();
     Animator* ModelAnimator();
+    // The aiming of the visual model (null before the visuals are in).
+    IKController* ModelIK();
 
     Weapon weapon;
     std::shared_ptr<const ItemObject> weaponItem;
@@ -113,6 +116,7 @@ class PlayerCombat : public Component {
     Handle<GameObject> weaponObject;
     Handle<GameObject> muzzleObject;  // shots start here; the model itself without a "Muzzle"
     Handle<Animator> modelAnimator;
+    Handle<IKController> modelIK;
     RoutineHandle loadRoutine, attackRoutine, quickResetRoutine, deflectRoutine;
     std::uint32_t enemyMask = 0, obstacleMask = 0;
     int modelsMade = 0;

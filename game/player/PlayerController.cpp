@@ -88,6 +88,11 @@ void PlayerController::ActivateJammer() {
     if (PlayerController* p = Instance()) p->isJammer = true;
 }
 
+void PlayerController::ResyncWeapon(std::shared_ptr<const ItemObject> weaponItem) {
+    if (PlayerController* p = Instance())
+        if (auto* combat = p->GetComponent<PlayerCombat>()) combat->LoadWeapon(std::move(weaponItem));
+}
+
 void PlayerController::Awake() {
     // The ninja fights through its combat component.
     if (!GetComponent<PlayerCombat>()) GetGameObject().AddComponent<PlayerCombat>();

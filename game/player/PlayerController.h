@@ -19,6 +19,8 @@
 
 namespace vantora::game {
 
+class ItemObject;
+
 class PlayerController : public Component, public IDamagable, public IVisionTarget {
   public:
     // The current ninja, or null.
@@ -35,6 +37,8 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     static void SpeedBoost();
     static void StealthBoost();
     static void ActivateJammer();
+    // The ninja loads `weaponItem`'s weapon (the item catalogue keeps the choice for the run).
+    static void ResyncWeapon(std::shared_ptr<const ItemObject> weaponItem);
 
     std::string TypeName() const override { return "PlayerController"; }
     void Awake() override;

@@ -27,12 +27,14 @@ namespace vantora::play {
 class Stick : public InputSource {
   public:
     Vector2 value{0, 0};
+    bool touching = false;  // one finger held at the screen's middle
     void ReadFrame(RawInputFrame& f) override {
         f = RawInputFrame{};
         f.screenWidth = 540;
         f.screenHeight = 960;
         f.padConnected = true;
         f.padStick = value;
+        if (touching) f.AddContact(1, {270, 300});
     }
 };
 
@@ -73,6 +75,13 @@ class PlayRig {
         return Frames(600, [] { return Level() && Level()->LevelStarted() && Ninja(); });
     }
     bool LevelEnded() const { return Level() && Level()->LevelEnded(); }
+    // Touches the screen for one frame and lets go.
+    void Tap() {
+        stick->touching = true;
+        Frames(1);
+        stick->touching = false;
+        Frames(1);
+    }
 
     // How many times the game has sent the analytics event `name`.
     int Sent(const std::string& name) {

@@ -1,0 +1,192 @@
+#include "game/items/ItemBox.h"
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/localisation/Localisation.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/flow/IRewardOffers.h"
+#include "game/items/IItemBoxHandler.h"
+#include "game/items/IItemOfferHost.h"
+#include "game/items/ItemCache.h"
+#include "game/persistence/SaveState.h"
+#include "game/services/AdEventLogger.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(ItemBox) {}
+
+namespace {
+
+void Show(const Handle<GameObject>& g, bool on) {
+    if (GameObject* o = g.Get()) o->SetActive(on);
+}
+
+bool IsItemOfferScene() {
+    IItemOfferHost* host = IItemOfferHost::Current();
+    return host && host->IsItemOfferScene();
+}
+
+int Balance() {
+    const SaveState::State& r = SaveState::Current();
+    return r.currency + r.cache.temporaryCurrency;
+}
+
+}  // namespace
+
+IItemBoxHandler* ItemBox::Parent() const {
+    return dynamic_cast<IItemBoxHandler*>(parent.Get());
+}
+
+void ItemBox::OnEnable() {
+    Shake();
+}
+
+void ItemBox::OnDisable() {
+    if (scaleTween.IsActive()) scaleTween.Kill();
+    if (punchTween.IsActive()) punchTween.Kill();
+}
+
+void ItemBox::Set(ItemPtr item, Component* handler, bool unlockItem, int newIndex) {
+    isWinScreenUnlockItem = unlockItem;
+    connectedItem = std::move(item);
+    parent.Reset(handler);
+    index = newIndex;
+    if (!connectedItem) return;
+    const ItemObject& i = *connectedItem;
+    if (Image* icon = itemIcon.Get()) icon->color = i.primaryColor;
+    for (auto& h : primaryColorImages)
+        if (Image* img = h.Get()) img->color = i.primaryColor;
+    for (auto& h : secondaryColorImages)
+        if (Image* img = h.Get()) img->color = i.secondaryColor;
+    if (isWinScreenUnlockItem) {
+        if (i.unlockWithAd) {
+            isAdItem = true;
+            ShowAdHint();
+        } else {
+            ShowCoinHint(i);
+        }
+    }
+    // Hints are only switched on: a refreshed box keeps what it showed.
+    if (IsItemOfferScene()) {
+        ShowCoinHint(i);
+    } else if (newIndex == 2) {
+        ShowEquippedHint();
+    } else if (newIndex == 1) {
+        isAdItem = true;
+        ShowAdHint();
+    } else if (newIndex == 0) {
+        ShowCoinHint(i);
+    }
+    if (Label* name = nameText.Get())
+        name->SetText(i.displayName.empty() ? i.GUID : Localisation::Get(i.displayName));
+}
+
+void ItemBox::UpdateItem(ItemPtr item) {
+    if (acquired) return;
+    Set(std::move(item), parent.Get(), isWinScreenUnlockItem, index);
+    if (IsActiveAndEnabled()) Shake();
+}
+
+void ItemBox::ShowCoinHint(const ItemObject& item) {
+    if (Label* tag = purchasePriceTag.Get()) tag->SetText(std::to_string(item.cost));
+    Show(purchaseHintObject, item.cost > 0);
+}
+
+void ItemBox::ShowAdHint() {
+    Show(adHintObject, true);
+}
+
+void ItemBox::ShowEquippedHint() {
+    Show(equippedHint, true);
+}
+
+void ItemBox::Shake() {
+    if (scaleTween.IsActive()) scaleTween.Kill();
+    scaleTween = DoScale(GetTransform(), 1.0f, 0.3f).From(Vector3{0.0f}).SetEase(Ease::OutBounce);
+    StopRoutine(shakeRoutine);
+    if (IsActiveAndEnabled()) shakeRoutine = StartRoutine(RandomScalePunch());
+}
+
+Routine ItemBox::RandomScalePunch() {
+    while (!acquired) {
+        co_await Wait::Seconds(1);
+        if (acquired) break;
+        if (Random::Global().Range(1, 100) <= 32) {
+            if (punchTween.IsActive()) punchTween.Kill();
+            if (scaleTween.IsActive()) scaleTween.Complete();
+            punchTween = DoShakeScale(GetTransform(), 0.3f, Vector3{0.2f}, 10, 90, true);
+        }
+    }
+}
+
+void ItemBox::Acquire() {
+    if (connectedItem) {
+        const ItemObject& i = *connectedItem;
+        AdEventLogger::Log(
+            "item_selected",
+            EventParameters{{"item", i.displayName.empty() ? i.GUID : Localisation::Get(i.displayName)}});
+    }
+    IRewardOffers* offers = IRewardOffers::Current();
+    if (acquired && !(isAdItem && !offers)) return;
+    if (isAdItem) {
+        selectedItemBox.Reset(this);
+        if (offers) offers->ShowRewarded("itemBox_acquired", [] { ItemBox::EarnedReward(); });
+        return;
+    }
+    if (connectedItem) {
+        const ItemObject& i = *connectedItem;
+        int price = -1;
+        if (isWinScreenUnlockItem)
+            price = i.unlockPrice;
+        else if (IsItemOfferScene() || index == 0)
+            price = i.cost;
+        if (price >= 0 && Balance() < price) {
+            if (IItemOfferHost* host = IItemOfferHost::Current()) host->IndicateLackOfCurrency();
+            return;
+        }
+    }
+    StartRoutine(Validate());
+}
+
+void ItemBox::EarnedReward() {
+    ItemBox* box = selectedItemBox.Get();
+    if (box && !box->Acquired()) box->StartRoutine(box->Validate());
+}
+
+Routine ItemBox::Validate() {
+    selectedItemBox.Reset();
+    acquired = true;
+    co_await Wait::EndOfFrame();
+    Show(acquiredObject, true);
+    Show(adHintObject, false);
+    Show(purchaseHintObject, false);
+    Show(equippedHint, false);
+    IItemOfferHost* host = IItemOfferHost::Current();
+    // Everything below may close the screen; the item is held here for the last step.
+    const ItemPtr item = connectedItem;
+    try {
+        if (isWinScreenUnlockItem) {
+            if (host) host->PlaySound(unlockSound, unlockVolume);
+            if (IItemBoxHandler* p = Parent()) p->ItemAcquired(false);
+            ItemCache::UnlockItem(item);
+        } else {
+            if (host) host->PlaySound(acquireSound, acquireVolume);
+            if (item) item->Acquire();
+            const bool weapon = item && item->type == ItemObject::Type::Weapon;
+            if (item && !weapon && (item->type != ItemObject::Type::Consumable || item->uniqueConsumable))
+                ItemCache::AddActiveItem(item);
+            if (IItemBoxHandler* p = Parent()) p->ItemAcquired(!weapon);
+        }
+        if (item && (IsItemOfferScene() || index == 0)) ItemCache::PayItemCost(*item);
+    } catch (const ItemCacheNotInitialized& e) {
+        Log::Error(std::string("ItemBox: ") + e.what());
+    }
+}
+
+void ItemBox::Release() {
+    acquired = true;
+    GetGameObject().SetActive(false);
+}
+
+}  // namespace vantora::game

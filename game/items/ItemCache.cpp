@@ -1,0 +1,476 @@
+#include "game/items/ItemCache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Log.h"
+#include "engine/localisation/Localisation.h"
+#include "game/items/IItemOfferHost.h"
+#include "game/persistence/SaveState.h"
+#include "game/player/PlayerCombat.h"
+#include "game/player/PlayerController.h"
+#include "game/services/AdEventLogger.h"
+
+namespace vantora::game {
+namespace {
+
+// By GUID: the ninja's weapon item and the catalogue's may be separate loads of one definition.
+bool Contains(const std::vector<ItemCache::ItemPtr>& list, const ItemCache::ItemPtr& item) {
+    return std::any_of(list.begin(), list.end(), [&](const ItemCache::ItemPtr& i) {
+        return i == item || (i && i->GUID == item->GUID);
+    });
+}
+
+ItemCache::ItemPtr FindIn(const std::vector<ItemCache::ItemPtr>& list, const std::string& guid) {
+    for (const auto& i : list)
+        if (i && i->GUID == guid) return i;
+    return nullptr;
+}
+
+ItemCache& Ready() {
+    if (!ItemCache::Initialized()) throw ItemCacheNotInitialized();
+    return *ItemCache::Instance();
+}
+
+PlayerCombat* NinjaCombat() {
+    PlayerController* p = PlayerController::Instance();
+    return p ? p->GetGameObject().GetComponent<PlayerCombat>() : nullptr;
+}
+
+// The item's name in the current language, for analytics.
+std::string DisplayName(const ItemObject& item) {
+    return item.displayName.empty() ? item.GUID : Localisation::Get(item.displayName);
+}
+
+void RefreshCurrency() {
+    if (IItemOfferHost* host = IItemOfferHost::Current()) host->RefreshCurrencyDisplay();
+}
+
+// Folds the level's pending coins into the balance.
+void CommitPendingCoins() {
+    SaveState::State& r = SaveState::Current();
+    r.currency += r.cache.temporaryCurrency;
+    r.cache.temporaryCurrency = 0;
+}
+
+}  // namespace
+
+ItemCache::ItemCache() : seeds_(Random::Global().NextU64()) {
+    skinSource = [] {
+        std::shared_ptr<const PlayerSkinObject> skin;
+        const std::string& address = SaveState::Current().selectedSkin;
+        if (AssetSystem* assets = AssetSystem::Instance(); assets && !address.empty()) {
+            auto r = assets->Database().Load<PlayerSkinObject>(address);
+            if (r) skin = r.value;
+        }
+        return skin ? skin : PlayerController::Skin();
+    };
+    weaponSource = [](const std::string& address) -> std::shared_ptr<const Weapon> {
+        AssetSystem* assets = AssetSystem::Instance();
+        if (!assets || address.empty()) return nullptr;
+        auto r = assets->Database().Load<Weapon>(address);
+        return r ? r.value : nullptr;
+    };
+}
+
+ItemCache::~ItemCache() {
+    IRunItems::Unregister(this);
+}
+
+void ItemCache::Init() {
+    Install(std::make_unique<ItemCache>());
+    instance->Initialize();
+}
+
+ItemCache& ItemCache::Install(std::unique_ptr<ItemCache> cache) {
+    instance = std::move(cache);
+    // The end of a run clears the run's items. The subscription calls no instance directly and
+    // is never removed at exit, when the record's events may already be gone.
+    static EventToken clearedToken = 0;
+    SaveState::OnItemsCleared().Unsubscribe(clearedToken);
+    clearedToken = SaveState::OnItemsCleared().Subscribe([] { ResetGameplay(); });
+    IRunItems::Register(instance.get());
+    return *instance;
+}
+
+void ItemCache::Shutdown() {
+    instance.reset();
+    isWeaponUpgraded = false;
+}
+
+int ItemCache::LockedItemAmount() {
+    return instance ? static_cast<int>(instance->lockedItemsList.size()) : 0;
+}
+
+// ---------------------------------------------------------------- loading
+
+void ItemCache::Initialize() {
+    initialized = false;
+    currencyItem.reset();
+    for (auto* l : {&weaponList, &consumableList, &weaponUpgradeList, &boosterList, &lockedItemsList,
+                    &activeItems, &duplicateCache})
+        l->clear();
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) {
+        Log::Error("ItemCache: no asset system; the item catalogue stays empty");
+        return;
+    }
+    // Each completion counts down; the last one finishes the start-up. Loads belong to the
+    // asset system, which outlives no catalogue it served: `this` is checked against the instance.
+    pendingLoads_ = 5;
+    auto done = [this] {
+        if (instance.get() != this) return;
+        if (--pendingLoads_ == 0) FinishInitialize(loadedFallback_);
+    };
+    auto self = [this] { return instance.get() == this; };
+    assets->Load<ItemObject>(CurrencyStashRef, nullptr, [this, self](ItemPtr item) {
+        if (self()) loadedFallback_ = std::move(item);
+    });
+    // The fallback's completion (or failure) is counted through a Post after its request.
+    assets->Post(nullptr, [this, self, done] {
+        if (self() && !loadedFallback_)
+            Log::Error(std::string("ItemCache: fallback item '") + CurrencyStashRef + "' did not load");
+        done();
+    });
+    using Sorter = void (ItemCache::*)(ItemPtr);
+    const std::pair<const char*, Sorter> loads[] = {{WeaponLabel, &ItemCache::SortWeapon},
+                                                    {ConsumableLabel, &ItemCache::SortConsumable},
+                                                    {WeaponUpgradeLabel, &ItemCache::SortWeaponUpgrade},
+                                                    {BoosterLabel, &ItemCache::SortBooster}};
+    for (const auto& [label, sorter] : loads) {
+        assets->LoadAllWithLabel<ItemObject>(
+            label, nullptr,
+            [this, self, sorter = sorter](ItemPtr item) {
+                if (self()) (this->*sorter)(std::move(item));
+            },
+            [done](const std::vector<ItemPtr>&) { done(); });
+    }
+}
+
+void ItemCache::SortByPrice(std::vector<ItemPtr>& into, ItemPtr item, bool skipNotAcquirable) {
+    if (!item || (skipNotAcquirable && item->notAcquirable)) return;
+    const auto& unlocked = SaveState::Current().unlockedItems;
+    const bool open =
+        item->unlockPrice == 0 || std::find(unlocked.begin(), unlocked.end(), item->GUID) != unlocked.end();
+    (open ? into : lockedItemsList).push_back(std::move(item));
+}
+
+void ItemCache::SortWeapon(ItemPtr item) {
+    SortByPrice(weaponList, std::move(item), true);
+}
+void ItemCache::SortConsumable(ItemPtr item) {
+    SortByPrice(consumableList, std::move(item), false);
+}
+void ItemCache::SortBooster(ItemPtr item) {
+    SortByPrice(boosterList, std::move(item), false);
+}
+void ItemCache::SortWeaponUpgrade(ItemPtr item) {
+    if (item) weaponUpgradeList.push_back(std::move(item));
+}
+
+void ItemCache::FinishInitialize(ItemPtr fallback) {
+    currencyItem = std::move(fallback);
+    Load();
+    initialized = true;
+}
+
+void ItemCache::Load() {
+    const SaveState::State& r = SaveState::Current();
+    currentWeapon = r.currentSelectedWeapon.empty() ? nullptr : FindWeapon(r.currentSelectedWeapon);
+    activeItems.clear();
+    for (const std::string& guid : r.currentItems)
+        if (ItemPtr item = Find(guid)) activeItems.push_back(std::move(item));
+}
+
+// ---------------------------------------------------------------- look-ups
+
+ItemCache::ItemPtr ItemCache::Find(const std::string& guid) const {
+    for (const auto* list : {&weaponList, &consumableList, &boosterList, &weaponUpgradeList})
+        if (ItemPtr i = FindIn(*list, guid)) return i;
+    return nullptr;
+}
+
+ItemCache::ItemPtr ItemCache::FindWeapon(const std::string& guid) const {
+    return FindIn(weaponList, guid);
+}
+
+ItemCache::ItemPtr ItemCache::FindWeaponUpgrade(const std::string& guid) const {
+    ItemPtr i = FindIn(weaponUpgradeList, guid);
+    return i ? i : currencyItem;
+}
+
+ItemCache::ItemPtr ItemCache::GetItemByGuid(const std::string& guid) {
+    return Ready().Find(guid);
+}
+ItemCache::ItemPtr ItemCache::GetWeaponByGuid(const std::string& guid) {
+    return Ready().FindWeapon(guid);
+}
+ItemCache::ItemPtr ItemCache::GetWeaponUpgradeByGuid(const std::string& guid) {
+    return Ready().FindWeaponUpgrade(guid);
+}
+ItemCache::ItemPtr ItemCache::GetFallbackItem() {
+    return Ready().currencyItem;
+}
+
+bool ItemCache::IsDuplicate(const ItemObject& item) {
+    const ItemCache& c = Ready();
+    return std::any_of(c.activeItems.begin(), c.activeItems.end(),
+                       [&](const ItemPtr& i) { return i.get() == &item; });
+}
+
+// ---------------------------------------------------------------- skin and weapon queries
+
+std::shared_ptr<const PlayerSkinObject> ItemCache::GetPlayerSkin() const {
+    return skinSource ? skinSource() : nullptr;
+}
+
+ItemCache::ItemPtr ItemCache::GetDefaultWeapon() const {
+    auto skin = GetPlayerSkin();
+    if (!skin || skin->defaultWeapon.Empty()) return nullptr;
+    // The skin's weapons are catalogue items; one left out of the catalogue is loaded directly.
+    if (ItemPtr i = FindIn(weaponList, skin->defaultWeapon.address)) return i;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) return nullptr;
+    auto r = assets->Database().Load<ItemObject>(skin->defaultWeapon.address);
+    return r ? r.value : nullptr;
+}
+
+ItemCache::ItemPtr ItemCache::GetSignatureRangedWeapon() const {
+    auto skin = GetPlayerSkin();
+    if (!skin || skin->signatureRangedWeapon.Empty()) return nullptr;
+    if (ItemPtr i = FindIn(weaponList, skin->signatureRangedWeapon.address)) return i;
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) return nullptr;
+    auto r = assets->Database().Load<ItemObject>(skin->signatureRangedWeapon.address);
+    return r ? r.value : nullptr;
+}
+
+ItemCache::ItemPtr ItemCache::WeaponInUse() const {
+    if (currentWeapon) return currentWeapon;
+    return GetDefaultWeapon();
+}
+
+std::shared_ptr<const Weapon> ItemCache::WeaponOf(const ItemObject& item) const {
+    return weaponSource ? weaponSource(item.linkedReference.address) : nullptr;
+}
+
+bool ItemCache::HasWeaponAnUpgrade() const {
+    if (SaveState::Current().currentSubLevel == 0 || !initialized) return false;
+    ItemPtr inUse = WeaponInUse();
+    if (!inUse) return false;
+    auto weapon = WeaponOf(*inUse);
+    return weapon && !weapon->upgradeReference.Empty();
+}
+
+ItemCache::ItemPtr ItemCache::GetCurrentWeaponUpgrade() const {
+    // Asked after HasWeaponAnUpgrade; without a stored weapon the default one is meant.
+    ItemPtr inUse = WeaponInUse();
+    auto weapon = inUse ? WeaponOf(*inUse) : nullptr;
+    return FindWeaponUpgrade(weapon ? weapon->upgradeReference.address : std::string());
+}
+
+std::vector<ItemCache::ItemPtr> ItemCache::GetAllItems() const {
+    std::vector<ItemPtr> out;
+    for (const auto* list : {&weaponList, &consumableList, &boosterList})
+        out.insert(out.end(), list->begin(), list->end());
+    return out;
+}
+
+bool ItemCache::UsesDefaultWeapon() const {
+    const std::string& selected = SaveState::Current().currentSelectedWeapon;
+    return selected.empty() || selected == DefaultWeapon();
+}
+
+// ---------------------------------------------------------------- draws
+
+bool ItemCache::Eligible(const ItemPtr& item) const {
+    if (!item) return false;
+    const SaveState::State& r = SaveState::Current();
+    if (!item->CheckItemRule(r.currentSubLevel, r.playerHealth, r.playerArmor)) return false;
+    const bool lasting =
+        item->type == ItemObject::Type::WeaponUpgrade || item->type == ItemObject::Type::Booster;
+    if (lasting && Contains(activeItems, item)) return false;
+    if (Contains(duplicateCache, item)) return false;
+    return !currentWeapon || currentWeapon->GUID != item->GUID;
+}
+
+ItemCache::ItemPtr ItemCache::DrawFrom(const std::vector<ItemPtr>& pool) {
+    // A fresh generator per draw; each eligible item gets a random 31-bit key and the lowest
+    // key wins (a stable sort keeps pool order on equal keys): uniform among the eligible.
+    Random rng(seeds_.NextU64());
+    ItemPtr best;
+    std::uint32_t bestKey = 0;
+    for (const ItemPtr& item : pool) {
+        if (!Eligible(item)) continue;
+        const auto key = static_cast<std::uint32_t>(rng.NextU64() >> 33);
+        if (!best || key < bestKey) {
+            best = item;
+            bestKey = key;
+        }
+    }
+    return best ? best : GetFallbackItem();
+}
+
+ItemCache::ItemPtr ItemCache::NewFilteredItem(int box, bool isStartOffer, bool isReroll) {
+    std::vector<ItemPtr> pool;
+    ItemPtr direct;
+    bool isDirect = false;
+    auto weaponsWithoutFlag = [&] {
+        for (const ItemPtr& w : weaponList)
+            if (!w->isDefaultOrSignatureWeapon) pool.push_back(w);
+    };
+    auto consumablesAndBoosters = [&] {
+        pool.insert(pool.end(), consumableList.begin(), consumableList.end());
+        pool.insert(pool.end(), boosterList.begin(), boosterList.end());
+    };
+    if (isStartOffer) {
+        if (box == 0) {
+            weaponsWithoutFlag();
+        } else if (box == 1) {
+            ItemPtr s = GetSignatureRangedWeapon();
+            if (!isReroll) {
+                isDirect = s != nullptr;
+                direct = s;
+            } else {
+                if (s) pool.push_back(s);
+                pool.insert(pool.end(), weaponList.begin(), weaponList.end());
+                std::erase_if(pool, [](const ItemPtr& i) { return i->isDefaultOrSignatureWeapon; });
+            }
+        } else if (box == 2) {
+            direct = GetDefaultWeapon();
+            isDirect = direct != nullptr;
+        }
+    } else if (box == 0 || box == 1 || (box == 2 && isWeaponUpgraded)) {
+        consumablesAndBoosters();
+    } else if (box == 2) {
+        ItemPtr x = HasWeaponAnUpgrade() ? GetCurrentWeaponUpgrade() : GetSignatureRangedWeapon();
+        if (!isReroll) {
+            isDirect = x != nullptr;
+            direct = x;
+        } else {
+            weaponsWithoutFlag();
+            if (x) pool.push_back(x);
+        }
+    }
+    ItemPtr result = isDirect ? direct : DrawFrom(pool);
+    duplicateCache.push_back(result);
+    return result;
+}
+
+std::vector<ItemCache::ItemPtr> ItemCache::GetUnlockableItems(int amount) const {
+    std::vector<ItemPtr> sorted = lockedItemsList;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ItemPtr& a, const ItemPtr& b) { return a->unlockPrice < b->unlockPrice; });
+    sorted.resize(static_cast<std::size_t>(std::clamp(amount, 0, static_cast<int>(sorted.size()))));
+    return sorted;
+}
+
+// ---------------------------------------------------------------- coins and run items
+
+void ItemCache::UnlockItem(const ItemPtr& item) {
+    ItemCache& c = Ready();
+    if (!item) return;
+    SaveState::State& r = SaveState::Current();
+    if (item->type != ItemObject::Type::Consumable) r.forceItems.push_back(item->GUID);
+    CommitPendingCoins();
+    r.currency -= item->unlockPrice;
+    r.unlockedItems.push_back(item->GUID);
+    SaveState::Save(false, false);
+    switch (item->type) {
+        case ItemObject::Type::Booster:
+            c.boosterList.push_back(item);
+            break;
+        case ItemObject::Type::Consumable:
+            c.consumableList.push_back(item);
+            break;
+        case ItemObject::Type::Weapon:
+            c.weaponList.push_back(item);
+            break;
+        case ItemObject::Type::WeaponUpgrade:
+            break;
+    }
+    std::erase(c.lockedItemsList, item);
+    RefreshCurrency();
+    AdEventLogger::Log("item_unlocked", EventParameters{{"item", DisplayName(*item)}});
+}
+
+void ItemCache::PayItemCost(const ItemObject& item) {
+    Ready();
+    CommitPendingCoins();
+    SaveState::Current().currency -= item.cost;
+    SaveState::Save(false, false);
+    RefreshCurrency();
+}
+
+void ItemCache::AddActiveItem(const ItemPtr& item) {
+    if (!Initialized() || !item) return;
+    if (item->type == ItemObject::Type::Weapon || item->type == ItemObject::Type::WeaponUpgrade)
+        SaveState::Current().showWeapons = false;
+    instance->activeItems.push_back(item);
+    SaveState::AddItem(item->GUID);
+}
+
+void ItemCache::ReacquireActiveItemsNow() {
+    if (!Initialized()) return;
+    // A copy: an effect may change the run's items while they are applied.
+    const std::vector<ItemPtr> items = instance->activeItems;
+    for (const ItemPtr& item : items)
+        if (item->type != ItemObject::Type::Consumable) item->Acquire();
+}
+
+void ItemCache::SetWeapon(const ItemPtr& item) {
+    if (!Initialized()) return;
+    instance->currentWeapon = item;
+    SaveState::Current().currentSelectedWeapon = item ? item->GUID : std::string();
+}
+
+void ItemCache::ResetGameplay() {
+    if (!instance) return;
+    instance->duplicateCache.clear();
+    instance->activeItems.clear();
+}
+
+// ---------------------------------------------------------------- IRunItems
+
+void ItemCache::ResetWeapon() {
+    if (!initialized) return;
+    currentWeapon.reset();
+    SaveState::Current().currentSelectedWeapon.clear();
+}
+
+bool ItemCache::EquipWeapon(const std::string& guid) {
+    ItemPtr item = initialized ? FindWeapon(guid) : nullptr;
+    if (!item) return false;
+    SetWeapon(item);
+    PlayerController::ResyncWeapon(item);
+    return true;
+}
+
+void ItemCache::EquipDefaultWeapon() {
+    if (ItemPtr item = GetDefaultWeapon())
+        if (PlayerCombat* c = NinjaCombat()) c->LoadWeapon(item);
+}
+
+std::string ItemCache::DefaultWeapon() const {
+    auto skin = GetPlayerSkin();
+    return skin ? skin->defaultWeapon.address : std::string();
+}
+
+void ItemCache::SetWeaponFromPlayer() {
+    if (PlayerCombat* c = NinjaCombat(); c && c->WeaponItem()) SetWeapon(c->WeaponItem());
+}
+
+void ItemCache::ClearPlayerWeaponUpgrades() {
+    if (PlayerCombat* c = NinjaCombat()) {
+        Weapon& w = c->CurrentWeapon();
+        w.bulletsExplode = w.ricochetFromEnemies = w.ricochetFromWalls = w.piercingBullet = false;
+    }
+}
+
+bool ItemCache::WeaponLoaded() const {
+    PlayerCombat* c = NinjaCombat();
+    return !c || c->WeaponLoaded();
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,341 @@
+#include "game/items/ItemSelectionScreen.h"
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/Registry.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/localisation/Localisation.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/flow/IRewardOffers.h"
+#include "game/items/IItemOfferHost.h"
+#include "game/items/ItemBox.h"
+#include "game/items/ItemCache.h"
+#include "game/persistence/SaveState.h"
+#include "game/services/AdEventLogger.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(ItemSelectionScreen) {}
+
+namespace {
+
+constexpr Color kDim{0.02f, 0.03f, 0.05f, 0.82f};
+constexpr Color kPanel{0.12f, 0.13f, 0.18f, 0.97f};
+constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
+constexpr Color kGold{0.98f, 0.8f, 0.25f, 1};
+constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
+constexpr Color kGreen{0.25f, 0.65f, 0.35f, 1};
+
+// Widgets on the phone's 1080x1920 reference canvas, anchored and pivoted at `anchor`.
+GameObject& Widget(World& world, const char* name, Transform* parent, Vector2 anchor, Vector2 position,
+                   Vector2 size) {
+    GameObject& g = world.CreateGameObject(name, parent);
+    auto& rt = g.AddComponent<RectTransform>();
+    rt.SetAnchors(anchor, anchor);
+    rt.pivot = anchor;
+    rt.anchoredPosition = position;
+    rt.sizeDelta = size;
+    return g;
+}
+
+GameObject& Centred(World& world, const char* name, Transform* parent, Vector2 anchor, Vector2 position,
+                    Vector2 size) {
+    GameObject& g = Widget(world, name, parent, anchor, position, size);
+    g.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    return g;
+}
+
+GameObject& Stretched(World& world, const char* name, Transform* parent) {
+    GameObject& g = world.CreateGameObject(name, parent);
+    g.AddComponent<RectTransform>().Stretch();
+    return g;
+}
+
+Image& AddImage(GameObject& g, Color color, bool raycast = false) {
+    auto& image = g.AddComponent<Image>();
+    image.color = color;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+Label& AddLabel(GameObject& g, std::string_view text, float size, Color color = Color::White()) {
+    auto& label = g.AddComponent<Label>();
+    label.SetText(text);
+    label.fontSize = size;
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+Button& AddButton(World& world, const char* name, Transform* parent, Vector2 anchor, Vector2 position,
+                  Vector2 size, std::string_view text, Color color) {
+    GameObject& g = Centred(world, name, parent, anchor, position, size);
+    AddImage(g, color, true);
+    auto& button = g.AddComponent<Button>();
+    AddLabel(Stretched(world, "Text", &g.GetTransform()), text, size.y * 0.42f).bold = true;
+    return button;
+}
+
+void Show(const Handle<GameObject>& g, bool on) {
+    if (GameObject* o = g.Get()) o->SetActive(on);
+}
+
+std::shared_ptr<AudioClip> Clip(const char* address) {
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets) return nullptr;
+    std::string error;
+    auto path = assets->Database().FilePath(address, AssetKind::Sound, &error);
+    if (!path) {
+        Log::Warning(std::string("ItemSelectionScreen: sound '") + address + "': " + error);
+        return nullptr;
+    }
+    return AudioClip::Load(path->string());
+}
+
+}  // namespace
+
+void ItemSelectionScreen::Awake() {
+    if (!GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>().Stretch();
+    if (!itemBoxParent) Build();
+    if (!acquireSound) acquireSound = Clip("sounds/coin_pickup");
+    if (!unlockSound) unlockSound = Clip("sounds/key_pickup");
+}
+
+void ItemSelectionScreen::Build() {
+    World& world = GetWorld();
+    Transform* root = &GetTransform();
+    AddImage(Stretched(world, "Dim", root), kDim, true);  // catches taps meant for the level behind
+
+    GameObject& title = Centred(world, "Title", root, {0.5f, 1}, {0, -230}, {1000, 130});
+    titleText = &AddLabel(title, "", 76, kGold);
+    titleText->bold = true;
+
+    GameObject& balance = Centred(world, "Balance", root, {0.5f, 1}, {0, -320}, {800, 80});
+    balanceText = &AddLabel(balance, "", 50, kGold);
+
+    GameObject& boxes = Stretched(world, "ItemBoxes", root);
+    itemBoxParent = &boxes;
+
+    Handle<ItemSelectionScreen> self(this);
+    Button& reroll = AddButton(world, "RerollButton", root, {0.5f, 0}, {-235, 300}, {430, 140},
+                               Localisation::Get("items.reroll"), kQuiet);
+    reroll.onClick.Subscribe([self] {
+        if (auto* s = self.Get()) s->RequestReroll();
+    });
+    rerollButton = &reroll.GetGameObject();
+    Button& coins =
+        AddButton(world, "CurrencyAdButton", root, {0.5f, 0}, {235, 300}, {430, 140},
+                  Localisation::Get("items.coinOffer", {std::to_string(currencyOfferAmount)}), kGold);
+    coins.onClick.Subscribe([self] {
+        if (auto* s = self.Get()) s->RequestCurrencyForAd();
+    });
+    currencyAdButton = &coins.GetGameObject();
+    Button& next = AddButton(world, "ContinueButton", root, {0.5f, 0}, {0, 130}, {600, 140},
+                             Localisation::Get("items.continue"), kGreen);
+    next.onClick.Subscribe([self] {
+        if (auto* s = self.Get()) s->CloseAndStartLevel();
+    });
+    continueButton = &next.GetGameObject();
+    next.GetGameObject().SetActive(false);
+}
+
+ItemBox& ItemSelectionScreen::BuildBox(int index) {
+    World& world = GetWorld();
+    Transform* parent = itemBoxParent.Get() ? &itemBoxParent->GetTransform() : &GetTransform();
+    // Three rows, top to bottom, each a wide tappable card.
+    const float y = 330.0f - 370.0f * static_cast<float>(index);
+    GameObject& card = Centred(world, "ItemBox", parent, {0.5f, 0.5f}, {0, y + 60}, {920, 330});
+    AddImage(card, kPanel, true);
+    auto& button = card.AddComponent<Button>();
+    GameObject& stripe = Widget(world, "Stripe", &card.GetTransform(), {0, 0.5f}, {0, 0}, {34, 330});
+    Image& stripeImage = AddImage(stripe, Color::White());
+    GameObject& icon = Centred(world, "Icon", &card.GetTransform(), {0, 0.5f}, {170, 0}, {190, 190});
+    Image& iconImage = AddImage(icon, Color::White());
+    GameObject& iconInner =
+        Centred(world, "IconInner", &icon.GetTransform(), {0.5f, 0.5f}, {0, 0}, {110, 110});
+    Image& innerImage = AddImage(iconInner, kQuiet);
+
+    GameObject& name = Widget(world, "Name", &card.GetTransform(), {0, 1}, {300, -40}, {580, 120});
+    Label& nameLabel = AddLabel(name, "", 62);
+    nameLabel.bold = true;
+
+    GameObject& price = Widget(world, "PriceHint", &card.GetTransform(), {0, 0}, {300, 40}, {580, 110});
+    GameObject& priceTag = Stretched(world, "Price", &price.GetTransform());
+    Label& priceLabel = AddLabel(priceTag, "", 64, kGold);
+    GameObject& ad = Widget(world, "AdHint", &card.GetTransform(), {0, 0}, {300, 40}, {580, 110});
+    AddLabel(Stretched(world, "Text", &ad.GetTransform()), Localisation::Get("items.hint.ad"), 52, kAccent);
+    GameObject& equipped = Widget(world, "EquippedHint", &card.GetTransform(), {0, 0}, {300, 40}, {580, 110});
+    AddLabel(Stretched(world, "Text", &equipped.GetTransform()), Localisation::Get("items.hint.equipped"), 52,
+             kGreen);
+    GameObject& taken = Stretched(world, "Acquired", &card.GetTransform());
+    AddImage(taken, {0, 0, 0, 0.6f});
+    AddLabel(Stretched(world, "Text", &taken.GetTransform()), Localisation::Get("items.taken"), 70, kGreen)
+        .bold = true;
+    for (GameObject* g : {&price, &ad, &equipped, &taken}) g->SetActive(false);
+
+    auto& box = card.AddComponent<ItemBox>();
+    box.nameText = &nameLabel;
+    box.purchasePriceTag = &priceLabel;
+    box.itemIcon = &iconImage;
+    box.primaryColorImages = {&stripeImage};
+    box.secondaryColorImages = {&innerImage};
+    box.purchaseHintObject = &price;
+    box.adHintObject = &ad;
+    box.equippedHint = &equipped;
+    box.acquiredObject = &taken;
+    box.acquireSound = acquireSound;
+    box.unlockSound = unlockSound;
+    Handle<ItemBox> h(box);
+    button.onClick.Subscribe([h] {
+        if (auto* b = h.Get()) b->Acquire();
+    });
+    return box;
+}
+
+ItemBox* ItemSelectionScreen::Box(int index) const {
+    if (index < 0 || index >= static_cast<int>(itemBoxes.size())) return nullptr;
+    return itemBoxes[static_cast<std::size_t>(index)].Get();
+}
+
+void ItemSelectionScreen::OnEnable() {
+    if (switchedSkin) {
+        switchedSkin = false;
+        Set(isSubLevelOffer, false, false);
+    }
+}
+
+void ItemSelectionScreen::Update() {
+    if (pending_ && ItemCache::Initialized()) Fill(pendingReset_, pendingOverride_);
+    // The balance the prices are compared with; the text changes only when the coins do.
+    const SaveState::State& r = SaveState::Current();
+    const int coins = r.currency + r.cache.temporaryCurrency;
+    if (Label* b = balanceText.Get(); b && coins != shownBalance_) {
+        shownBalance_ = coins;
+        b->SetText(Localisation::Get("coins.count", {std::to_string(coins)}));
+    }
+}
+
+void ItemSelectionScreen::Set(bool isSublevelOffer, bool isReset, bool overrideDoReset) {
+    isSubLevelOffer = isSublevelOffer;
+    if (Label* t = titleText.Get())
+        t->SetText(Localisation::Get(isSublevelOffer ? "items.title.shop" : "items.title.start"));
+    // The draws need the loaded catalogue; until then they wait (checked every frame and when the
+    // screen is shown).
+    pendingReset_ = isReset;
+    pendingOverride_ = overrideDoReset;
+    pending_ = true;
+    if (ItemCache::Initialized()) Fill(isReset, overrideDoReset);
+}
+
+bool ItemSelectionScreen::Fill(bool isReset, bool overrideDoReset) {
+    ItemCache* cache = ItemCache::Instance();
+    if (!cache || !cache->initialized) return false;
+    pending_ = false;
+    instantiatedBoxes = 0;
+    if (isReset || overrideDoReset) cache->ClearDuplicateCache();
+    try {
+        for (int n = 0; n < maxItems; ++n)
+            InstantiateItem(cache->NewFilteredItem(n, !isSubLevelOffer, isReset), n);
+    } catch (const ItemCacheNotInitialized& e) {
+        // The boxes after the failing one stay empty.
+        Log::Error(std::string("ItemSelectionScreen: ") + e.what());
+    }
+    IItemOfferHost* host = IItemOfferHost::Current();
+    if (host && host->HasGameManager() && !isReset) host->HideLoadingScreen();
+    return true;
+}
+
+void ItemSelectionScreen::InstantiateItem(ItemPtr item, int index) {
+    if (instantiatedBoxes >= maxItems) return;
+    ++instantiatedBoxes;
+    InstantiateItemBox(std::move(item), index);
+}
+
+void ItemSelectionScreen::InstantiateItemBox(ItemPtr item, int index) {
+    if (ItemBox* box = Box(index)) {
+        box->UpdateItem(std::move(item));
+        return;
+    }
+    ItemBox& box = BuildBox(static_cast<int>(itemBoxes.size()));
+    itemBoxes.emplace_back(&box);
+    box.Set(std::move(item), this, false, index);
+}
+
+void ItemSelectionScreen::ItemAcquired(bool wasDefaultWeapon) {
+    if (!wasDefaultWeapon) defaultWeapon = false;
+    IItemOfferHost* host = IItemOfferHost::Current();
+    if (SaveState::Current().currentSubLevel != 0 && host && host->HasGameManager()) {
+        Show(continueButton, true);
+        for (const auto& b : itemBoxes)
+            if (b.Get() && !b->Acquired()) return;
+    }
+    CloseAndStartLevel();
+}
+
+void ItemSelectionScreen::CloseAndStartLevel() {
+    if (closed_) return;
+    closed_ = true;
+    if (defaultWeapon)
+        if (ItemCache* cache = ItemCache::Instance()) cache->EquipDefaultWeapon();
+    for (const auto& b : itemBoxes)
+        if (ItemBox* box = b.Get()) box->Release();
+    GetGameObject().SetActive(false);
+    if (IItemOfferHost* host = IItemOfferHost::Current()) host->StartLevel();
+}
+
+void ItemSelectionScreen::RequestReroll() {
+    if (inAd) return;
+    AdEventLogger::Log("reroll_tapped");
+    IItemOfferHost* host = IItemOfferHost::Current();
+    if (host) host->PlayUIButtonSound();
+    Show(rerollButton, false);
+    SaveState::State& r = SaveState::Current();
+    if (!r.usedFreeReroll || !host || !host->HasGameManager()) {
+        r.usedFreeReroll = true;
+        if (IsActiveAndEnabled())
+            StartRoutine(Reroll());
+        else
+            Set(isSubLevelOffer, true, false);
+        return;
+    }
+    if (IRewardOffers* offers = IRewardOffers::Current()) {
+        inAd = true;
+        Handle<ItemSelectionScreen> self(this);
+        offers->ShowRewarded("requested_reroll", [self] {
+            ItemSelectionScreen* s = self.Get();
+            if (!s) return;
+            s->inAd = false;
+            if (s->IsActiveAndEnabled())
+                s->StartRoutine(s->Reroll());
+            else
+                s->Set(s->isSubLevelOffer, true, false);
+        });
+    }
+}
+
+Routine ItemSelectionScreen::Reroll() {
+    co_await Wait::EndOfFrame();
+    Set(isSubLevelOffer, true, false);
+}
+
+void ItemSelectionScreen::RequestCurrencyForAd() {
+    AdEventLogger::Log("itemSelection_currency_adrequest");
+    IItemOfferHost* host = IItemOfferHost::Current();
+    if (IRewardOffers* offers = IRewardOffers::Current()) {
+        offers->ShowRewarded("winscreen_coins", [] {
+            // The offer's coins join the balance at once, like the win screen's coin offer.
+            SaveState::State& r = SaveState::Current();
+            r.currency += r.cache.temporaryCurrency + currencyOfferAmount;
+            r.cache.temporaryCurrency = 0;
+            SaveState::Save(false, false);
+            if (IItemOfferHost* h = IItemOfferHost::Current()) h->RefreshCurrencyDisplay();
+        });
+    }
+    if (host) host->PlayUIButtonSound();
+    if (++adsPlayedForCurrency >= maxAdsForCurrency) Show(currencyAdButton, false);
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,12 @@
+#pragma once
+// Item effect: Movement speed grows by a tenth (compounds when taken again).
+#include "game/content/Item.h"
+
+namespace vantora::game {
+
+class SpeedItem : public Item {
+  public:
+    void OnAcquire(const ItemObject& item) override;
+};
+
+}  // namespace vantora::game

@@ -1,0 +1,12 @@
+#pragma once
+// Item effect: The ninja hides while standing still.
+#include "game/content/Item.h"
+
+namespace vantora::game {
+
+class StealthItem : public Item {
+  public:
+    void OnAcquire(const ItemObject& item) override;
+};
+
+}  // namespace vantora::game

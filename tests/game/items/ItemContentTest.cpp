@@ -1,0 +1,79 @@
+// The shipped item content as the catalogue loads it at start-up.
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/scene/World.h"
+#include "game/content/Item.h"
+#include "tests/game/items/ItemsFixture.h"
+
+using namespace vantora;
+using namespace vantora::game;
+
+namespace {
+
+class ShippedItems : public vantora::game::testing::ItemsTest {};
+
+TEST_F(ShippedItems, LoadByLabelAndEveryItemHasItsEffectAndEveryUpgradeItsWeapon) {
+    ItemCache::Shutdown();
+    World world;
+    world.AddSystem<AssetSystem>(world, VANTORA_SOURCE_DIR "/assets");
+    ItemCache::Init();
+    EXPECT_FALSE(ItemCache::Initialized()) << "loads complete on later frames";
+    for (int i = 0; i < 10 && !ItemCache::Initialized(); ++i) world.Step(0.02f);
+    ASSERT_TRUE(ItemCache::Initialized());
+    ItemCache& c = *ItemCache::Instance();
+    ASSERT_TRUE(c.currencyItem);
+    EXPECT_EQ(c.currencyItem->GUID, "FallBackItem");
+    EXPECT_EQ(c.weaponList.size(), 6u);
+    EXPECT_GE(c.consumableList.size(), 3u);
+    EXPECT_FALSE(c.boosterList.empty());
+    EXPECT_FALSE(c.lockedItemsList.empty());
+    EXPECT_EQ(c.weaponUpgradeList.size(), 4u);
+
+    auto all = c.GetAllItems();
+    all.insert(all.end(), c.weaponUpgradeList.begin(), c.weaponUpgradeList.end());
+    all.insert(all.end(), c.lockedItemsList.begin(), c.lockedItemsList.end());
+    all.push_back(c.currencyItem);
+    for (const auto& i : all) {
+        EXPECT_TRUE(ItemEffects::Has(i->linkedItem)) << i->GUID << ": " << i->linkedItem;
+        EXPECT_EQ(i->GUID, i->Address()) << "the GUID is the item's address";
+    }
+    int upgradesFound = 0;
+    for (const auto& w : c.weaponList) {
+        ASSERT_TRUE(c.weaponSource);
+        auto weapon = c.weaponSource(w->linkedReference.address);
+        ASSERT_TRUE(weapon) << w->GUID;
+        if (weapon->upgradeReference.Empty()) continue;
+        EXPECT_NE(c.FindWeaponUpgrade(weapon->upgradeReference.address), c.currencyItem) << w->GUID;
+        ++upgradesFound;
+    }
+    EXPECT_EQ(upgradesFound, 4);
+}
+
+TEST(ItemKinds, EveryKindOfTheTableIsRegistered) {
+    for (const char* kind : {"SpeedItem",
+                             "StealthItem",
+                             "JammerItem",
+                             "ExtraLifeItem",
+                             "CurrencyItem",
+                             "MedkitItem",
+                             "BandageItem",
+                             "ArmorItem",
+                             "GeneralWeaponItem",
+                             "SilencedPistolUpgradeItem",
+                             "ThrowingKnifeUpgradeItem",
+                             "LaserPistolUpgradeItem",
+                             "ThrowingStarUpgradeItem",
+                             "CrossbowUpgradeItem",
+                             "GrenadeLauncherUpgradeItem",
+                             "UZIUpgradeItem",
+                             "AssaultRifleUpgradeItem",
+                             "LightMGUpgradeItem",
+                             "SilencedSMGUpgradeItem",
+                             "ShotgunUpgradeItem",
+                             "RevolverUpgradeItem",
+                             "SniperUpgradeItem"})
+        EXPECT_TRUE(ItemEffects::Has(kind)) << kind;
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Every item-effect kind, by the name item definitions use, against a live ninja and the record.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/scene/World.h"
+#include "game/content/Item.h"
+#include "game/player/PlayerCombat.h"
+#include "game/player/PlayerController.h"
+#include "game/player/SaveStateRunRecord.h"
+#include "tests/game/items/ItemsFixture.h"
+
+using namespace vantora;
+using namespace vantora::game;
+using namespace vantora::game::testing;
+
+namespace {
+
+class Effects : public ItemsTest {
+  public:
+    SaveStateRunRecord record;
+    std::unique_ptr<World> world;
+    PlayerController* ninja = nullptr;
+
+    void SetUp() override {
+        ItemsTest::SetUp();
+        IRunRecord::Register(&record);
+    }
+    void TearDown() override {
+        world.reset();
+        IRunRecord::Unregister(&record);
+        ItemCache::isWeaponUpgraded = false;
+        ItemsTest::TearDown();
+    }
+    void SpawnNinja() {
+        world = std::make_unique<World>();
+        ninja = &world->CreateGameObject("ninja").AddComponent<PlayerController>();
+        world->Step(0.02f);
+    }
+    Weapon& NinjaWeapon() { return ninja->GetComponent<PlayerCombat>()->CurrentWeapon(); }
+    // Takes the item whose effect is `kind`, `times` times.
+    static void Take(const std::string& kind, int times = 1) {
+        ItemObject item;
+        item.linkedItem = kind;
+        for (int i = 0; i < times; ++i) ASSERT_TRUE(item.Acquire()) << kind;
+    }
+};
+
+TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
+    SaveState::State& r = SaveState::Current();
+    struct Case {
+        const char* kind;
+        int times;
+        int health, armor;              // record before
+        std::function<void()> prepare;  // on the ninja's weapon copy
+        std::function<void(Effects&)> check;
+    } cases[] = {
+        {"SpeedItem",
+         2,
+         100,
+         0,
+         {},
+         [](Effects& t) { EXPECT_NEAR(t.ninja->movementSpeed, 4 * 1.21f, 1e-5f); }},
+        {"StealthItem", 1, 100, 0, {}, [](Effects& t) { EXPECT_TRUE(t.ninja->stealthWhenStanding); }},
+        {"JammerItem", 1, 100, 0, {}, [](Effects& t) { EXPECT_TRUE(t.ninja->isJammer); }},
+        {"ExtraLifeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects&) { EXPECT_TRUE(SaveState::Current().ownsReviveBooster); }},
+        {"CurrencyItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) {
+             EXPECT_EQ(SaveState::Cache().temporaryCurrency, 100);
+             EXPECT_EQ(t.host.refreshes, 1);
+         }},
+        {"MedkitItem",
+         1,
+         80,
+         0,
+         {},
+         [](Effects& t) {
+             EXPECT_EQ(SaveState::Current().playerHealth, 100) << "capped";
+             EXPECT_EQ(t.ninja->HealthPoints(), 100);
+         }},
+        {"BandageItem", 1, 50, 0, {}, [](Effects&) { EXPECT_EQ(SaveState::Current().playerHealth, 75); }},
+        {"BandageItem", 1, 100, 0, {}, [](Effects&) { EXPECT_EQ(SaveState::Current().playerHealth, 100); }},
+        {"ArmorItem",
+         1,
+         75,
+         0,
+         {},
+         [](Effects& t) {
+             EXPECT_EQ(SaveState::Current().playerArmor, 38) << "37.5 to the even 38";
+             EXPECT_EQ(t.ninja->Armor(), 38);
+         }},
+        {"ArmorItem",
+         1,
+         45,
+         10,
+         {},
+         [](Effects&) { EXPECT_EQ(SaveState::Current().playerArmor, 32) << "+22.5 to 22"; }},
+        {"SilencedPistolUpgradeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) {
+             EXPECT_FLOAT_EQ(t.NinjaWeapon().timeBetweenBullets, 0.1f);
+             EXPECT_EQ(t.NinjaWeapon().bulletBurst, 3);
+         }},
+        {"CrossbowUpgradeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) {
+             EXPECT_FLOAT_EQ(t.NinjaWeapon().timeBetweenBullets, 0.2f);
+             EXPECT_EQ(t.NinjaWeapon().bulletBurst, 2);
+         }},
+        {"GrenadeLauncherUpgradeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) {
+             EXPECT_FLOAT_EQ(t.NinjaWeapon().timeBetweenBullets, 0.15f);
+             EXPECT_EQ(t.NinjaWeapon().bulletBurst, 2);
+         }},
+        {"ThrowingKnifeUpgradeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) { EXPECT_TRUE(t.NinjaWeapon().ricochetFromEnemies); }},
+        {"LaserPistolUpgradeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) { EXPECT_TRUE(t.NinjaWeapon().ricochetFromEnemies); }},
+        {"ThrowingStarUpgradeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) {
+             EXPECT_TRUE(t.NinjaWeapon().ricochetFromWalls);
+             EXPECT_FALSE(t.NinjaWeapon().ricochetFromEnemies);
+         }},
+        {"RevolverUpgradeItem",
+         1,
+         100,
+         0,
+         {},
+         [](Effects& t) { EXPECT_TRUE(t.NinjaWeapon().bulletsExplode); }},
+        {"SniperUpgradeItem", 1, 100, 0, {}, [](Effects& t) { EXPECT_TRUE(t.NinjaWeapon().piercingBullet); }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        host.refreshes = 0;
+        r.playerHealth = c.health;
+        r.playerArmor = c.armor;
+        r.cache.temporaryCurrency = 0;
+        r.ownsReviveBooster = false;
+        ItemCache::isWeaponUpgraded = false;
+        SpawnNinja();
+        Take(c.kind, c.times);
+        c.check(*this);
+        const bool upgrade = std::string(c.kind).find("Upgrade") != std::string::npos;
+        EXPECT_EQ(ItemCache::isWeaponUpgraded, upgrade);
+    }
+    // The burst-adding family adds to what the weapon has: 1 + 2 = 3, on each fresh copy once.
+    for (const char* kind : {"UZIUpgradeItem", "AssaultRifleUpgradeItem", "LightMGUpgradeItem",
+                             "SilencedSMGUpgradeItem", "ShotgunUpgradeItem"}) {
+        SCOPED_TRACE(kind);
+        SpawnNinja();
+        NinjaWeapon().bulletBurst = 1;
+        Take(kind);
+        EXPECT_EQ(NinjaWeapon().bulletBurst, 3);
+        cache->ClearPlayerWeaponUpgrades();
+        NinjaWeapon() = Weapon{};
+        NinjaWeapon().bulletBurst = 1;  // the next level's fresh copy
+        Take(kind);
+        EXPECT_EQ(NinjaWeapon().bulletBurst, 3);
+    }
+}
+
+TEST_F(Effects, WithoutANinjaOnlyTheRecordChanges) {
+    SaveState::State& r = SaveState::Current();
+    r.playerHealth = 30;
+    Take("MedkitItem");
+    EXPECT_EQ(r.playerHealth, 80);
+    Take("UZIUpgradeItem");
+    EXPECT_FALSE(ItemCache::isWeaponUpgraded) << "an upgrade needs a ninja, even for the run's flag";
+    Take("SpeedItem");  // nothing to speed up; no failure
+    // A weapon item is stored as the run's weapon and loaded once a ninja exists.
+    Take("GeneralWeaponItem");  // a definition the catalogue does not know: stored as given
+    ItemObject rifleItem = *rifle;
+    rifleItem.Acquire();
+    EXPECT_EQ(r.currentSelectedWeapon, "rifle");
+    EXPECT_EQ(cache->currentWeapon, rifle) << "the catalogue's own record of the item";
+}
+
+TEST_F(Effects, ReacquiringTheRunsItemsSkipsConsumables) {
+    SaveState::State& r = SaveState::Current();
+    r.playerHealth = 40;
+    SpawnNinja();
+    ItemCache::AddActiveItem(speed);
+    ItemCache::AddActiveItem(medkit);  // a unique consumable would be recorded too, never re-applied
+    ItemCache::ReacquireActiveItemsNow();
+    EXPECT_NEAR(ninja->movementSpeed, 4.4f, 1e-5f);
+    EXPECT_EQ(r.playerHealth, 40);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// A contract's first level as the game plays it from the saved position: the tap opens the
+// weapon offer, taking the coin box charges it, and the level starts with that weapon.
+#include "game/items/ItemBox.h"
+#include "game/items/ItemCache.h"
+#include "game/items/ItemSelectionScreen.h"
+#include "game/persistence/SaveState.h"
+#include "game/player/PlayerCombat.h"
+#include "tests/play/PlayRig.h"
+
+namespace vantora::play {
+namespace {
+
+class ItemOfferPlay : public PlayTest {};
+
+TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBoughtWeapon) {
+    {
+        // A record at the harbour contract's first level with 150 coins.
+        game::SaveState::State& r = game::SaveState::Current();
+        r.currentWorld = 1;
+        r.currentContract = 0;
+        r.currentSubLevel = 0;
+        r.currency = 150;
+        game::SaveState::Save();
+        game::SaveState::Reset();
+    }
+    PlayRig rig;
+    ASSERT_TRUE(rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
+    ASSERT_TRUE(game::ItemCache::Initialized());
+    auto* screen = PlayRig::Level()->itemCollectionScreen.Get();
+    ASSERT_TRUE(
+        rig.Frames(60, [&] { return (screen = PlayRig::Level()->itemCollectionScreen.Get()) != nullptr; }));
+    EXPECT_FALSE(screen->ActiveSelf()) << "hidden until the tap";
+    rig.Frames(30);
+    EXPECT_FALSE(PlayRig::Level()->LevelStarted()) << "the level waits for the tap and the choice";
+
+    rig.Tap();
+    ASSERT_TRUE(screen->ActiveSelf());
+    auto* offer = screen->GetComponent<game::ItemSelectionScreen>();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->ItemBoxes().size(), 3u);
+    EXPECT_EQ(offer->Box(2)->ConnectedItem()->GUID, "content/items/sword") << "the skin's default weapon";
+    const auto bought = offer->Box(0)->ConnectedItem();
+    ASSERT_EQ(bought->type, game::ItemObject::Type::Weapon);
+    EXPECT_FALSE(bought->isDefaultOrSignatureWeapon);
+    rig.Frames(20);
+    EXPECT_FALSE(PlayRig::Level()->LevelStarted());
+
+    offer->Box(0)->Acquire();
+    ASSERT_TRUE(rig.StartLevel());
+    EXPECT_EQ(game::SaveState::Current().currency, 150 - bought->cost);
+    EXPECT_EQ(game::SaveState::Current().currentSelectedWeapon, bought->GUID);
+    auto* combat = PlayRig::Ninja()->GetComponent<game::PlayerCombat>();
+    ASSERT_TRUE(rig.Frames(120, [&] { return combat->WeaponLoaded() && combat->WeaponItem(); }));
+    EXPECT_EQ(combat->WeaponItem()->GUID, bought->GUID) << "the ninja fights with the bought weapon";
+}
+
+}  // namespace
+}  // namespace vantora::play
