@@ -16,11 +16,11 @@ namespace vantora::Models {
 
 namespace {
 
-constexpr std::array<std::string_view, 24> kAllNames = {
-    "ninja",         "guard_pistol", "guard_burst",     "guard_brute", "boss",  "wall",        "floor",
-    "table",         "crate",        "plant",           "barrel",      "coin",  "key",         "door",
-    "laser_emitter", "laser_beam",   "security_camera", "bell",        "sword", "heavy_blade", "pistol",
-    "rifle",         "shotgun",      "shuriken"};
+constexpr std::array<std::string_view, 27> kAllNames = {
+    "ninja",         "guard_pistol", "guard_burst",     "guard_brute", "boss",       "wall",        "floor",
+    "table",         "crate",        "plant",           "barrel",      "coin",       "key",         "door",
+    "laser_emitter", "laser_beam",   "security_camera", "bell",        "sword",      "heavy_blade", "pistol",
+    "rifle",         "shotgun",      "shuriken",        "button_base", "button_cap", "cable"};
 
 constexpr std::array<std::string_view, 11> kJoints = {"Hips",       "Spine",      "Head",       "ArmUpper.L",
                                                       "ArmLower.L", "ArmUpper.R", "ArmLower.R", "LegUpper.L",
@@ -204,6 +204,13 @@ bool PropMesh(std::string_view name, MeshBuilder& b) {
         b.Box({0, 1.01f, 0}, {0.12f, 0.02f, 0.12f}, {1.0f, 0.15f, 0.1f, 1});
     } else if (name == "laser_beam") {
         b.Box({0, 0, 0.5f}, {0.06f, 0.06f, 1.0f}, Color::White());
+    } else if (name == "button_base") {
+        b.Box({0, 0.03f, 0}, {0.8f, 0.06f, 0.8f}, {0.25f, 0.26f, 0.3f, 1}, {0.45f, 0.46f, 0.5f, 1});
+        b.Box({0, 0.061f, 0}, {0.62f, 0.002f, 0.62f}, {0.95f, 0.75f, 0.1f, 1});  // warning ring
+    } else if (name == "button_cap") {
+        b.Cylinder({0, -0.05f, 0}, {0, 0.05f, 0}, 0.22f, 12, {0.85f, 0.12f, 0.1f, 1});
+    } else if (name == "cable") {
+        b.Box({0, 0.02f, 0.5f}, {0.08f, 0.04f, 1.0f}, {0.12f, 0.12f, 0.14f, 1});
     } else if (name == "security_camera/Base") {
         b.Box({0, 0, -0.05f}, {0.22f, 0.22f, 0.1f}, {0.3f, 0.31f, 0.34f, 1});
         b.Box({0, -0.05f, 0.06f}, {0.06f, 0.06f, 0.16f}, {0.3f, 0.31f, 0.34f, 1});
@@ -377,6 +384,14 @@ GameObject* Build(std::string_view name, Transform* parent, World* world) {
     }
     if (name == "laser_beam") {
         Attach(root, GetMesh(name), {UnlitGlow({1.0f, 0.12f, 0.08f, 0.85f}, Material::Blend::Additive)});
+        return &root;
+    }
+    if (name == "cable") {
+        // Its own material: a power button stops the blinking of one cable at a time.
+        auto light = std::make_shared<Material>(Material::Shader::Lit, "Cable Light");
+        light->SetColor("_Emission", {0.9f, 0.2f, 0.05f, 1});
+        light->SetFloat("_Blink", 1.0f);
+        Attach(root, GetMesh(name), {light});
         return &root;
     }
     Attach(root, GetMesh(name), {lit});

@@ -3,6 +3,7 @@
 // implementation while it lives; without one an offer is never shown and never pays.
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace vantora::game {
 
@@ -11,6 +12,13 @@ class IRewardOffers {
     virtual ~IRewardOffers() = default;
     // Shows the offer of `placement`; `paid` runs when it pays out.
     virtual void ShowRewarded(const std::string& placement, std::function<void()> paid) = 0;
+    // As ShowRewarded; `unpaid` runs when the offer closes without paying. An implementation
+    // that cannot tell never runs it.
+    virtual void ShowRewardedOffer(const std::string& placement, std::function<void()> paid,
+                                   std::function<void()> unpaid) {
+        (void)unpaid;
+        ShowRewarded(placement, std::move(paid));
+    }
 
     static IRewardOffers* Current() { return current; }
     static void Register(IRewardOffers* r) { current = r; }

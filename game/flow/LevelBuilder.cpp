@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
@@ -16,7 +17,10 @@
 #include "engine/render/Models.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/SoundAddress.h"
+#include "game/mechanisms/Exit.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerRig.h"
@@ -104,6 +108,18 @@ void MakeExit(GameObject& exit) {
         const float h = 0.45f;
         pad.Quad({-h, 0.02f, -h}, {-h, 0.02f, h}, {h, 0.02f, h}, {h, 0.02f, -h}, {0, 1, 0}, kExitGlow);
         MeshObject(exit.GetWorld(), "Pad", exit.GetTransform(), pad.ToMesh("ExitPad"));
+    }
+    if (!exit.GetComponent<Exit>()) {
+        Exit& pad = exit.AddComponent<Exit>();
+        AudioSource* sound = exit.GetComponent<AudioSource>();
+        if (!sound) {
+            sound = &exit.AddComponent<AudioSource>();
+            sound->SetClip(LoadClipAt({"sounds/exit_teleport"}, "Exit", "teleportSound"));
+            // Heard as a sound effect: the player's sound-effects switch mutes it.
+            if (GameManager* gm = GameManager::Instance(); gm && gm->audioMixer)
+                sound->SetOutputAudioMixerGroup(gm->audioMixer->FindGroup("SFX"));
+        }
+        pad.teleportSound.Reset(sound);
     }
 }
 

@@ -58,6 +58,7 @@ VANTORA_COMPONENT(LevelController) {
     f.Field("doubleMoneyScreen", &LevelController::doubleMoneyScreen);
     f.Field("winScreen", &LevelController::winScreen);
     f.Field("failScreen", &LevelController::failScreen);
+    f.Field("bonusWinScreen", &LevelController::bonusWinScreen);
     f.Field("controlHint", &LevelController::controlHint);
     f.Field("canvasParent", &LevelController::canvasParent);
     f.Field("skinSelectionButton", &LevelController::skinSelectionButton);
@@ -132,6 +133,7 @@ void LevelController::Awake() {
     instance = this;
     ILevelHost::Register(this);
     ILevelHud::Register(this);
+    IResultHost::Register(this);
     // With a game manager the ninja reads and writes the run through the save record.
     if (GameManager::Instance() && (!IRunRecord::Current() || previousRecord)) {
         runRecord_ = std::make_unique<SaveStateRunRecord>();
@@ -173,6 +175,7 @@ void LevelController::OnDestroy() {
         if (t->IsActive()) t->Kill();
     ILevelHost::Unregister(this);
     ILevelHud::Unregister(this);
+    IResultHost::Unregister(this);
     if (runRecord_) IRunRecord::Unregister(runRecord_.get());
     if (instance == this) instance = nullptr;
 }
@@ -267,7 +270,8 @@ void LevelController::TutorialCompleteLoaded(GameObject& g) {
 }
 
 void LevelController::BonusWinLoaded(GameObject& g) {
-    winScreen = &g;
+    // Kept apart from winScreen: a bonus level that ends its contract still shows the win screen.
+    bonusWinScreen = &g;
 }
 void LevelController::BonusFailLoaded(GameObject& g) {
     failScreen = &g;
@@ -538,7 +542,6 @@ void LevelController::LevelWon() {
                     if (auto* screen = w->GetComponent<IWinScreen>())
                         screen->Set(SaveState::Current().currentContract);
                 g->GetNextLevel();
-                c->positionAdvanced_ = true;
             };
             if (skins && skins->EndsUnlockRange())
                 skins->UnlockAndShowFreeSkin(showWin);
@@ -552,7 +555,8 @@ void LevelController::LevelWon() {
         }
         if (IRunItems* items = IRunItems::Current()) items->SetWeaponFromPlayer();
         SaveState::ValidateItems(false);
-        ShowScreen(isBonusScene ? winScreen : doubleMoneyScreen, true);
+        // A bonus level without its own screen falls back to the coin-doubling one.
+        ShowScreen(isBonusScene && bonusWinScreen ? bonusWinScreen : doubleMoneyScreen, true);
     }
     Input::GetInputHandler().Deactivate();
 }
@@ -561,7 +565,6 @@ void LevelController::GoToNextLevelAfterTutorial() {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     gm->GetNextLevel();
-    positionAdvanced_ = true;
     RequestNextLevel(false, -1);
 }
 
@@ -584,17 +587,6 @@ void LevelController::LevelLost() {
     RefreshCurrencyDisplay();
     ShowScreen(failScreen, true);
     Input::GetInputHandler().Deactivate();
-}
-
-void LevelController::PlaceholderContinue() {
-    // The position has already moved on after a contract's last level; else the coins of the
-    // level are confirmed as the result screen would confirm them, and the position advances.
-    if (positionAdvanced_) {
-        RequestNextLevel(false, -1);
-        return;
-    }
-    SaveState::ValidateItems(true);
-    RequestNextLevel(true, -1);
 }
 
 void LevelController::RequestRevive() {
@@ -838,6 +830,33 @@ Routine LevelController::MusicLater(float delay) {
 
 void LevelController::TurnOffControlHint() {
     ShowScreen(controlHint, false);
+}
+
+// ---------------------------------------------------------------- for the result screens
+
+int LevelController::PlayerHealth() const {
+    const PlayerController* p = PlayerController::Instance();
+    return p ? p->HealthPoints() : SaveState::startPlayerHealth;
+}
+
+int LevelController::ContractsInWorld() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->currentWorld ? static_cast<int>(gm->currentWorld->contracts.size()) : 0;
+}
+
+std::string LevelController::WorldName() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->currentWorld ? Localisation::Get(gm->currentWorld->worldName) : std::string();
+}
+
+void LevelController::FetchNextWorldName(std::function<void(const std::string&)> done) {
+    GameManager* gm = GameManager::Instance();
+    AssetSystem* assets = AssetSystem::Instance();
+    std::string address;
+    if (!gm || !assets || !done || !gm->TryGetNextWorldAddress(address)) return;
+    assets->Load<WorldObject>(address, this, [done = std::move(done)](std::shared_ptr<const WorldObject> w) {
+        if (w) done(Localisation::Get(w->worldName));
+    });
 }
 
 // ---------------------------------------------------------------- bonus timer

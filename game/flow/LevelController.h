@@ -17,6 +17,7 @@
 #include "game/core/ILevelHud.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/Input.h"
+#include "game/screens/IResultHost.h"
 
 namespace vantora {
 class AudioClip;
@@ -31,7 +32,7 @@ class CurrencyDisplay;
 class SaveStateRunRecord;
 struct ContractObject;
 
-class LevelController : public Component, public ILevelHost, public ILevelHud {
+class LevelController : public Component, public ILevelHost, public ILevelHud, public IResultHost {
   public:
     LevelController();
     ~LevelController() override;
@@ -50,14 +51,16 @@ class LevelController : public Component, public ILevelHost, public ILevelHud {
     std::shared_ptr<AudioClip> levelMusic;
     std::shared_ptr<AudioClip> buttonTapSound;
     Input::VirtualPad virtualPad;  // the level's thumb pad, registered at creation
-    // Builds the HUD, the start screen and the placeholder result screens in code at creation
-    // for every one that is not authored.
+    // Builds the HUD, the start screen and the result screens in code at creation for every one
+    // that is not authored.
     bool buildScreens = true;
 
     // --- screens and parts of the scene ---
     Handle<GameObject> inputCanvas, inGameScreen, startScreen, startScreenButtons, contractScreen,
         contractPanel;
     Handle<GameObject> doubleMoneyScreen, winScreen, failScreen, controlHint, canvasParent;
+    // A bonus level's own win screen, apart from winScreen, which a contract's last sub-level needs.
+    Handle<GameObject> bonusWinScreen;
     Handle<GameObject> skinSelectionButton;
     Handle<AudioSource> soundAudioSource, uiAudioSource;
     std::shared_ptr<AudioMixer> levelMixer;  // the mixer the level's sources play through
@@ -109,14 +112,11 @@ class LevelController : public Component, public ILevelHost, public ILevelHud {
     void LevelWon() override;
     void LevelLost() override;
     bool LevelStarted() const override { return levelStarted; }
-    void RequestRevive();
+    void RequestRevive() override;
     void RestartLevel();
-    void RestartContract();
-    void RequestNextLevel(bool saveLevelProgress, float delayAd = -1);
+    void RestartContract() override;
+    void RequestNextLevel(bool saveLevelProgress, float delayAd = -1) override;
     void OpenSkinSelectionCanvas();
-    // The stand-in result screens' button: on to the next level, confirming the level's coins
-    // unless the win already advanced the position.
-    void PlaceholderContinue();
 
     // --- HUD ---
     void AddEnemyCounter() override;
@@ -131,13 +131,21 @@ class LevelController : public Component, public ILevelHost, public ILevelHud {
     // Twice `amount` joins the pending coins and the ninja's coin counter.
     void AddCurrency(int amount) override;
     void RemoveCurrency(int amount);
-    void RefreshCurrencyDisplay();
+    void RefreshCurrencyDisplay() override;
     void IndicateLackOfCurrency();
     void PlaySound(const std::shared_ptr<AudioClip>& clip, float volume);
-    void PlayUIButtonSound();
+    void PlayUIButtonSound() override;
     // After `delay` seconds, the level music unless it already plays.
     void PlayMusicDelayed(float delay);
     void TurnOffControlHint() override;
+    // --- what the result screens read ---
+    float LevelTime() const override { return levelTime; }
+    float StartCountdownTime() const override { return startCountdownTime; }
+    int PlayerHealth() const override;
+    int ContractsInWorld() const override;
+    std::string WorldName() const override;
+    void FetchNextWorldName(std::function<void(const std::string&)> done) override;
+
     // The bonus timer's text for `seconds` ("{0:00.00}": 30.00, 05.25).
     static void FormatLevelTime(float seconds, char (&out)[16]);
 
@@ -183,7 +191,6 @@ class LevelController : public Component, public ILevelHost, public ILevelHud {
     bool levelEnded_ = false;
     bool playStarted_ = false;  // StartLevel ran
     bool tutorialCompleteLoaded_ = false;
-    bool positionAdvanced_ = false;  // a win already moved the saved position on
     bool startSequenceDone_ = false;
     bool tutorialStartScheduled_ = false;
     bool itemSelectionLoaded_ = false;

@@ -10,6 +10,11 @@
 #include "game/flow/UiBuilder.h"
 #include "game/flow/VirtualPadView.h"
 #include "game/items/CurrencyDisplay.h"
+#include "game/screens/BonusFailScreen.h"
+#include "game/screens/BonusWinScreen.h"
+#include "game/screens/DoubleMoneyScreen.h"
+#include "game/screens/FailScreen.h"
+#include "game/screens/WinScreen.h"
 
 namespace vantora::game {
 namespace {
@@ -21,6 +26,9 @@ constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
 
 std::string Text(std::string_view key) {
     return Localisation::Get(key);
+}
+std::string Text(std::string_view key, std::initializer_list<std::string> args) {
+    return Localisation::Get(key, args);
 }
 
 GameObject& Centred(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
@@ -131,35 +139,268 @@ void BuildCountdown(World& world, LevelController& level) {
     level.countdownCanvas = &countdown;
 }
 
-// PLACEHOLDER for the result screens: a title and one or two buttons, so a level can be won or
-// lost and left until the real coin-doubling, win, bonus and fail screens exist. Not those screens.
-GameObject& PlaceholderResult(World& world, std::string name, std::string_view title, bool lost,
-                              LevelController& level) {
+constexpr Color kGreen{0.22f, 0.68f, 0.36f, 1};
+constexpr Color kCard{0.14f, 0.16f, 0.21f, 0.95f};
+
+// A full-screen result canvas with its dim backdrop and title; returns the root (active).
+GameObject& ResultCanvas(World& world, std::string name, Label** title, std::string_view text, Color color) {
     Canvas& canvas = ui::ScreenCanvas(world, std::move(name), 40);
     GameObject& root = canvas.GetGameObject();
     GameObject& dim = ui::Stretched(world, "Dim", &root.GetTransform());
-    ui::AddImage(dim, {0, 0, 0, 0.55f});
-    GameObject& heading = Centred(world, "Title", &root.GetTransform(), {0.5f, 0.62f}, {0, 0}, {900, 160});
-    ui::AddLabel(heading, title, 90, lost ? kAccent : kGold).bold = true;
-    Handle<LevelController> h(level);
-    if (lost) {
-        Button& retry = ui::AddButton(world, "Retry", &root.GetTransform(), {0.5f, 0.42f}, {0, 0}, {560, 140},
-                                      Text("result.retry"), kAccent);
-        retry.onClick.Subscribe([h] {
-            if (auto* c = h.Get()) c->RequestRevive();
-        });
-        Button& restart = ui::AddButton(world, "RestartContract", &root.GetTransform(), {0.5f, 0.3f}, {0, 0},
-                                        {560, 110}, Text("result.restartContract"), kQuiet);
-        restart.onClick.Subscribe([h] {
-            if (auto* c = h.Get()) c->RestartContract();
-        });
-    } else {
-        Button& next = ui::AddButton(world, "Continue", &root.GetTransform(), {0.5f, 0.4f}, {0, 0},
-                                     {560, 140}, Text("result.continue"), kAccent);
-        next.onClick.Subscribe([h] {
-            if (auto* c = h.Get()) c->PlaceholderContinue();
-        });
-    }
+    ui::AddImage(dim, {0.02f, 0.02f, 0.04f, 0.88f});
+    GameObject& heading = Centred(world, "Title", &root.GetTransform(), {0.5f, 0.82f}, {0, 0}, {1000, 170});
+    Label& label = ui::AddLabel(heading, text, 96, color);
+    label.bold = true;
+    if (title) *title = &label;
+    return root;
+}
+
+// A labelled counter on a card: a caption above a big number; returns the card.
+GameObject& CounterCard(World& world, std::string name, Transform* parent, Vector2 anchor,
+                        std::string_view caption, Label** counter, Color numberColor = kGold) {
+    GameObject& card = Centred(world, std::move(name), parent, anchor, {0, 0}, {760, 190});
+    ui::AddImage(card, kCard).raycastTarget = false;
+    GameObject& top = Centred(world, "Caption", &card.GetTransform(), {0.5f, 0.76f}, {0, 0}, {720, 70});
+    ui::AddLabel(top, caption, 48, {0.8f, 0.82f, 0.88f, 1});
+    GameObject& number = Centred(world, "Counter", &card.GetTransform(), {0.5f, 0.33f}, {0, 0}, {720, 110});
+    Label& n = ui::AddLabel(number, "0", 96, numberColor);
+    n.bold = true;
+    *counter = &n;
+    return card;
+}
+
+// The double button: the offer's caption, the doubled amount and the offer mark.
+Button& DoubleButton(World& world, Transform* parent, Vector2 anchor, Label** multiplier) {
+    GameObject& g = Centred(world, "Double", parent, anchor, {0, 0}, {760, 230});
+    ui::AddImage(g, kGreen);
+    Button& button = g.AddComponent<Button>();
+    GameObject& caption = Centred(world, "Caption", &g.GetTransform(), {0.5f, 0.75f}, {0, 0}, {720, 80});
+    ui::AddLabel(caption, Text("result.double"), 54).bold = true;
+    GameObject& amount = Centred(world, "Counter", &g.GetTransform(), {0.5f, 0.32f}, {40, 0}, {560, 110});
+    Label& a = ui::AddLabel(amount, "0", 100, kGold);
+    a.bold = true;
+    *multiplier = &a;
+    GameObject& mark = Centred(world, "AdIcon", &g.GetTransform(), {0.15f, 0.32f}, {0, 0}, {110, 80});
+    ui::AddImage(mark, {1, 1, 1, 0.9f}).raycastTarget = false;
+    GameObject& markText = ui::Stretched(world, "Text", &mark.GetTransform());
+    ui::AddLabel(markText, Text("result.ad"), 44, {0.1f, 0.1f, 0.12f, 1}).bold = true;
+    return button;
+}
+
+GameObject& BuildDoubleMoneyScreen(World& world) {
+    GameObject& root = ResultCanvas(world, "DoubleMoneyScreen", nullptr, Text("level.won"), kGold);
+    Transform* r = &root.GetTransform();
+    auto& screen = root.AddComponent<DoubleMoneyScreen>();
+    Label* counter = nullptr;
+    screen.coinCounterParent =
+        &CounterCard(world, "CoinCounterParent", r, {0.5f, 0.62f}, Text("result.coins"), &counter);
+    screen.coinCounter = counter;
+    Label* multiplier = nullptr;
+    Button& doubling = DoubleButton(world, r, {0.5f, 0.42f}, &multiplier);
+    screen.doubleButton = &doubling.GetGameObject();
+    screen.multiplierCoinCounter = multiplier;
+    Button& decline = ui::AddButton(world, "Continue", r, {0.5f, 0.26f}, {0, 0}, {520, 120},
+                                    Text("result.noThanks"), kQuiet);
+    decline.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    screen.declineButton = &decline.GetGameObject();
+    Handle<DoubleMoneyScreen> h(screen);
+    doubling.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestMultiplier();
+    });
+    decline.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->DeclineDoubling();
+    });
+    root.SetActive(false);
+    return root;
+}
+
+GameObject& BuildBonusWinScreen(World& world) {
+    GameObject& root = ResultCanvas(world, "BonusWinScreen", nullptr, Text("result.bonusWon"), kGold);
+    Transform* r = &root.GetTransform();
+    auto& screen = root.AddComponent<BonusWinScreen>();
+    Label* counter = nullptr;
+    screen.coinCounterParent =
+        &CounterCard(world, "CoinCounterParent", r, {0.5f, 0.7f}, Text("result.coins"), &counter);
+    screen.coinCounter = counter;
+    screen.timeBonusCounterParent =
+        &CounterCard(world, "TimeBonusCounterParent", r, {0.5f, 0.59f}, Text("result.timeBonus"), &counter);
+    screen.timeBonusCounter = counter;
+    screen.totalCoinCounterParent =
+        &CounterCard(world, "TotalCoinCounterParent", r, {0.5f, 0.48f}, Text("result.total"), &counter);
+    screen.totalCoinCounter = counter;
+    Label* multiplier = nullptr;
+    Button& doubling = DoubleButton(world, r, {0.5f, 0.33f}, &multiplier);
+    screen.doubleButton = &doubling.GetGameObject();
+    screen.multiplierCoinCounter = multiplier;
+    Button& decline = ui::AddButton(world, "Continue", r, {0.5f, 0.2f}, {0, 0}, {520, 120},
+                                    Text("result.noThanks"), kQuiet);
+    decline.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    screen.declineButton = &decline.GetGameObject();
+    Handle<BonusWinScreen> h(screen);
+    doubling.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestMultiplier();
+    });
+    decline.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->DeclineDoubling();
+    });
+    root.SetActive(false);
+    return root;
+}
+
+Button& CentredButton(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 size,
+                      std::string_view text, Color color) {
+    Button& b = ui::AddButton(world, std::move(name), parent, anchor, {0, 0}, size, text, color);
+    b.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    return b;
+}
+
+GameObject& BuildFailScreen(World& world) {
+    GameObject& root = ResultCanvas(world, "FailScreen", nullptr, Text("level.lost"), kAccent);
+    Transform* r = &root.GetTransform();
+    auto& screen = root.AddComponent<FailScreen>();
+    // The revive button: the offer mark and a caption beside it, or the caption alone when free.
+    GameObject& revive = Centred(world, "Retry", r, {0.5f, 0.55f}, {0, 0}, {760, 200});
+    ui::AddImage(revive, kGreen);
+    Button& reviveButton = revive.AddComponent<Button>();
+    GameObject& mark = Centred(world, "AdIcon", &revive.GetTransform(), {0.18f, 0.5f}, {0, 0}, {120, 90});
+    ui::AddImage(mark, {1, 1, 1, 0.9f}).raycastTarget = false;
+    GameObject& markText = ui::Stretched(world, "Text", &mark.GetTransform());
+    ui::AddLabel(markText, Text("result.ad"), 48, {0.1f, 0.1f, 0.12f, 1}).bold = true;
+    GameObject& caption =
+        Centred(world, "Caption", &revive.GetTransform(), {0.5f, 0.5f}, {70, 0}, {560, 120});
+    Label& captionLabel = ui::AddLabel(caption, Text("result.revive"), 70);
+    captionLabel.bold = true;
+    screen.adIcon = &mark;
+    screen.restartReviveText = &captionLabel;
+    GameObject& paidHint = Centred(world, "ReviveText", r, {0.5f, 0.455f}, {0, 0}, {900, 70});
+    ui::AddLabel(paidHint, Text("result.reviveHint"), 42, {0.8f, 0.82f, 0.88f, 1});
+    screen.reviveText = &paidHint;
+    GameObject& freeHint = Centred(world, "ReviveFreeText", r, {0.5f, 0.455f}, {0, 0}, {900, 70});
+    ui::AddLabel(freeHint, Text("result.reviveFreeHint"), 42, kGold);
+    screen.reviveFreeText = &freeHint;
+    // The ways out without a revive, shown after the delay.
+    GameObject& decline = Centred(world, "DeclineText", r, {0.5f, 0.28f}, {0, 0}, {800, 300});
+    Button& restart = CentredButton(world, "RestartContract", &decline.GetTransform(), {0.5f, 0.75f},
+                                    {600, 110}, Text("result.restartContract"), kQuiet);
+    Button& skip = CentredButton(world, "Skip", &decline.GetTransform(), {0.5f, 0.25f}, {600, 110},
+                                 Text("result.skip"), kQuiet);
+    screen.declineText = &decline;
+    Handle<FailScreen> h(screen);
+    reviveButton.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestRevive();
+    });
+    restart.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestContractRestart();
+    });
+    skip.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestSkip();
+    });
+    root.SetActive(false);
+    return root;
+}
+
+GameObject& BuildBonusFailScreen(World& world) {
+    Label* title = nullptr;
+    GameObject& root = ResultCanvas(world, "BonusFailScreen", &title, Text("result.timeUp"), kAccent);
+    Transform* r = &root.GetTransform();
+    auto& screen = root.AddComponent<BonusFailScreen>();
+    screen.deathStringEvent = title;
+    GameObject& time = Centred(world, "TimeObject", r, {0.5f, 0.62f}, {0, 0}, {600, 190});
+    ui::AddImage(time, kCard).raycastTarget = false;
+    GameObject& timeLabel = ui::Stretched(world, "TimeText", &time.GetTransform());
+    Label& t = ui::AddLabel(timeLabel, "00/30", 110, kGold);
+    t.bold = true;
+    screen.timeObject = &time;
+    screen.timeText = &t;
+    Button& retry = CentredButton(world, "Retry", r, {0.5f, 0.44f}, {700, 170}, Text("result.retry"), kGreen);
+    Button& skip = CentredButton(world, "Skip", r, {0.5f, 0.31f}, {600, 110}, Text("result.skip"), kQuiet);
+    Handle<BonusFailScreen> h(screen);
+    retry.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestRevive();
+    });
+    skip.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestSkip();
+    });
+    root.SetActive(false);
+    return root;
+}
+
+// A contract card: its name and state, in two lines.
+GameObject& ContractCard(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
+                         Label** text) {
+    GameObject& card = Centred(world, std::move(name), parent, anchor, position, {420, 200});
+    ui::AddImage(card, kCard).raycastTarget = false;
+    GameObject& label = ui::Stretched(world, "Text", &card.GetTransform());
+    *text = &ui::AddLabel(label, "", 50);
+    return card;
+}
+
+// A world's picture: a tile with the world's name on it.
+GameObject& WorldTile(World& world, std::string name, Transform* parent, Vector2 position, Label** text) {
+    GameObject& tile = Centred(world, std::move(name), parent, {0.5f, 0.5f}, position, {180, 180});
+    ui::AddImage(tile, {0.2f, 0.35f, 0.5f, 1}).raycastTarget = false;
+    GameObject& label = ui::Stretched(world, "Text", &tile.GetTransform());
+    *text = &ui::AddLabel(label, "", 34);
+    return tile;
+}
+
+GameObject& BuildWinScreen(World& world) {
+    GameObject& root = ResultCanvas(world, "WinScreen", nullptr, Text("result.contractComplete"), kGold);
+    Transform* r = &root.GetTransform();
+    auto& screen = root.AddComponent<WinScreen>();
+
+    GameObject& progress = ui::Stretched(world, "ProgressPanel", r);
+    Transform* p = &progress.GetTransform();
+    Label* text = nullptr;
+    // The cards first, so the row (and the next world's picture moving onto a card) draws above.
+    screen.currentContract = &ContractCard(world, "CurrentContract", p, {0.5f, 0.5f}, {-230, 0}, &text);
+    screen.currentContractText = text;
+    screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
+    screen.nextContractText = text;
+    GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.66f}, {0, 0}, {560, 120});
+    screen.contractList = &row;
+    screen.previousWorldImage =
+        &WorldTile(world, "PreviousWorldImage", &row.GetTransform(), {-400, 0}, &text);
+    screen.previousWorldText = text;
+    screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {400, 0}, &text);
+    text->SetText(Text("result.nextWorld"));  // stays when there is no next world
+    screen.nextWorldText = text;
+    GameObject& unlocked = Centred(world, "WorldUnlockedText", p, {0.5f, 0.74f}, {0, 0}, {900, 100});
+    ui::AddLabel(unlocked, Text("result.worldUnlocked"), 64, kGold).bold = true;
+    unlocked.SetActive(false);
+    screen.worldUnlockedText = &unlocked;
+    screen.progressPanel = &progress;
+
+    GameObject& offer = ui::Stretched(world, "ItemUnlockPanel", r);
+    GameObject& offerTitle =
+        Centred(world, "Title", &offer.GetTransform(), {0.5f, 0.66f}, {0, 0}, {900, 100});
+    ui::AddLabel(offerTitle, Text("result.unlockItem"), 60);
+    screen.itemUnlockGroup =
+        &Centred(world, "ItemUnlockGroup", &offer.GetTransform(), {0.5f, 0.5f}, {0, 0}, {900, 300});
+    Button& declineUnlock = CentredButton(world, "DeclineItemUnlockText", &offer.GetTransform(),
+                                          {0.5f, 0.34f}, {520, 110}, Text("result.noThanks"), kQuiet);
+    screen.declineItemUnlockText = &declineUnlock.GetGameObject();
+    offer.SetActive(false);
+    screen.itemUnlockPanel = &offer;
+
+    GameObject& coins = Centred(world, "CurrencyWithoutAd", r, {0.5f, 0.33f}, {0, 0}, {700, 130});
+    ui::AddImage(coins, kCard).raycastTarget = false;
+    GameObject& coinsText = ui::Stretched(world, "Text", &coins.GetTransform());
+    ui::AddLabel(coinsText, Text("result.contractCoins", {std::to_string(WinScreen::kContractCoins)}), 70,
+                 kGold)
+        .bold = true;
+    coins.SetActive(false);
+    screen.currencyWithoutAd = &coins;
+
+    Button& play = CentredButton(world, "Play", r, {0.5f, 0.18f}, {600, 170}, Text("result.play"), kGreen);
+    screen.playButton = &play.GetGameObject();
+    Handle<WinScreen> h(screen);
+    play.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestNextLevel();
+    });
+    declineUnlock.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->Decline();
+    });
     root.SetActive(false);
     return root;
 }
@@ -196,13 +437,12 @@ void BuildLevelScreens(World& world, LevelController& level) {
     if (!level.startScreen) BuildStartScreen(world, level);
     if (!level.controlHint) BuildControlHint(world, level);
     if (!level.countdownCanvas) BuildCountdown(world, level);
-    if (!level.doubleMoneyScreen)
-        level.doubleMoneyScreen =
-            &PlaceholderResult(world, "DoubleMoneyScreen", Text("level.won"), false, level);
-    if (!level.winScreen)
-        level.winScreen = &PlaceholderResult(world, "WinScreen", Text("level.won"), false, level);
+    if (!level.doubleMoneyScreen) level.doubleMoneyScreen = &BuildDoubleMoneyScreen(world);
+    if (!level.winScreen) level.winScreen = &BuildWinScreen(world);
+    // A bonus level has screens of its own for the win and the loss (loaded ones replace them).
+    if (level.isBonusScene && !level.bonusWinScreen) level.bonusWinScreen = &BuildBonusWinScreen(world);
     if (!level.failScreen)
-        level.failScreen = &PlaceholderResult(world, "FailScreen", Text("level.lost"), true, level);
+        level.failScreen = level.isBonusScene ? &BuildBonusFailScreen(world) : &BuildFailScreen(world);
 
     Transform* self = &level.GetTransform();
     if (!level.soundAudioSource || !level.uiAudioSource) {

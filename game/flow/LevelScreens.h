@@ -1,7 +1,6 @@
 #pragma once
 // The level's screens built in code: the HUD, the start screen, the control hint, the bonus
-// countdown, the thumb pad's canvas, the tutorial-complete screen and the stand-ins for the
-// result screens.
+// countdown, the thumb pad's canvas, the tutorial-complete screen and the result screens.
 namespace vantora {
 class World;
 class GameObject;

@@ -4,6 +4,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/FallbackAdvertisement.h"
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
@@ -11,6 +14,7 @@
 #include "game/flow/UiBuilder.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemCache.h"
+#include "game/player/EngineTouchSource.h"
 #include "game/services/AdEventLogger.h"
 
 namespace vantora::game {
@@ -122,6 +126,11 @@ class LevelItemOfferHost : public IItemOfferHost {
 GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     if (!world.GetSystem<AdEventPump>()) world.AddSystem<AdEventPump>();
     LevelBuilder::BuildEveryLoadedLevel();
+    // A tap on a widget (the start screen's buttons) is the widget's, not the start of play.
+    EngineTouchSource::Shared().SetOverGuiTest([](Vector2 at) {
+        const UiSystem* ui = UiSystem::Current();
+        return ui && ui->IsPointerOverGameObject(at);
+    });
     // The item catalogue loads once per start; the item screens reach the level through the host.
     static LevelItemOfferHost itemOfferHost;
     IItemOfferHost::Register(&itemOfferHost);
@@ -144,6 +153,21 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     soundSource.SetOutputAudioMixerGroup(gm.audioMixer->Group(AudioMixerGroup::Kind::Sfx));
     gm.musicSource = &musicSource;
     gm.soundSource = &soundSource;
+
+    // The rewarded offers, with the fallback that grants a reward when no offer can be shown.
+    GameObject& adsObject = world.CreateGameObject("AdManager", &root.GetTransform());
+    auto& fallback = adsObject.AddComponent<FallbackAdvertisement>();
+    auto& ads = adsObject.AddComponent<AdManager>();
+    ads.fallback = &fallback;
+    Handle<GameManager> manager(gm);
+    auto toggle = [manager](bool on) {
+        if (GameManager* g = manager.Get()) g->ToggleAllAudio(on);
+    };
+    fallback.toggleAllAudio = toggle;
+    ads.toggleAllAudio = toggle;
+    ads.syncAudioAndSettings = [manager] {
+        if (GameManager* g = manager.Get()) g->SyncAudioAndSettings();
+    };
 
     BuildLoadingScreen(world, gm);
     BuildConsentScreen(world, gm);

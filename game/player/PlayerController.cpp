@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layers.h"
+#include "game/mechanisms/IExitPad.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
 #include "game/player/ILevelHost.h"
@@ -322,7 +323,10 @@ void PlayerController::OnTriggerEnter(Collider& other) {
 
 void PlayerController::EnterTrigger(GameObject& other) {
     static const int exitLayer = Layers::NameToLayer("Exit");
-    if (other.Layer() == exitLayer) Won(false);
+    if (other.Layer() != exitLayer) return;
+    if (!gameOver)
+        if (IExitPad* pad = other.GetComponentInParent<IExitPad>()) pad->PlaySound();
+    Won(false);
 }
 
 void PlayerController::SetHasKey(bool value) {

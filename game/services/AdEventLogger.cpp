@@ -56,7 +56,8 @@ AdEventLogger::AdEventLogger(RewardedAds* ads) : ads_(ads) {
 }
 
 AdEventLogger::~AdEventLogger() {
-    if (!ads_) return;
+    // The service may have been uninstalled (and gone) first.
+    if (!ads_ || Services::Ads() != ads_) return;
     ads_->OnAdOpened.Unsubscribe(tokens_[0]);
     ads_->OnAdClosed.Unsubscribe(tokens_[1]);
     ads_->OnAdStarted.Unsubscribe(tokens_[2]);

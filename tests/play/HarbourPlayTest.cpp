@@ -158,7 +158,8 @@ struct ScriptedRun {
 TEST_F(HarbourPlay, EveryHarbourLevelIsWonByAScriptedRun) {
     const ScriptedRun runs[] = {
         {"levels/w1-1", {}, 1},
-        {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}}, 2},
+        // The button in the little west room switches off the laser across the exit room's door.
+        {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}, {4.5f, 0, -3.5f}}, 3},
         {"levels/w1-3", {{10.5f, 0, -2.5f}}, 0},  // the key first: it opens the door to the exit
         {"levels/w1-4", {}, 1},
     };
@@ -181,6 +182,9 @@ TEST_F(HarbourPlay, EveryHarbourLevelIsWonByAScriptedRun) {
             << run.level << ": not won; the ninja stands at " << rig.Ninja()->Position().x << ", "
             << rig.Ninja()->Position().z << " with health " << rig.Ninja()->HealthPoints();
         EXPECT_EQ(rig.Sent("level_lost"), 0) << run.level;
+        if (std::string(run.level) == "levels/w1-3") {
+            EXPECT_FALSE(rig.Ninja()->HasKey()) << "the door took no key";
+        }
         EXPECT_GE(SaveState::Cache().temporaryCurrency, run.coins * 2 * 2) << run.level;
         std::printf("%s won with health %d\n", run.level, rig.Ninja()->HealthPoints());
     }

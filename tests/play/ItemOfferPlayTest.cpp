@@ -5,6 +5,7 @@
 #include "game/items/ItemSelectionScreen.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerCombat.h"
+#include "game/skins/SkinUnlockAnnouncer.h"
 #include "tests/play/PlayRig.h"
 
 namespace vantora::play {
@@ -26,6 +27,11 @@ TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBou
     PlayRig rig;
     ASSERT_TRUE(rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
     ASSERT_TRUE(game::ItemCache::Initialized());
+    // The harbour contract opens a free skin's range: its announcer comes first and is confirmed.
+    EXPECT_TRUE(PlayRig::Level()->isInSkinAnnouncer);
+    auto* announcer = rig.GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>();
+    ASSERT_NE(announcer, nullptr);
+    announcer->EndTutorial();
     auto* screen = PlayRig::Level()->itemCollectionScreen.Get();
     ASSERT_TRUE(
         rig.Frames(60, [&] { return (screen = PlayRig::Level()->itemCollectionScreen.Get()) != nullptr; }));

@@ -2,6 +2,7 @@
 // A headless game for scenario tests: the whole runtime from start-up, a stick the test moves
 // frame by frame, and steering along the navigation mesh.
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,9 +142,8 @@ class PlayTest : public ::testing::Test {
   protected:
     std::filesystem::path dir;
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vantora::test::TempPath(
+            "vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

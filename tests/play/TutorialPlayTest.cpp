@@ -2,6 +2,7 @@
 // the ninja along the navigation mesh to the exit, the level is won, the player continues,
 // and the next level loads with the advanced position on disk.
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,13 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/services/LocalServices.h"
+#include "engine/ui/Selectable.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/DoubleMoneyScreen.h"
 #include "tests/play/PlayRig.h"
 
 using namespace vantora;
@@ -37,9 +40,8 @@ class TutorialPlay : public ::testing::Test {
     void PlayTheFirstLevelAndContinue();
     std::filesystem::path dir;
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vantora::test::TempPath(
+            "vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -75,9 +77,17 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
     EXPECT_EQ(SaveState::Current().currentSubLevel, 0)
         << "the position advances only when the player continues";
 
-    // The win screen's Continue: the next level loads behind the loading screen.
-    rig.Frames(30);
-    LevelController::Instance()->PlaceholderContinue();
+    // The coin screen's decline button, once it has grown in: the next level loads behind the
+    // loading screen.
+    LevelController& level = *LevelController::Instance();
+    ASSERT_TRUE(level.doubleMoneyScreen && level.doubleMoneyScreen->ActiveSelf());
+    auto* screen = level.doubleMoneyScreen->GetComponent<DoubleMoneyScreen>();
+    ASSERT_NE(screen, nullptr);
+    GameObject* decline = screen->declineButton.Get();
+    ASSERT_NE(decline, nullptr);
+    ASSERT_TRUE(rig.Frames(60 * 5, [&] { return decline->GetTransform().LocalScale().x >= 1.0f; }))
+        << "the decline button grows in after the counters";
+    decline->GetComponent<Button>()->Click();
     ASSERT_TRUE(rig.Frames(300, [&] { return loaded.size() == 2; }));
     EXPECT_EQ(loaded.back(), "levels/tutorial-2");
 
@@ -179,7 +189,7 @@ TEST_F(TutorialPlay, ARecordedRunReplaysToTheSameState) {
 
     // Replay twice from a fresh data folder: the same frames give the same ninja, bit for bit.
     std::vector<Final> replays;
-    const auto saved = std::filesystem::temp_directory_path() / "vantora-play-recorded.input";
+    const auto saved = vantora::test::TempPath("vantora-play-recorded.input");
     std::filesystem::copy_file(record, saved, std::filesystem::copy_options::overwrite_existing);
     for (int i = 0; i < 2; ++i) {
         SetUp();  // a fresh data folder and game state

@@ -1,5 +1,6 @@
 // The catalogue: entries by address and label, bad entries, and addresses that try to escape.
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <filesystem>
 #include <fstream>
@@ -112,7 +113,7 @@ TEST(Catalogue, FilesThatLeaveTheAssetsFolderAreRefused) {
 
 TEST(Catalogue, ALinkInsideTheFolderCannotLeadOutOfIt) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "vantora-link-test";
+    const fs::path root = vantora::test::TempPath("vantora-link-test");
     fs::remove_all(root);
     fs::create_directories(root / "inside");
     std::ofstream(root / "inside" / "ok.json") << "{}";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@ namespace vantora {
 namespace {
 
 std::string TempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("vantora_input_") + name)).string();
+    return vantora::test::TempPath(std::string("vantora_input_") + name).string();
 }
 
 std::vector<RawInputFrame> SampleSession() {

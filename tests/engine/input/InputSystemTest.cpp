@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <filesystem>
 
@@ -28,7 +29,7 @@ std::unique_ptr<ScriptedInputSource> TapScript() {
 }
 
 TEST(InputSystem, RecordsAFrameLoopAndReplaysIt) {
-    const std::string path = (std::filesystem::temp_directory_path() / "vantora_input_system.txt").string();
+    const std::string path = vantora::test::TempPath("vantora_input_system.txt").string();
     std::vector<int> live;
     {
         World world;

@@ -1,6 +1,8 @@
 #include "engine/services/LocalServices.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/TutorialCompleteCanvas.h"
+#include "game/screens/DoubleMoneyScreen.h"
+#include "game/screens/WinScreen.h"
 #include "tests/game/flow/LevelFixture.h"
 
 using namespace vantora;
@@ -125,8 +127,10 @@ TEST_F(LevelTest, WinOnAMiddleSubLevelCarriesHealthAndWaitsForTheResultScreen) {
     EXPECT_TRUE(Shown(level->doubleMoneyScreen));
     EXPECT_FALSE(Input::GetInputHandler().isActive);
 
-    // The stand-in result screen's Continue confirms the coins and advances.
-    level->PlaceholderContinue();
+    // Declining the doubling confirms the coins once and advances.
+    auto* screen = level->doubleMoneyScreen->GetComponent<DoubleMoneyScreen>();
+    ASSERT_NE(screen, nullptr);
+    screen->DeclineDoubling();
     const SaveRecord disk = OnDisk();
     EXPECT_EQ(disk.currentSubLevel, 2);
     EXPECT_EQ(disk.currency, 40);
@@ -147,12 +151,14 @@ TEST_F(LevelTest, WinOnTheLastSubLevelEndsTheRunAndSavesTheNextPosition) {
     const SaveRecord disk = OnDisk();
     EXPECT_EQ(disk.currentContract, 1);
     EXPECT_EQ(disk.currentSubLevel, 0);
-    EXPECT_EQ(disk.currency, 20 + 250) << "pending coins and the contract's reward";
+    EXPECT_EQ(disk.currency, 20 + 250 + 600) << "pending coins, the contract's reward and the win screen's";
     EXPECT_EQ(disk.playerHealth, 100);
     EXPECT_FALSE(disk.usedFreeRevive);
     EXPECT_TRUE(Shown(level->winScreen));
     // Leaving the win screen loads the position already advanced.
-    level->PlaceholderContinue();
+    auto* screen = level->winScreen->GetComponent<WinScreen>();
+    ASSERT_NE(screen, nullptr);
+    screen->RequestNextLevel();
     EXPECT_EQ(OnDisk().currentContract, 1);
     EXPECT_EQ(OnDisk().currentSubLevel, 0);
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <filesystem>
 
@@ -12,7 +13,7 @@ using namespace vantora;
 using namespace vantora::game;
 
 TEST(SaveStateRunRecord, TheNinjaReadsAndWritesTheSaveRecord) {
-    const auto dir = std::filesystem::temp_directory_path() / "vantora_player_record_test";
+    const auto dir = vantora::test::TempPath("vantora_player_record_test");
     std::filesystem::remove_all(dir);
     App::SetDataDir(dir);
     SaveState::Reset();

@@ -1,6 +1,7 @@
 // The start-up sequence played headless on the shipped content: consent, backend, timeout
 // and the first level load, across backends that answer early, late or never.
 #include <gtest/gtest.h>
+#include "tests/support/TempPath.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,9 +24,9 @@ class Startup : public ::testing::Test {
   protected:
     std::filesystem::path dir;
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vantora-startup-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = vantora::test::TempPath(
+            "vantora-startup-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

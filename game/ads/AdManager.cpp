@@ -1,0 +1,134 @@
+#include "game/ads/AdManager.h"
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/services/Services.h"
+#include "game/ads/FallbackAdvertisement.h"
+#include "game/services/AdEventLogger.h"
+#include "game/services/AnalyticsGate.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(AdManager) {
+    f.Field("appKey", &AdManager::appKey);
+    f.Field("fallback", &AdManager::fallback);
+}
+
+AdManager::AdManager() = default;
+AdManager::~AdManager() = default;
+
+bool AdManager::IsKnownPlacement(std::string_view placement) {
+    for (std::string_view known : {"winscreen_request_revive", "winscreen_request_coinMultiply",
+                                   "winscreen_coins", "requested_reroll", "itemBox_acquired"})
+        if (placement == known) return true;
+    return false;
+}
+
+void AdManager::Awake() {
+    if (instance && instance != this && !instance->IsDestroyed()) {
+        Log::Warning("AdManager: a second ad manager destroys itself");
+        GetWorld().Destroy(*this);
+        return;
+    }
+    instance = this;
+    IRewardOffers::Register(this);
+    ads_ = Services::Ads();
+    analytics_ = std::make_unique<AdEventLogger>(ads_);
+}
+
+void AdManager::Start() {
+    if (instance != this) return;
+    if (ads_) {
+        const std::string name = ads_->Name();
+        // The service takes no content-rating metadata or network tracking in this build; the
+        // rewarded unit is the only one used (no banner, no interstitial is ever requested).
+        ads_->Initialize(appKey, [name] { AdEventLogger::Log(name + "_initialized"); });
+        rewarded_ = ads_->OnAdRewarded.Subscribe([this](RewardedAds::Placement) { RewardEarned(); });
+        closed_ = ads_->OnAdClosed.Subscribe([this] { AdClosed(); });
+        failed_ = ads_->OnAdShowFailed.Subscribe([this](RewardedAds::Error) { ShowFallbackRewarded(); });
+    }
+    fallbackEarned_ = FallbackAdvertisement::OnRewardedEarned.Subscribe([this] { RewardEarned(); });
+    fallbackClosed_ = FallbackAdvertisement::OnAdClosed.Subscribe([this] { AdClosed(); });
+    subscribed_ = true;
+}
+
+void AdManager::Unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    // The service may have been uninstalled (and gone) before this object.
+    if (ads_ && Services::Ads() == ads_) {
+        ads_->OnAdRewarded.Unsubscribe(rewarded_);
+        ads_->OnAdClosed.Unsubscribe(closed_);
+        ads_->OnAdShowFailed.Unsubscribe(failed_);
+    }
+    FallbackAdvertisement::OnRewardedEarned.Unsubscribe(fallbackEarned_);
+    FallbackAdvertisement::OnAdClosed.Unsubscribe(fallbackClosed_);
+}
+
+void AdManager::OnDestroy() {
+    Unsubscribe();
+    analytics_.reset();
+    IRewardOffers::Unregister(this);
+    if (instance == this) instance = nullptr;
+}
+
+bool AdManager::IsRewardedReady() const {
+    return ads_ && Services::Ads() == ads_ && ads_->IsRewardedVideoAvailable();
+}
+
+void AdManager::AcceptConsent(bool giveConsent) {
+    consentGiven = giveConsent;
+    Log::Info(std::string("AdManager: consent ") + (giveConsent ? "given" : "not given"));
+}
+
+void AdManager::ShowRewarded(const std::string& placement, std::function<void()> paid) {
+    ShowRewardedOffer(placement, std::move(paid), {});
+}
+
+void AdManager::ShowRewardedOffer(const std::string& placement, std::function<void()> paid,
+                                  std::function<void()> unpaid) {
+    currentReward = placement;
+    paid_ = std::move(paid);
+    unpaid_ = std::move(unpaid);
+    if (toggleAllAudio) toggleAllAudio(false);
+    if (IsRewardedReady()) {
+        AdEventLogger::Log("rewarded_ad_requested",
+                           EventParameters{EventParameter{"level_name", AnalyticsGate::LevelName()}});
+        ads_->ShowRewardedVideo(placement);
+    } else {
+        ShowFallbackRewarded();
+    }
+}
+
+void AdManager::ShowFallbackRewarded() {
+    if (FallbackAdvertisement* f = fallback.Get()) {
+        f->ShowRewarded();
+        return;
+    }
+    // No fallback object: grant the reward all the same, as the fallback would.
+    if (toggleAllAudio) toggleAllAudio(true);
+    RewardEarned();
+}
+
+void AdManager::RewardEarned() {
+    if (currentReward.empty() || !IsKnownPlacement(currentReward)) {
+        currentReward.clear();
+        return;
+    }
+    currentReward.clear();
+    unpaid_ = {};
+    // Taken out first: the reward may ask for another offer or destroy the one who asked.
+    std::function<void()> paid = std::exchange(paid_, {});
+    if (paid) paid();
+}
+
+void AdManager::AdClosed() {
+    if (syncAudioAndSettings) syncAudioAndSettings();
+    // Closed before paying: tell the one who asked. A reward that still arrives later pays.
+    if (!currentReward.empty())
+        if (std::function<void()> unpaid = std::exchange(unpaid_, {})) unpaid();
+}
+
+}  // namespace vantora::game

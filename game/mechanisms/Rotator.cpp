@@ -1,0 +1,17 @@
+#include "game/mechanisms/Rotator.h"
+
+#include "engine/assets/Registry.h"
+#include "engine/scene/GameObject.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(Rotator) {
+    f.Field("rotationSpeed", &Rotator::rotationSpeed);
+}
+
+void Rotator::Update() {
+    Transform& t = GetTransform();
+    t.SetLocalRotation(t.LocalRotation() * QuaternionFromYaw(rotationSpeed));
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,108 @@
+#include "game/screens/BonusWinScreen.h"
+
+#include <cmath>
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "game/flow/IRewardOffers.h"
+#include "game/persistence/SaveState.h"
+#include "game/screens/IResultHost.h"
+#include "game/screens/ScreenTweens.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(BonusWinScreen) {
+    f.Field("coinCounterParent", &BonusWinScreen::coinCounterParent);
+    f.Field("coinCounter", &BonusWinScreen::coinCounter);
+    f.Field("timeBonusCounterParent", &BonusWinScreen::timeBonusCounterParent);
+    f.Field("timeBonusCounter", &BonusWinScreen::timeBonusCounter);
+    f.Field("totalCoinCounterParent", &BonusWinScreen::totalCoinCounterParent);
+    f.Field("totalCoinCounter", &BonusWinScreen::totalCoinCounter);
+    f.Field("multiplierCoinCounter", &BonusWinScreen::multiplierCoinCounter);
+    f.Field("doubleButton", &BonusWinScreen::doubleButton);
+    f.Field("declineButton", &BonusWinScreen::declineButton);
+    f.Field("bonusCoinsPerSecond", &BonusWinScreen::bonusCoinsPerSecond);
+}
+
+int BonusWinScreen::TimeBonusFor(float levelTime, int perSecond) {
+    if (!(levelTime > 0)) return 0;
+    return perSecond * static_cast<int>(std::trunc(levelTime));
+}
+
+void BonusWinScreen::OnEnable() {
+    IResultHost* host = IResultHost::Current();
+    const int pending = SaveState::Cache().temporaryCurrency;
+    timeBonus = TimeBonusFor(host ? host->LevelTime() : 0.0f, bonusCoinsPerSecond);
+    totalCoins = pending + timeBonus;
+    ArmPayout();
+
+    if (sequence_.IsActive()) sequence_.Kill();
+    sequence_ = Tweens::NewSequence();
+    screens::AppendScaleIn(sequence_, coinCounterParent.Get());
+    screens::AppendCount(sequence_, coinCounter.Get(), pending);
+    screens::AppendScaleIn(sequence_, timeBonusCounterParent.Get());
+    screens::AppendCount(sequence_, timeBonusCounter.Get(), timeBonus);
+    screens::AppendScaleIn(sequence_, totalCoinCounterParent.Get());
+    screens::AppendCount(sequence_, totalCoinCounter.Get(), totalCoins);
+    screens::AppendScaleIn(sequence_, doubleButton.Get());
+    screens::AppendCount(sequence_, multiplierCoinCounter.Get(), 2 * totalCoins);
+    sequence_.AppendInterval(2);
+    screens::AppendScaleIn(sequence_, declineButton.Get());
+}
+
+void BonusWinScreen::OnDisable() {
+    if (sequence_.IsActive()) sequence_.Kill();
+}
+
+void BonusWinScreen::OnDestroy() {
+    if (sequence_.IsActive()) sequence_.Kill();
+    totalCoins = 0;
+}
+
+bool BonusWinScreen::CheckIfFirstClick() {
+    if (wasClicked) return false;
+    wasClicked = true;
+    return true;
+}
+
+void BonusWinScreen::RequestDoublingOffer(std::function<void()> unpaid) {
+    IRewardOffers* offers = IRewardOffers::Current();
+    if (!offers) {
+        // No ad manager in this build: nothing would ever pay, so the choice stays open.
+        Log::Warning("Result screen: no reward offers; the coins cannot be doubled");
+        if (unpaid) unpaid();
+        return;
+    }
+    offers->ShowRewardedOffer(
+        "winscreen_request_coinMultiply", [] { RequestNextLevel(true); }, std::move(unpaid));
+}
+
+void BonusWinScreen::RequestMultiplier() {
+    if (!CheckIfFirstClick()) return;
+    Handle<BonusWinScreen> self(this);
+    RequestDoublingOffer([self] {
+        if (auto* s = self.Get()) s->wasClicked = false;
+    });
+}
+
+void BonusWinScreen::DeclineDoubling() {
+    if (!CheckIfFirstClick()) return;
+    RequestNextLevel(false);
+}
+
+void BonusWinScreen::RequestNextLevel(bool doubleCoins) {
+    if (paidOut_) return;
+    paidOut_ = true;
+    SaveState::State& record = SaveState::Current();
+    record.cache.temporaryCurrency = doubleCoins ? 2 * totalCoins : totalCoins;
+    record.currency += record.cache.temporaryCurrency;
+    record.cache.temporaryCurrency = 0;
+    IResultHost* host = IResultHost::Current();
+    if (!host) return;
+    host->RefreshCurrencyDisplay();
+    host->PlayUIButtonSound();
+    host->RequestNextLevel(true, -1);
+}
+
+}  // namespace vantora::game

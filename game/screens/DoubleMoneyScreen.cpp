@@ -1,0 +1,65 @@
+#include "game/screens/DoubleMoneyScreen.h"
+
+#include "engine/assets/Registry.h"
+#include "engine/tween/Tweens.h"
+#include "game/persistence/SaveState.h"
+#include "game/screens/BonusWinScreen.h"
+#include "game/screens/ScreenTweens.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT(DoubleMoneyScreen) {
+    f.Field("coinCounterParent", &DoubleMoneyScreen::coinCounterParent);
+    f.Field("coinCounter", &DoubleMoneyScreen::coinCounter);
+    f.Field("multiplierCoinCounter", &DoubleMoneyScreen::multiplierCoinCounter);
+    f.Field("doubleButton", &DoubleMoneyScreen::doubleButton);
+    f.Field("declineButton", &DoubleMoneyScreen::declineButton);
+}
+
+int DoubleMoneyScreen::TotalCoins() {
+    return BonusWinScreen::totalCoins;
+}
+
+void DoubleMoneyScreen::OnEnable() {
+    BonusWinScreen::totalCoins = SaveState::Cache().temporaryCurrency;
+    BonusWinScreen::ArmPayout();
+    const int total = BonusWinScreen::totalCoins;
+    if (sequence_.IsActive()) sequence_.Kill();
+    sequence_ = Tweens::NewSequence();
+    screens::AppendScaleIn(sequence_, coinCounterParent.Get());
+    screens::AppendCount(sequence_, coinCounter.Get(), total);
+    screens::AppendScaleIn(sequence_, doubleButton.Get());
+    screens::AppendCount(sequence_, multiplierCoinCounter.Get(), 2 * total);
+    sequence_.AppendInterval(2);
+    screens::AppendScaleIn(sequence_, declineButton.Get());
+}
+
+void DoubleMoneyScreen::OnDisable() {
+    if (sequence_.IsActive()) sequence_.Kill();
+}
+
+void DoubleMoneyScreen::OnDestroy() {
+    if (sequence_.IsActive()) sequence_.Kill();
+    BonusWinScreen::totalCoins = 0;
+}
+
+bool DoubleMoneyScreen::CheckIfFirstClick() {
+    if (wasClicked) return false;
+    wasClicked = true;
+    return true;
+}
+
+void DoubleMoneyScreen::RequestMultiplier() {
+    if (!CheckIfFirstClick()) return;
+    Handle<DoubleMoneyScreen> self(this);
+    BonusWinScreen::RequestDoublingOffer([self] {
+        if (auto* s = self.Get()) s->wasClicked = false;
+    });
+}
+
+void DoubleMoneyScreen::DeclineDoubling() {
+    if (!CheckIfFirstClick()) return;
+    BonusWinScreen::RequestNextLevel(false);
+}
+
+}  // namespace vantora::game

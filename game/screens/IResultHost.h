@@ -1,0 +1,47 @@
+#pragma once
+// What the result screens need from the level's director: the routes out of the level, its
+// sounds and coin display, the bonus timer's values and the world's contracts. The level
+// controller implements it and registers itself while it lives; without one the screens still
+// credit coins but go nowhere.
+#include <functional>
+#include <string>
+
+namespace vantora::game {
+
+class IResultHost {
+  public:
+    virtual ~IResultHost() = default;
+    // Leaves for the next level; `saveLevelProgress` advances the saved position first.
+    virtual void RequestNextLevel(bool saveLevelProgress, float delayAd) = 0;
+    // Replays the level: free once per run or with an extra life, else through an offer.
+    virtual void RequestRevive() = 0;
+    virtual void RestartContract() = 0;
+    virtual void PlayUIButtonSound() = 0;
+    virtual void RefreshCurrencyDisplay() = 0;
+    // Seconds left on the bonus timer.
+    virtual float LevelTime() const = 0;
+    // Seconds the bonus timer started from.
+    virtual float StartCountdownTime() const = 0;
+    // The ninja's health; above 0 when there is no ninja.
+    virtual int PlayerHealth() const = 0;
+    // Contracts in the current world (0 when unknown).
+    virtual int ContractsInWorld() const = 0;
+    // Localised name of the current world.
+    virtual std::string WorldName() const = 0;
+    // Hands the next world's localised name to `done` once its definition has loaded; never
+    // calls it when there is no next world.
+    virtual void FetchNextWorldName(std::function<void(const std::string&)> done) = 0;
+
+    // The registered host, or null.
+    static IResultHost* Current() { return current; }
+    static void Register(IResultHost* host) { current = host; }
+    // Clears the registration only when `host` is the registered one.
+    static void Unregister(IResultHost* host) {
+        if (current == host) current = nullptr;
+    }
+
+  private:
+    static inline IResultHost* current = nullptr;
+};
+
+}  // namespace vantora::game

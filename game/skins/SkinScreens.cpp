@@ -1,0 +1,274 @@
+#include "game/skins/SkinScreens.h"
+
+#include "engine/localisation/Localisation.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/LayoutGroup.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/UiBuilder.h"
+#include "game/skins/FreeSkinUnlockCanvas.h"
+#include "game/skins/PhotoBooth.h"
+#include "game/skins/SkinEntry.h"
+#include "game/skins/SkinSelection.h"
+#include "game/skins/SkinUnlockAnnouncer.h"
+#include "game/skins/SkinUnlockProgression.h"
+#include "game/skins/SkinUnlocker.h"
+
+namespace vantora::game {
+namespace {
+
+constexpr Color kDim{0.05f, 0.06f, 0.09f, 0.92f};
+constexpr Color kPanel{0.14f, 0.15f, 0.2f, 1};
+constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
+constexpr Color kGold{0.98f, 0.8f, 0.25f, 1};
+constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
+constexpr Color kGreen{0.25f, 0.7f, 0.35f, 1};
+constexpr Color kStage{0.32f, 0.42f, 0.58f, 1};
+
+std::string Text(std::string_view key) {
+    return Localisation::Get(key);
+}
+
+GameObject& Centred(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
+                    Vector2 size) {
+    GameObject& g = ui::Widget(world, std::move(name), parent, anchor, position, size);
+    g.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    return g;
+}
+
+Label& CaptionOf(Button& b) {
+    return *b.GetGameObject().GetComponentInChildren<Label>(true);
+}
+
+// The picture of a stage, as an interface image.
+GameObject& Picture(World& world, Transform* parent, const BoothStage& stage, Vector2 anchor, Vector2 size) {
+    GameObject& g = Centred(world, "Preview", parent, anchor, {0, 0}, size);
+    auto& image = g.AddComponent<RawImage>();
+    image.texture = stage.picture ? stage.picture->Id() : 0;
+    image.raycastTarget = false;
+    return g;
+}
+
+// A bar with a fill, a portrait at its left end and the percentage; its tutorial arrow above.
+SkinUnlockProgression& ProgressBar(World& world, Transform* parent, Vector2 anchor, bool atStart,
+                                   const SkinUnlocker& unlocker) {
+    GameObject& root = Centred(world, "SkinUnlockProgression", parent, anchor, {0, 0}, {720, 90});
+    // Off while it is put together: switching on asks for the skin and fills.
+    root.SetActive(false);
+    ui::AddImage(root, kPanel).raycastTarget = false;
+    GameObject& fill = ui::Stretched(world, "Filling", &root.GetTransform());
+    Image& fillImage = ui::AddImage(fill, kGreen);
+    fillImage.type = Image::Type::Filled;
+    fillImage.fillAmount = 0;
+    fillImage.raycastTarget = false;
+    GameObject& face = Centred(world, "Portrait", &root.GetTransform(), {0, 0.5f}, {0, 0}, {130, 130});
+    Image& faceImage = ui::AddImage(face, kGold);
+    faceImage.raycastTarget = false;
+    GameObject& percent = ui::Stretched(world, "Percentage", &root.GetTransform());
+    Label& percentLabel = ui::AddLabel(percent, "0", 52);
+    GameObject& arrow = Centred(world, "TutorialArrow", &root.GetTransform(), {1, 0.5f}, {60, 0}, {50, 50});
+    ui::AddImage(arrow, kGold).raycastTarget = false;
+    arrow.SetActive(false);
+    auto& bar = root.AddComponent<SkinUnlockProgression>();
+    bar.skinUnlockOrder = unlocker.skinUnlockOrder;
+    bar.filling = &fillImage;
+    bar.portrait = &faceImage;
+    bar.percentageText = &percentLabel;
+    bar.tutorialArrow = &arrow;
+    bar.isStartOfSubLevel = atStart;
+    root.SetActive(true);  // wakes only once its screen shows
+    return bar;
+}
+
+void BuildAnnouncer(World& world, SkinUnlocker& unlocker, PhotoBooth& booth, const BoothStage& stage) {
+    Canvas& canvas = ui::ScreenCanvas(world, "SkinUnlockAnnouncer", 45);
+    GameObject& root = canvas.GetGameObject();
+    root.SetActive(false);  // its components act when switched on, so only once it is complete
+    Transform* r = &root.GetTransform();
+    ui::AddImage(ui::Stretched(world, "Dim", r), kDim);
+    GameObject& title = Centred(world, "Title", r, {0.5f, 0.86f}, {0, 0}, {960, 130});
+    ui::AddLabel(title, Text("skins.announcer.title"), 84, kGold).bold = true;
+    GameObject& name = Centred(world, "NinjaName", r, {0.5f, 0.78f}, {0, 0}, {960, 110});
+    Label& nameLabel = ui::AddLabel(name, "", 72);
+    Picture(world, r, stage, {0.5f, 0.53f}, {760, 760});
+    GameObject& contracts = Centred(world, "CompleteContracts", r, {0.5f, 0.335f}, {0, 0}, {960, 110});
+    Label& contractsLabel = ui::AddLabel(contracts, "", 46);
+    SkinUnlockProgression& bar = ProgressBar(world, r, {0.5f, 0.24f}, true, unlocker);
+    Button& ok = ui::AddButton(world, "Confirm", r, {0.5f, 0.11f}, {0, 0}, {520, 140},
+                               Text("skins.announcer.ok"), kAccent);
+    auto& announcer = root.AddComponent<SkinUnlockAnnouncer>();
+    announcer.skinUnlockOrder = unlocker.skinUnlockOrder;
+    announcer.skinUnlockProgression = &bar;
+    announcer.photoBooth = &booth;
+    announcer.ninjaName = &nameLabel;
+    announcer.completeContracts = &contractsLabel;
+    announcer.completeContractsString = "skins.announcer.contracts";
+    Handle<SkinUnlockAnnouncer> h(announcer);
+    ok.onClick.Subscribe([h] {
+        if (auto* a = h.Get()) a->EndTutorial();
+    });
+    root.SetActive(false);
+    unlocker.announcer = &announcer;
+}
+
+void BuildFreeSkinCanvas(World& world, SkinUnlocker& unlocker, PhotoBooth& booth, const BoothStage& stage) {
+    Canvas& canvas = ui::ScreenCanvas(world, "FreeSkinUnlockCanvas", 46);
+    GameObject& root = canvas.GetGameObject();
+    root.SetActive(false);  // its components act when switched on, so only once it is complete
+    Transform* r = &root.GetTransform();
+    ui::AddImage(ui::Stretched(world, "Dim", r), kDim);
+    GameObject& unlocked = Centred(world, "UnlockedText", r, {0.5f, 0.87f}, {0, 0}, {960, 130});
+    ui::AddLabel(unlocked, Text("skins.unlocked"), 84, kGold).bold = true;
+    GameObject& name = Centred(world, "SkinName", r, {0.5f, 0.79f}, {0, 0}, {960, 110});
+    Label& nameLabel = ui::AddLabel(name, "", 72);
+    GameObject& preview = Picture(world, r, stage, {0.5f, 0.54f}, {760, 760});
+    GameObject& description = Centred(world, "Description", r, {0.5f, 0.31f}, {0, 0}, {900, 120});
+    Label& descriptionLabel = ui::AddLabel(description, "", 44);
+    SkinUnlockProgression& bar = ProgressBar(world, r, {0.5f, 0.54f}, false, unlocker);
+    Button& equip =
+        ui::AddButton(world, "Equip", r, {0.5f, 0.19f}, {0, 0}, {560, 140}, Text("skins.equipNow"), kAccent);
+    Button& next = ui::AddButton(world, "Continue", r, {0.5f, 0.1f}, {0, 0}, {560, 110},
+                                 Text("result.continue"), kQuiet);
+    auto& free = root.AddComponent<FreeSkinUnlockCanvas>();
+    free.skinUnlockProgression = &bar;
+    free.skinName = &nameLabel;
+    free.unlockedText = &unlocked;
+    free.descriptionText = &descriptionLabel;
+    free.skinUnlockOrder = unlocker.skinUnlockOrder;
+    free.skinPreviewTransform = &preview;
+    free.equipButton = &equip;
+    free.continueButton = &next;
+    free.photoBooth = &booth;
+    root.SetActive(false);
+    unlocker.freeSkinCanvas = &free;
+}
+
+}  // namespace
+
+BoothStage BuildBoothStage(World& world, std::string name, Vector3 at) {
+    BoothStage stage;
+    GameObject& root = world.CreateGameObject(std::move(name));
+    root.GetTransform().SetPosition(at);
+    GameObject& stand = world.CreateGameObject("ModelParent", &root.GetTransform());
+    stand.GetTransform().SetEulerAngles({0, 25, 0});  // three-quarter view towards the camera
+    GameObject& cam = world.CreateGameObject("BoothCamera", &root.GetTransform());
+    cam.GetTransform().SetLocalPosition({0, 1.5f, 4.8f});
+    cam.GetTransform().LookAt(at + Vector3{0, 1.0f, 0});
+    Camera& camera = cam.AddComponent<Camera>();
+    stage.picture = std::make_shared<RenderTexture>(512, 512);
+    camera.targetTexture = stage.picture;
+    camera.fieldOfView = 36;
+    camera.backgroundColor = kStage;
+    camera.cullingMask = 1 << PhotoBooth::PhotoLayer();
+    root.SetActive(false);
+    stage.root = &root;
+    stage.modelParent = &stand.GetTransform();
+    return stage;
+}
+
+void BuildSkinUnlockScreens(World& world, SkinUnlocker& unlocker) {
+    if (!unlocker.announcer || !unlocker.freeSkinCanvas) {
+        BoothStage stage = BuildBoothStage(world, "PhotoBooth", {500, 0, 500});
+        auto& booth = stage.root->AddComponent<PhotoBooth>();
+        booth.modelParent = &stage.modelParent->GetGameObject();
+        if (!unlocker.announcer) BuildAnnouncer(world, unlocker, booth, stage);
+        if (!unlocker.freeSkinCanvas) BuildFreeSkinCanvas(world, unlocker, booth, stage);
+    }
+    // The bar on the level's start screen fills by the last level's step each time it shows.
+    LevelController* level = LevelController::Instance();
+    if (GameObject* start = level ? level->startScreen.Get() : nullptr;
+        start && !start->GetComponentInChildren<SkinUnlockProgression>(true))
+        ProgressBar(world, &start->GetTransform(), {0.5f, 0.84f}, true, unlocker);
+}
+
+void BuildWardrobe(World& world, SkinSelection& selection) {
+    GameObject& root = selection.GetGameObject();
+    auto* rt = root.GetComponent<RectTransform>();
+    if (!rt) rt = &root.AddComponent<RectTransform>();
+    rt->Stretch();
+    Transform* r = &root.GetTransform();
+    // Opaque over the start screen; also keeps taps from starting the level.
+    ui::AddImage(ui::Stretched(world, "Dim", r), {kDim.r, kDim.g, kDim.b, 1});
+
+    BoothStage stage = BuildBoothStage(world, "SkinPreviewBooth", {540, 0, 500});
+    selection.skinPreviewPhotoBooth = stage.root;
+    selection.skinPreviewParent = &stage.modelParent->GetGameObject();
+    Picture(world, r, stage, {0.5f, 0.64f}, {820, 820});
+
+    GameObject& title = Centred(world, "Title", r, {0.5f, 0.93f}, {0, 0}, {700, 120});
+    ui::AddLabel(title, Text("menu.skins"), 80, kGold).bold = true;
+    Button& close = ui::AddButton(world, "Close", r, {0.9f, 0.93f}, {0, 0}, {120, 120}, "X", kQuiet);
+    GameObject& name = Centred(world, "Name", r, {0.5f, 0.415f}, {0, 0}, {960, 100});
+    Label& nameLabel = ui::AddLabel(name, "", 70);
+    GameObject& weapon = Centred(world, "Weapon", r, {0.5f, 0.37f}, {60, 0}, {700, 70});
+    Label& weaponLabel = ui::AddLabel(weapon, "", 46, kGold);
+    GameObject& icon = Centred(world, "WeaponIcon", r, {0.5f, 0.37f}, {-250, 0}, {64, 64});
+    Image& iconImage = ui::AddImage(icon, kGold);
+    iconImage.raycastTarget = false;
+    GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {940, 80});
+    Label& descriptionLabel = ui::AddLabel(description, "", 40);
+
+    // The one button of the shown skin, or its two unlock buttons side by side.
+    GameObject& row = Centred(world, "Buttons", r, {0.5f, 0.255f}, {0, 0}, {1040, 120});
+    auto& rowLayout = row.AddComponent<HorizontalLayoutGroup>();
+    rowLayout.spacing = 40;
+    rowLayout.childAlignment = TextAnchor::MiddleCenter;
+    Transform* b = &row.GetTransform();
+    Button& select = ui::AddButton(world, "Select", b, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
+    Button& coins = ui::AddButton(world, "UnlockWithCoins", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
+    Button& ad = ui::AddButton(world, "UnlockWithAd", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
+
+    GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {1040, 220});
+    auto& layout = list.AddComponent<HorizontalLayoutGroup>();
+    layout.spacing = 10;
+    layout.childAlignment = TextAnchor::MiddleCenter;
+
+    selection.skinEntryList = &list;
+    selection.nameText = &nameLabel;
+    selection.weaponText = &weaponLabel;
+    selection.weaponIcon = &iconImage;
+    selection.skinDescriptionText = &descriptionLabel;
+    selection.selectButton = &select;
+    selection.selectButtonText = &CaptionOf(select);
+    selection.currencyButton = &coins;
+    selection.currencyButtonText = &CaptionOf(coins);
+    selection.adButton = &ad;
+    selection.adButtonText = &CaptionOf(ad);
+    selection.closeButton = &close;
+    selection.skinEntry = [](SkinSelection& s) -> SkinEntry& {
+        World& w = s.GetGameObject().GetWorld();
+        Transform* parent = s.skinEntryList ? &s.skinEntryList->GetTransform() : &s.GetTransform();
+        Button& b = ui::AddButton(w, "SkinEntry", parent, {0.5f, 0.5f}, {0, 0}, {160, 200}, "", kQuiet);
+        Label& caption = CaptionOf(b);
+        caption.fontSize = 30;
+        GameObject& face = Centred(w, "SkinPreview", &b.GetTransform(), {0.5f, 0.62f}, {0, 0}, {110, 110});
+        Image& faceImage = ui::AddImage(face, {1, 1, 1, 0.85f});
+        faceImage.raycastTarget = false;
+        caption.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0.35f});
+        auto& entry = b.GetGameObject().AddComponent<SkinEntry>();
+        entry.background = b.GetGameObject().GetComponent<Image>();
+        entry.skinPreview = &faceImage;
+        entry.nameLabel = &caption;
+        Handle<SkinEntry> h(entry);
+        b.onClick.Subscribe([h] {
+            if (auto* e = h.Get()) e->Select();
+        });
+        return entry;
+    };
+
+    // The level opens the wardrobe from a button of its start screen; add one when it has none.
+    LevelController* level = LevelController::Instance();
+    if (level && !level->skinSelectionButton) {
+        GameObject* host =
+            level->startScreenButtons ? level->startScreenButtons.Get() : level->startScreen.Get();
+        if (host) {
+            Button& open = ui::AddButton(world, "SkinSelectionButton", &host->GetTransform(), {0.5f, 0.16f},
+                                         {0, 0}, {420, 120}, Text("menu.skins"), kQuiet);
+            level->skinSelectionButton = &open.GetGameObject();
+        }
+    }
+}
+
+}  // namespace vantora::game

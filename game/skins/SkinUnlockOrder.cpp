@@ -1,0 +1,102 @@
+#include "game/skins/SkinUnlockOrder.h"
+
+#include <algorithm>
+
+#include "engine/assets/Registry.h"
+#include "game/content/ContractObject.h"
+#include "game/flow/GameManager.h"
+#include "game/persistence/SaveState.h"
+
+namespace vantora::game {
+
+void SkinUnlockOrder::RuntimeEntry::DescribeFields(Fields<RuntimeEntry>& f) {
+    f.Field("startContractIndex", &RuntimeEntry::startContractIndex)
+        .Field("endContractIndex", &RuntimeEntry::endContractIndex)
+        .Field("skinToUnlock", &RuntimeEntry::skinToUnlock, AssetKind::Definition);
+}
+
+VANTORA_DEFINITION(SkinUnlockOrder) {
+    f.Field("runtimeEntries", &SkinUnlockOrder::runtimeEntries)
+        .Field("numberOfSubLevels", &SkinUnlockOrder::numberOfSubLevels)
+        .Field("worldList", &SkinUnlockOrder::worldList, AssetKind::Definition);
+}
+
+namespace {
+const SkinUnlockOrder::RuntimeEntry kEmpty{};
+}
+
+const SkinUnlockOrder::RuntimeEntry& SkinUnlockOrder::EntryForContract(int orderIndex) const {
+    for (const RuntimeEntry& e : runtimeEntries)
+        if (e.startContractIndex <= orderIndex && orderIndex <= e.endContractIndex) return e;
+    return kEmpty;
+}
+
+int SkinUnlockOrder::GetSubLevelCountOfContract(int contractNumber) const {
+    if (contractNumber < 0 || contractNumber >= static_cast<int>(numberOfSubLevels.size())) return 0;
+    return numberOfSubLevels[static_cast<std::size_t>(contractNumber)];
+}
+
+bool SkinUnlockOrder::IsStartContract(int orderIndex) const {
+    return std::any_of(runtimeEntries.begin(), runtimeEntries.end(),
+                       [&](const RuntimeEntry& e) { return e.startContractIndex == orderIndex; });
+}
+
+bool SkinUnlockOrder::IsEndContract(int orderIndex) const {
+    return std::any_of(runtimeEntries.begin(), runtimeEntries.end(),
+                       [&](const RuntimeEntry& e) { return e.endContractIndex == orderIndex; });
+}
+
+int SkinUnlockOrder::TotalNumberOfContractsToUnlock(int orderIndex) const {
+    const RuntimeEntry& e = EntryForContract(orderIndex);
+    return e.endContractIndex - e.startContractIndex + 1;
+}
+
+std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int subLevel,
+                                                         bool isStartOfSubLevel) const {
+    const RuntimeEntry& e = EntryForContract(orderIndex);
+    int sum = 0;
+    for (int c = e.startContractIndex; c <= e.endContractIndex; ++c) sum += GetSubLevelCountOfContract(c);
+    int s = subLevel + (isStartOfSubLevel ? 0 : 1);
+    for (int c = e.startContractIndex; c < orderIndex; ++c) s += GetSubLevelCountOfContract(c);
+    // A range without counted sub-levels has nothing to fill (rather than dividing by zero).
+    if (sum <= 0) return {0.0f, 0.0f};
+    const float total = static_cast<float>(sum);
+    return {static_cast<float>(std::max(0, s - 1)) / total, static_cast<float>(s) / total};
+}
+
+const ContractObject* SkinUnlockOrder::CurrentContract() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->currentContract.get() : nullptr;
+}
+
+const SkinUnlockOrder::RuntimeEntry& SkinUnlockOrder::GetRuntimeEntryFromContract(
+    const ContractObject* contract) const {
+    return contract ? EntryForContract(contract->orderIndex) : kEmpty;
+}
+
+bool SkinUnlockOrder::IsCurrentContractStartContract() const {
+    const ContractObject* c = CurrentContract();
+    return c && IsStartContract(c->orderIndex);
+}
+
+bool SkinUnlockOrder::IsCurrentContractEndContract() const {
+    const ContractObject* c = CurrentContract();
+    return c && IsEndContract(c->orderIndex);
+}
+
+bool SkinUnlockOrder::IsFirstLevelOfNewContract() const {
+    return SaveState::IsFirstSubLevel() && IsCurrentContractStartContract();
+}
+
+int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin() const {
+    const ContractObject* c = CurrentContract();
+    return c ? TotalNumberOfContractsToUnlock(c->orderIndex) : 1;
+}
+
+std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(bool isStartOfSubLevel) const {
+    const ContractObject* c = CurrentContract();
+    if (!c) return {0.0f, 0.0f};
+    return GetUnlockDegree(c->orderIndex, SaveState::Current().currentSubLevel, isStartOfSubLevel);
+}
+
+}  // namespace vantora::game

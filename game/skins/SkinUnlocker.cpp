@@ -1,0 +1,97 @@
+#include "game/skins/SkinUnlocker.h"
+
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "game/flow/LevelController.h"
+#include "game/persistence/SaveState.h"
+#include "game/player/PlayerCombat.h"
+#include "game/player/PlayerController.h"
+#include "game/player/SkinCatalog.h"
+#include "game/skins/FreeSkinUnlockCanvas.h"
+#include "game/skins/SkinScreens.h"
+#include "game/skins/SkinUnlockAnnouncer.h"
+#include "game/skins/SkinUnlockOrder.h"
+
+namespace vantora::game {
+
+VANTORA_COMPONENT_NAMED(SkinUnlocker, "Skins.SkinUnlocker") {
+    f.Field("skinUnlockOrder", &SkinUnlocker::skinUnlockOrderAddress, AssetKind::Definition)
+        .Field("buildScreens", &SkinUnlocker::buildScreens)
+        .Field("announcer", &SkinUnlocker::announcer)
+        .Field("freeSkinCanvas", &SkinUnlocker::freeSkinCanvas);
+}
+
+void SkinUnlocker::Awake() {
+    // Loaded at once: the level controller asks about the order on its first frame.
+    if (!skinUnlockOrder && !skinUnlockOrderAddress.Empty())
+        if (AssetSystem* assets = AssetSystem::Instance()) {
+            auto r = assets->Database().Load<SkinUnlockOrder>(skinUnlockOrderAddress.address);
+            if (!r)
+                Log::Error("SkinUnlocker on '" + GetGameObject().Name() +
+                           "': field 'skinUnlockOrder': " + r.error);
+            skinUnlockOrder = r.value;
+        }
+    if (buildScreens) BuildSkinUnlockScreens(GetWorld(), *this);
+    ISkinUnlock::Register(this);
+}
+
+void SkinUnlocker::OnDestroy() {
+    ISkinUnlock::Unregister(this);
+}
+
+bool SkinUnlocker::IsCurrentContractEndContract() const {
+    return skinUnlockOrder && skinUnlockOrder->IsCurrentContractEndContract();
+}
+
+bool SkinUnlocker::IsFirstLevelOfNewContract() const {
+    return skinUnlockOrder && skinUnlockOrder->IsFirstLevelOfNewContract();
+}
+
+void SkinUnlocker::UnlockAndShowFreeSkin(std::function<void()> closed) {
+    UnlockCurrentSkin();
+    if (FreeSkinUnlockCanvas* canvas = freeSkinCanvas.Get())
+        canvas->TurnOn(std::move(closed));
+    else if (closed)
+        closed();
+}
+
+void SkinUnlocker::ShowAnnouncer() {
+    if (SkinUnlockAnnouncer* a = announcer.Get()) {
+        a->GetGameObject().SetActive(true);
+        return;
+    }
+    // Without an announcer nothing would ever let the start tap through.
+    if (LevelController* level = LevelController::Instance()) level->isInSkinAnnouncer = false;
+}
+
+void SkinUnlocker::UnlockCurrentSkin() {
+    if (!skinUnlockOrder) return;
+    auto skin = SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin());
+    UnlockSkin(skin.get());
+}
+
+void SkinUnlocker::UnlockSkin(const PlayerSkinObject* skin) {
+    if (!skin) return;
+    SaveState::Current().unlockedSkins.push_back(SkinUnlocker::GuidOf(*skin));
+    SaveState::Save(false, false);
+}
+
+void SkinUnlocker::EquipSkin(const PlayerSkinObject* skin) {
+    if (!skin) return;
+    SaveState::Current().selectedSkin = SkinUnlocker::GuidOf(*skin);
+    ReloadNinja();
+    SaveState::Save(false, false);
+}
+
+void SkinUnlocker::ReloadNinja() {
+    PlayerController* ninja = PlayerController::Instance();
+    if (!ninja) return;
+    ninja->LoadPlayerSkin();
+    // The weapon hung on the old model and goes with it: load it again onto the new one.
+    if (auto* combat = ninja->GetGameObject().GetComponent<PlayerCombat>(); combat && combat->WeaponItem())
+        combat->LoadWeapon(combat->WeaponItem());
+}
+
+}  // namespace vantora::game

@@ -1,0 +1,195 @@
+// The shipped mechanism templates and the levels that use them: the locked door of Harbour 3
+// closes its wall gap until the ninja brings the key, and the power button of Harbour 2 switches
+// off the laser gate at the exit room's door.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/animation/Animation.h"
+#include "engine/assets/AssetSystem.h"
+#include "engine/assets/LevelData.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/flow/LevelBuilder.h"
+#include "game/mechanisms/Door.h"
+#include "game/mechanisms/Exit.h"
+#include "game/mechanisms/LaserGate.h"
+#include "game/mechanisms/LaserGatePatrol.h"
+#include "game/mechanisms/LaserWallCollider.h"
+#include "game/mechanisms/PowerButton.h"
+#include "game/opponents/Enemy.h"
+#include "tests/game/mechanisms/MechanismsFixture.h"
+
+namespace vantora::game::testing {
+namespace {
+
+class ShippedMechanismsTest : public MechanismsTest {
+  protected:
+    void SetUp() override {
+        MechanismsTest::SetUp();
+        assets = &world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
+        // Authored audio sources name their clips by sound address, as the game resolves them.
+        AssetDatabase* db = &assets->Database();
+        AudioSource::resolveSoundAddress = [db](const std::string& address) {
+            const auto path = db->FilePath(address, AssetKind::Sound);
+            return path ? path->string() : std::string();
+        };
+    }
+    void TearDown() override {
+        AudioSource::resolveSoundAddress = {};
+        MechanismsTest::TearDown();
+    }
+    AssetDatabase& Db() { return assets->Database(); }
+    GameObject* Make(const char* address) {
+        GameObject* g = Db().Instantiate(address, nullptr, *world);
+        EXPECT_TRUE(Db().Problems().Empty()) << address << ": " << Db().Problems().ToString();
+        return g;
+    }
+    // The level's objects, with its walls as one static collider.
+    void Load(const char* address) {
+        level = Db().InstantiateLevel(address, *world);
+        ASSERT_NE(level, nullptr) << address;
+        ASSERT_TRUE(Db().Problems().Empty()) << Db().Problems().ToString();
+        std::vector<WallBox> boxes;
+        for (const auto& wall : level->Geometry().walls)
+            boxes.push_back(WallBox{wall.center, wall.halfExtents, 0});
+        GameObject& walls = world->CreateGameObject("Walls");
+        walls.SetLayer(Layers::NameToLayer("Obstacle"));
+        walls.SetStatic(true);
+        walls.AddComponent<StaticWallsCollider>().SetBoxes(std::move(boxes));
+        Step();
+    }
+    AssetSystem* assets = nullptr;
+    LevelData* level = nullptr;
+};
+
+TEST_F(ShippedMechanismsTest, TemplatesComeWiredUp) {
+    GameObject* door = Make("templates/mechanisms/door");
+    ASSERT_NE(door, nullptr);
+    Door& d = *door->GetComponent<Door>();
+    EXPECT_TRUE(d.duringOpeningClip && d.finishedOpeningClip) << "both sounds load";
+    ASSERT_TRUE(d.audioSource);
+    ASSERT_TRUE(d.myAnimation);
+    GameObject& leaf = door->GetTransform().GetChild(0)->GetGameObject();
+    EXPECT_NE(leaf.GetComponent<Collider>(), nullptr);
+    EXPECT_EQ(&d.myAnimation->GetGameObject(), &leaf)
+        << "the animation moves the leaf that carries the blocking box";
+
+    for (const char* address :
+         {"templates/mechanisms/laser-gate", "templates/mechanisms/laser-gate-patrol"}) {
+        GameObject* gate = Make(address);
+        ASSERT_NE(gate, nullptr);
+        LaserGate& g = *gate->GetComponent<LaserGate>();
+        ASSERT_TRUE(g.laser) << address;
+        ASSERT_TRUE(g.patrol) << address;
+        LaserWallCollider* wall = g.laser->GetComponent<LaserWallCollider>();
+        ASSERT_NE(wall, nullptr) << address;
+        EXPECT_EQ(wall->laserGate.Get(), &g) << address;
+        EXPECT_TRUE(g.laser->GetComponent<Collider>()->isTrigger) << address;
+        EXPECT_TRUE(g.patrol->gateTransform) << address;
+    }
+    Step();
+    EXPECT_TRUE(world->Find("LaserGatePatrol")->GetComponent<LaserGatePatrol>()->sequence.IsPlaying());
+    EXPECT_FALSE(world->Find("LaserGate")->GetComponent<LaserGatePatrol>()->sequence.IsActive());
+
+    GameObject* button = Make("templates/mechanisms/power-button");
+    ASSERT_NE(button, nullptr);
+    PowerButton& b = *button->GetComponent<PowerButton>();
+    EXPECT_TRUE(b.button);
+    ASSERT_TRUE(b.audioSource);
+    EXPECT_TRUE(b.audioSource->Clip()) << "the press sound loads";
+    ASSERT_EQ(b.cables.size(), 1u);
+    ASSERT_TRUE(b.cables[0]);
+    MeshRenderer* cable = b.cables[0]->GetComponentInChildren<MeshRenderer>();
+    ASSERT_NE(cable, nullptr);
+    EXPECT_GT(cable->GetMaterial(0)->GetFloat("_Blink"), 0.5f) << "the cable blinks until pressed";
+}
+
+TEST_F(ShippedMechanismsTest, Harbour3sDoorClosesTheGapUntilTheNinjaBringsTheKey) {
+    Load("levels/w1-3");
+    GameObject* door = world->Find("Door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_NEAR(glm::length(door->GetTransform().Position() - Vector3{4.5f, 0, -2.5f}), 0.0f, 1e-4f);
+    // Along the gap's row, from the exit room toward the key.
+    auto firstHit = [] {
+        return Physics::Raycast({2, 1, -2.5f}, {1, 0, 0}, 20, Layers::GetMask({"Obstacle"}),
+                                QueryTriggerInteraction::Ignore);
+    };
+    auto hit = firstHit();
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 2.4f, 0.05f) << "the door's leaf fills the gap";
+
+    // Standing at the key with it, 6 m away: still shut. Within 3 m: open.
+    PlayerController& ninja = Ninja({10.5f, 0, -2.5f});
+    ninja.SetHasKey(true);
+    StepSeconds(2);
+    EXPECT_FALSE(door->GetComponent<Door>()->isOpen);
+    ninja.GetTransform().SetPosition({7.4f, 0, -2.5f});
+    StepSeconds(1.5f);
+    EXPECT_TRUE(door->GetComponent<Door>()->isOpen);
+    EXPECT_FALSE(ninja.HasKey());
+    hit = firstHit();
+    ASSERT_TRUE(hit);
+    EXPECT_GT(hit->distance, 9.0f) << "the ray now reaches the far wall";
+}
+
+TEST_F(ShippedMechanismsTest, Harbour2sButtonSwitchesOffTheGateAtTheExitRoom) {
+    Load("levels/w1-2");
+    GameObject* gateObject = world->Find("LaserGate");
+    GameObject* buttonObject = world->Find("PowerButton");
+    ASSERT_NE(gateObject, nullptr);
+    ASSERT_NE(buttonObject, nullptr);
+    LaserGate& gate = *gateObject->GetComponent<LaserGate>();
+    PowerButton& button = *buttonObject->GetComponent<PowerButton>();
+    EXPECT_EQ(button.target.Get(), gateObject);
+    // The beam spans the exit room's 1 m doorway across x, between the walls.
+    EXPECT_NEAR(glm::length(gateObject->GetTransform().Position() - Vector3{7.5f, 0, -5.5f}), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(gate.laser->GetTransform().Forward().x), 1.0f, 1e-4f);
+    ASSERT_TRUE(gate.laser->ActiveInHierarchy());
+
+    Ninja(buttonObject->GetTransform().Position());
+    Step();
+    EXPECT_EQ(button.currentState, PowerButton::State::off);
+    EXPECT_FALSE(gate.laser->ActiveInHierarchy());
+}
+
+TEST_F(ShippedMechanismsTest, AGuardInTheBeamTakesTicksUntilItFallsAndNoneAfter) {
+    GameObject* gate = Make("templates/mechanisms/laser-gate");
+    GameObject* guard = Make("templates/guards/pistol-guard");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(guard, nullptr);
+    Enemy& enemy = *guard->GetComponent<Enemy>();
+    enemy.healthPoints = 25;  // three ticks of the shipped gate's 10
+    guard->GetTransform().SetPosition({4, 0, 0});
+    StepSeconds(0.5f);
+    ASSERT_EQ(enemy.HealthPoints(), 25);
+    guard->GetTransform().SetPosition({0, 0, 0});
+    StepSeconds(0.5f);
+    EXPECT_EQ(enemy.HealthPoints(), 15) << "hit at once on walking in";
+    StepSeconds(2.2f);
+    EXPECT_LE(enemy.HealthPoints(), 0) << "down after the third tick";
+    const int after = enemy.HealthPoints();
+    StepSeconds(3);
+    EXPECT_EQ(enemy.HealthPoints(), after) << "no tick on the fallen guard or its limbs";
+    EXPECT_FALSE(gate->GetComponent<LaserGate>()->IsDamaging(&enemy));
+}
+
+TEST_F(ShippedMechanismsTest, ALevelsExitIsAnExitPadWithItsSoundThatTheNinjaPlays) {
+    Load("levels/w1-1");
+    LevelBuilder::Populate(*level);
+    GameObject* exitObject = world->Find("Exit");
+    ASSERT_NE(exitObject, nullptr);
+    Exit* exit = exitObject->GetComponent<Exit>();
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->teleportSound);
+    EXPECT_TRUE(exit->teleportSound->Clip()) << "the teleport sound loads";
+    PlayerController* ninja = PlayerController::Instance();
+    ASSERT_NE(ninja, nullptr) << "the level's ninja";
+    Step();
+    EXPECT_FALSE(exit->teleportSound->IsPlaying());
+    ninja->EnterTrigger(*exitObject);
+    EXPECT_TRUE(exit->teleportSound->IsPlaying());
+}
+
+}  // namespace
+}  // namespace vantora::game::testing

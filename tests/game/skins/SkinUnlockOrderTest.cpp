@@ -1,0 +1,80 @@
+// The unlock order's arithmetic: which range a contract falls in, and how far the bar fills.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/skins/SkinUnlockOrder.h"
+
+namespace vantora::game {
+namespace {
+
+// Contracts 3..5 with 4, 5 and 6 sub-levels (15 in all) unlock one skin; contract 7 another.
+SkinUnlockOrder MakeOrder() {
+    SkinUnlockOrder o;
+    o.runtimeEntries = {{3, 5, {"skins/a"}}, {7, 7, {"skins/b"}}};
+    o.numberOfSubLevels = {4, 4, 4, 4, 5, 6, 3, 2};
+    return o;
+}
+
+TEST(SkinUnlockOrder, EntriesStartsEndsAndCounts) {
+    const SkinUnlockOrder o = MakeOrder();
+    struct Case {
+        int contract;
+        const char* skin;
+        bool starts, ends;
+        int contracts;
+    } cases[] = {
+        {2, "", false, false, 1},       {3, "skins/a", true, false, 3}, {4, "skins/a", false, false, 3},
+        {5, "skins/a", false, true, 3}, {6, "", false, false, 1},       {7, "skins/b", true, true, 1},
+        {-1, "", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contract);
+        EXPECT_EQ(o.EntryForContract(c.contract).skinToUnlock.address, c.skin);
+        EXPECT_EQ(o.IsStartContract(c.contract), c.starts);
+        EXPECT_EQ(o.IsEndContract(c.contract), c.ends);
+        EXPECT_EQ(o.TotalNumberOfContractsToUnlock(c.contract), c.contracts);
+    }
+    EXPECT_EQ(o.GetSubLevelCountOfContract(4), 5);
+    EXPECT_EQ(o.GetSubLevelCountOfContract(8), 0) << "past the list counts nothing";
+    EXPECT_EQ(o.GetSubLevelCountOfContract(-1), 0);
+}
+
+TEST(SkinUnlockOrder, BarFillsOneStepPerLevelAndReachesTheEndOnTheRangesLastLevel) {
+    const SkinUnlockOrder o = MakeOrder();
+    struct Case {
+        int contract, subLevel;
+        bool atStart;
+        int fromSteps, toSteps;  // in fifteenths
+    } cases[] = {
+        {3, 0, true, 0, 0},     // the range's first level starts empty
+        {3, 1, true, 0, 1},     // its second shows the step the first earned
+        {3, 0, false, 0, 1},    // winning the first earns a step
+        {4, 2, false, 6, 7},    // 2 + 1 + 4
+        {4, 2, true, 5, 6},     //
+        {5, 5, false, 14, 15},  // the last level of the end contract fills the bar
+        {5, 5, true, 13, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.contract << "/" << c.subLevel << (c.atStart ? " start" : " win"));
+        const auto [from, to] = o.GetUnlockDegree(c.contract, c.subLevel, c.atStart);
+        EXPECT_FLOAT_EQ(from, c.fromSteps / 15.0f);
+        EXPECT_FLOAT_EQ(to, c.toSteps / 15.0f);
+    }
+    // After the win at contract 4, sub-level 2, the percentage counts from 40 to 46.
+    const auto [from, to] = o.GetUnlockDegree(4, 2, false);
+    EXPECT_EQ(static_cast<int>(std::trunc(from * 100)), 40);
+    EXPECT_EQ(static_cast<int>(std::trunc(to * 100)), 46);
+}
+
+TEST(SkinUnlockOrder, RangeWithoutCountedLevelsDoesNotDivideByZero) {
+    SkinUnlockOrder o;
+    o.runtimeEntries = {{9, 10, {"skins/a"}}};  // beyond numberOfSubLevels
+    const auto [from, to] = o.GetUnlockDegree(9, 0, false);
+    EXPECT_EQ(from, 0.0f);
+    EXPECT_EQ(to, 0.0f);
+}
+
+}  // namespace
+}  // namespace vantora::game

@@ -1,0 +1,190 @@
+// The wardrobe: which button each skin gets, buying with coins and by rewarded offer, and the
+// ninja dressing again only when the choice changed.
+#include <algorithm>
+
+#include "game/flow/IRewardOffers.h"
+#include "game/skins/SkinEntry.h"
+#include "game/skins/SkinSelection.h"
+#include "tests/game/skins/SkinsFixture.h"
+
+namespace vantora::game::testing {
+namespace {
+
+struct Offers : IRewardOffers {
+    std::vector<std::string> shown;
+    std::function<void()> pay;
+    void ShowRewarded(const std::string& placement, std::function<void()> paid) override {
+        shown.push_back(placement);
+        pay = std::move(paid);
+    }
+};
+
+class WardrobeTest : public SkinsTest {
+  protected:
+    SkinSelection* wardrobe = nullptr;
+
+    // Builds the wardrobe switched off, as the level loads it, then opens it.
+    void Open() {
+        if (!wardrobe) {
+            GameObject& g = world->CreateGameObject("Wardrobe");
+            g.SetActive(false);
+            wardrobe = &g.AddComponent<SkinSelection>();
+            wardrobe->defaultSkin.address = "content/skin-ninja";
+        }
+        wardrobe->GetGameObject().SetActive(true);
+        Frames(3);
+    }
+    static bool Shown(const Handle<Button>& b) { return b && b->GetGameObject().ActiveSelf(); }
+    std::string Selected() const { return SaveState::Current().selectedSkin; }
+    const SkinEntry* EntryOf(const std::string& guid) const {
+        for (const auto& e : wardrobe->Entries())
+            if (e && e->skin && e->skin->GUID == guid) return e.Get();
+        return nullptr;
+    }
+};
+
+TEST_F(WardrobeTest, ListsEverySkinAndFallsBackToTheDefaultWhenTheSelectedOneIsLocked) {
+    SaveState::Current().selectedSkin = "content/skin-gunslinger";  // offer-unlockable, not unlocked
+    Open();
+    ASSERT_TRUE(wardrobe->Loaded());
+    EXPECT_EQ(wardrobe->Entries().size(), 6u);
+    EXPECT_EQ(Selected(), "content/skin-ninja");
+    ASSERT_NE(wardrobe->currentlyShowingSkin, nullptr);
+    EXPECT_EQ(wardrobe->currentlyShowingSkin->GUID, "content/skin-ninja");
+    // The list is in the skins' order, and only the selected entry is highlighted.
+    for (const auto& e : wardrobe->Entries()) {
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->GetTransform().SiblingIndex(), e->skin->index) << e->skin->GUID;
+        const bool selected = e->skin->GUID == "content/skin-ninja";
+        EXPECT_EQ(e->background->color, selected ? e->selectedColor : e->defaultColor) << e->skin->GUID;
+    }
+    // The preview arrives on the booth's layer with the menu pose.
+    Frames(2);
+    ASSERT_TRUE(wardrobe->currentlyShowingModel);
+    EXPECT_EQ(wardrobe->currentlyShowingModel->Name(), "NinjaModel");
+}
+
+TEST_F(WardrobeTest, ButtonFollowsTheShownSkin) {
+    SaveState::Current().unlockedSkins = {"content/skin-commando"};
+    SaveState::Current().currency = 100;
+    Open();
+    struct Case {
+        const char* skin;
+        SkinSelection::ButtonState state;
+        bool select, coins, ad;
+        std::string caption;  // of the select button, or the coin price
+    } cases[] = {
+        {"ninja", SkinSelection::ButtonState::Selected, true, false, false,
+         Localisation::Get("skins.selected")},
+        {"commando", SkinSelection::ButtonState::Select, true, false, false,
+         Localisation::Get("skins.select")},                                         // unlocked
+        {"ronin", SkinSelection::ButtonState::Unlock, false, true, false, "500"},    // coins only
+        {"gunslinger", SkinSelection::ButtonState::Unlock, false, false, true, ""},  // offer only
+        {"phantom", SkinSelection::ButtonState::Unlock, false, true, true, "1200"},  // both
+        {"brute", SkinSelection::ButtonState::Unlock, false, false, false, ""},      // earned by play
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skin);
+        wardrobe->SwitchSkin(Skin(c.skin));
+        EXPECT_EQ(wardrobe->CurrentButtonState(), c.state);
+        EXPECT_EQ(Shown(wardrobe->selectButton), c.select);
+        EXPECT_EQ(Shown(wardrobe->currencyButton), c.coins);
+        EXPECT_EQ(Shown(wardrobe->adButton), c.ad);
+        if (c.select) {
+            EXPECT_EQ(wardrobe->selectButtonText->GetText(), c.caption);
+        }
+        if (c.coins) {
+            EXPECT_EQ(wardrobe->currencyButtonText->GetText(), c.caption);
+        }
+        EXPECT_EQ(wardrobe->skinDescriptionText->GetText(), Localisation::Get(Skin(c.skin)->skinDescription));
+    }
+    // A locked skin's select does nothing.
+    wardrobe->SwitchSkin(Skin("brute"));
+    wardrobe->EquipSelectedSkin();
+    EXPECT_EQ(Selected(), "content/skin-ninja");
+}
+
+TEST_F(WardrobeTest, CoinUnlockNeedsThePriceTakesItOnceSelectsAndSaves) {
+    SaveState::Current().currency = 499;
+    Open();
+    wardrobe->SwitchSkin(Skin("ronin"));
+    wardrobe->UnlockWithCurrency();
+    EXPECT_EQ(SaveState::Current().currency, 499) << "one coin short: nothing changes";
+    EXPECT_EQ(Selected(), "content/skin-ninja");
+    EXPECT_TRUE(SaveState::Current().unlockedSkins.empty());
+
+    SaveState::Current().currency = 500;
+    wardrobe->UnlockWithCurrency();
+    EXPECT_EQ(SaveState::Current().currency, 0);
+    EXPECT_EQ(Selected(), "content/skin-ronin");
+    EXPECT_EQ(wardrobe->CurrentButtonState(), SkinSelection::ButtonState::Selected);
+    EXPECT_EQ(EntryOf("content/skin-ronin")->background->color, EntryOf("content/skin-ronin")->selectedColor);
+    EXPECT_EQ(EntryOf("content/skin-ninja")->background->color, EntryOf("content/skin-ninja")->defaultColor);
+    // Pressing again (the button is gone, but a double tap) takes nothing more.
+    SaveState::Current().currency = 800;
+    wardrobe->UnlockWithCurrency();
+    EXPECT_EQ(SaveState::Current().currency, 800);
+    const auto disk = SaveState::LoadFile();
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(disk->currency, 0);
+    EXPECT_EQ(disk->selectedSkin, "content/skin-ronin");
+    EXPECT_EQ(std::count(disk->unlockedSkins.begin(), disk->unlockedSkins.end(), "content/skin-ronin"), 1);
+}
+
+TEST_F(WardrobeTest, OfferUnlockPaysThroughTheRewardedOffer) {
+    Offers offers;
+    IRewardOffers::Register(&offers);
+    Open();
+    wardrobe->SwitchSkin(Skin("gunslinger"));
+    wardrobe->UnlockWithAd();
+    ASSERT_EQ(offers.shown.size(), 1u);
+    EXPECT_EQ(offers.shown[0], wardrobe->adPlacement);
+    EXPECT_EQ(Selected(), "content/skin-ninja") << "nothing before the offer pays";
+    offers.pay();
+    EXPECT_EQ(Selected(), "content/skin-gunslinger");
+    EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "content/skin-gunslinger");
+    // A coin-only skin never asks for an offer.
+    wardrobe->SwitchSkin(Skin("ronin"));
+    wardrobe->UnlockWithAd();
+    EXPECT_EQ(offers.shown.size(), 1u);
+    IRewardOffers::Unregister(&offers);
+}
+
+TEST_F(WardrobeTest, NinjaDressesAgainOnlyWhenTheChoiceChanged) {
+    SaveState::Current().unlockedSkins = {"content/skin-ronin"};
+    SpawnNinja();
+    ASSERT_TRUE(ninja->LoadedVisuals());
+    GameObject* worn = ninja->Visuals();
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn->Name(), "NinjaModel");
+
+    // Looking at three skins and closing changes nothing.
+    Open();
+    for (const char* s : {"ronin", "phantom", "brute"}) wardrobe->SwitchSkin(Skin(s));
+    wardrobe->Close();
+    Frames(3);
+    EXPECT_FALSE(wardrobe->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Selected(), "content/skin-ninja");
+    EXPECT_EQ(ninja->Visuals(), worn) << "the same model, not a reloaded one";
+
+    // Opening again shows the selected skin; selecting one and closing dresses the ninja once.
+    Open();
+    EXPECT_EQ(wardrobe->currentlyShowingSkin->GUID, "content/skin-ninja");
+    wardrobe->SwitchSkin(Skin("ronin"));
+    wardrobe->EquipSelectedSkin();
+    EXPECT_EQ(Selected(), "content/skin-ronin");
+    wardrobe->Close();
+    Frames(3);
+    ASSERT_NE(ninja->Visuals(), nullptr);
+    EXPECT_EQ(ninja->Visuals()->Name(), "RoninModel");
+    EXPECT_EQ(PlayerController::Skin()->GUID, "content/skin-ronin");
+    EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "content/skin-ronin");
+    GameObject* ronin = ninja->Visuals();
+    Open();
+    wardrobe->Close();
+    Frames(3);
+    EXPECT_EQ(ninja->Visuals(), ronin) << "closing without a change does not reload";
+}
+
+}  // namespace
+}  // namespace vantora::game::testing
