@@ -52,7 +52,8 @@ class PhysicsWorld {
     void RemoveCollider(ColliderId id);
     bool IsAlive(ColliderId id) const;
     // A disabled collider leaves the world: no contacts, no query hits. Disabling ends its
-    // contacts at once; their exit events are queued for TakeRemovalEvents.
+    // contacts at once; their exit events are queued for TakeRemovalEvents. Its Bullet objects
+    // stay allocated (parked), so enabling it again allocates nothing.
     void SetColliderEnabled(ColliderId id, bool enabled);
     void SetColliderLayer(ColliderId id, int layer);
     void SetColliderTrigger(ColliderId id, bool isTrigger);
@@ -74,6 +75,8 @@ class PhysicsWorld {
     // Gives the body another collider's shape (or none); the collider becomes the body's.
     void SetBodyCollider(BodyId id, ColliderId collider);
     ColliderId BodyCollider(BodyId id) const;
+    // A disabled body is parked like a disabled collider and is not simulated; enabled again
+    // it starts at rest, without the velocity, forces or pending moves it had.
     void SetBodyEnabled(BodyId id, bool enabled);
     void SetKinematic(BodyId id, bool kinematic);
     bool IsKinematic(BodyId id) const;
