@@ -429,12 +429,21 @@ GameObject& BuildTutorialCompleteScreen(World& world, LevelController& level) {
     return root;
 }
 
+StartMenuBuilder& StartMenuBuilderSlot() {
+    static StartMenuBuilder builder;
+    return builder;
+}
+
 void BuildLevelScreens(World& world, LevelController& level) {
     if (!level.canvasParent)
         level.canvasParent = &ui::ScreenCanvas(world, "LevelScreens", 20).GetGameObject();
     if (!level.inGameScreen) BuildHud(world, level);
     if (!level.inputCanvas) BuildInputCanvas(world, level);
-    if (!level.startScreen) BuildStartScreen(world, level);
+    if (!level.startScreen) {
+        BuildStartScreen(world, level);
+        if (GameObject* start = level.startScreen.Get(); start && StartMenuBuilderSlot())
+            StartMenuBuilderSlot()(world, &start->GetTransform(), level);
+    }
     if (!level.controlHint) BuildControlHint(world, level);
     if (!level.countdownCanvas) BuildCountdown(world, level);
     if (!level.doubleMoneyScreen) level.doubleMoneyScreen = &BuildDoubleMoneyScreen(world);

@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/LevelScreens.h"
 #include "game/flow/UiBuilder.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
@@ -383,5 +384,13 @@ Handle<ContractEntry> BuildContractMarkers(World& world, GameObject& row, int co
     }
     return current;
 }
+
+// Every start screen the level builds in code gets the menu (the game links this module whole).
+[[maybe_unused]] const bool startMenuInstalled = [] {
+    StartMenuBuilderSlot() = [](World& world, Transform* startScreen, LevelController& level) {
+        BuildStartMenu(world, startScreen, level);
+    };
+    return true;
+}();
 
 }  // namespace vantora::game

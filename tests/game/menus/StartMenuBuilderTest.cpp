@@ -11,12 +11,15 @@
 #include "game/menus/StartMenuBuilder.h"
 #include "game/menus/SubLevelEntry.h"
 #include "tests/game/flow/LevelFixture.h"
+#include "tests/game/menus/MenusFixture.h"
 
 namespace vantora::game::testing {
 namespace {
 
 class StartMenuLevelTest : public LevelTest {
   protected:
+    NoAutomaticStartMenu manualMenu;
+    bool buildMenuByHand = true;
     StartMenu menu;
 
     // The level with its screens built in code and the start menu added, run to its start.
@@ -44,7 +47,7 @@ class StartMenuLevelTest : public LevelTest {
         GameObject& l = world->CreateGameObjectDeferred("LevelController");
         level = &l.AddComponent<LevelController>();
         world->ActivateDeferred(l);  // builds the level's screens
-        menu = BuildStartMenu(*world, &level->startScreen->GetTransform(), *level);
+        if (buildMenuByHand) menu = BuildStartMenu(*world, &level->startScreen->GetTransform(), *level);
         Frames(3);
     }
 };
@@ -174,6 +177,18 @@ TEST_F(StartMenuLevelTest, ResetButtonResetsTheProgressAtOnceAndLoadsTheFirstLev
     EXPECT_EQ(r.currentContract, 0);
     EXPECT_EQ(r.currentSubLevel, 0);
     EXPECT_TRUE(gm->LoadUnderWay());
+}
+
+TEST_F(StartMenuLevelTest, ALevelWhoseStartScreenIsBuiltInCodeGetsTheMenu) {
+    // The menus install themselves for the level's screens; nothing builds the menu by hand here.
+    StartMenuBuilderSlot() = manualMenu.saved;
+    ASSERT_TRUE(StartMenuBuilderSlot());
+    buildMenuByHand = false;
+    BuildLevel(0, 0);
+    ASSERT_TRUE(level->startScreenButtons);
+    EXPECT_NE(level->startScreenButtons->GetComponentInChildren<NinjaStartMenuButton>(true), nullptr);
+    EXPECT_NE(level->startScreen->GetComponentInChildren<SettingsToggle>(true), nullptr);
+    EXPECT_NE(level->contractPanel, nullptr);
 }
 
 }  // namespace
