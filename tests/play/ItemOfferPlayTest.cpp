@@ -38,6 +38,13 @@ TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBou
     EXPECT_FALSE(screen->ActiveSelf()) << "hidden until the tap";
     rig.Frames(30);
     EXPECT_FALSE(PlayRig::Level()->LevelStarted()) << "the level waits for the tap and the choice";
+    // The start screen is back after the announcer, with its menu row.
+    GameObject* start = PlayRig::Level()->startScreen.Get();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->ActiveInHierarchy());
+    EXPECT_NEAR(start->GetTransform().LocalScale().x, 1.0f, 1e-3f);
+    ASSERT_TRUE(PlayRig::Level()->startScreenButtons);
+    EXPECT_TRUE(PlayRig::Level()->startScreenButtons->ActiveInHierarchy());
 
     rig.Tap();
     ASSERT_TRUE(screen->ActiveSelf());
