@@ -6,7 +6,7 @@
 #include "engine/ui/Label.h"
 #include "game/devtools/Console.h"
 #include "game/devtools/PerformanceStats.h"
-#include "game/flow/UiBuilder.h"
+#include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
 

@@ -7,7 +7,6 @@
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/TutorialCompleteCanvas.h"
-#include "game/flow/UiBuilder.h"
 #include "game/flow/VirtualPadView.h"
 #include "game/items/CurrencyDisplay.h"
 #include "game/screens/BonusFailScreen.h"
@@ -15,28 +14,18 @@
 #include "game/screens/DoubleMoneyScreen.h"
 #include "game/screens/FailScreen.h"
 #include "game/screens/WinScreen.h"
+#include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
 namespace {
 
+using ui::Centred;
+using ui::kAccent;
+using ui::kGold;
+using ui::kQuiet;
+using ui::Text;
+
 constexpr Color kPanel{0.08f, 0.09f, 0.12f, 0.85f};
-constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
-constexpr Color kGold{0.98f, 0.8f, 0.25f, 1};
-constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
-
-std::string Text(std::string_view key) {
-    return Localisation::Get(key);
-}
-std::string Text(std::string_view key, std::initializer_list<std::string> args) {
-    return Localisation::Get(key, args);
-}
-
-GameObject& Centred(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject& g = ui::Widget(world, std::move(name), parent, anchor, position, size);
-    g.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    return g;
-}
 
 void BuildHud(World& world, LevelController& level) {
     Canvas& canvas = ui::ScreenCanvas(world, "InGameScreen", 15);

@@ -11,22 +11,22 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/UiBuilder.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemCache.h"
 #include "game/player/EngineTouchSource.h"
 #include "game/services/AdEventLogger.h"
+#include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
 namespace {
 
-constexpr Color kPanel{0.08f, 0.09f, 0.12f, 0.96f};
-constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
-constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
+using ui::Centred;
+using ui::kAccent;
+using ui::kGold;
+using ui::kQuiet;
+using ui::Text;
 
-std::string Text(std::string_view key) {
-    return Localisation::Get(key);
-}
+constexpr Color kPanel{0.08f, 0.09f, 0.12f, 0.96f};
 
 void BuildLoadingScreen(World& world, GameManager& gm) {
     Canvas& canvas = ui::ScreenCanvas(world, "LoadingScreen", 100);

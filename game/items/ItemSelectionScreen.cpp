@@ -15,6 +15,7 @@
 #include "game/items/ItemCache.h"
 #include "game/persistence/SaveState.h"
 #include "game/services/AdEventLogger.h"
+#include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
 
@@ -24,35 +25,14 @@ namespace {
 
 constexpr Color kDim{0.02f, 0.03f, 0.05f, 0.82f};
 constexpr Color kPanel{0.12f, 0.13f, 0.18f, 0.97f};
-constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
-constexpr Color kGold{0.98f, 0.8f, 0.25f, 1};
-constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
+using ui::kAccent;
+using ui::kGold;
+using ui::kQuiet;
 constexpr Color kGreen{0.25f, 0.65f, 0.35f, 1};
 
-// Widgets on the phone's 1080x1920 reference canvas, anchored and pivoted at `anchor`.
-GameObject& Widget(World& world, const char* name, Transform* parent, Vector2 anchor, Vector2 position,
-                   Vector2 size) {
-    GameObject& g = world.CreateGameObject(name, parent);
-    auto& rt = g.AddComponent<RectTransform>();
-    rt.SetAnchors(anchor, anchor);
-    rt.pivot = anchor;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    return g;
-}
-
-GameObject& Centred(World& world, const char* name, Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject& g = Widget(world, name, parent, anchor, position, size);
-    g.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    return g;
-}
-
-GameObject& Stretched(World& world, const char* name, Transform* parent) {
-    GameObject& g = world.CreateGameObject(name, parent);
-    g.AddComponent<RectTransform>().Stretch();
-    return g;
-}
+using ui::Centred;
+using ui::Stretched;
+using ui::Widget;
 
 Image& AddImage(GameObject& g, Color color, bool raycast = false) {
     auto& image = g.AddComponent<Image>();

@@ -5,7 +5,6 @@
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
-#include "game/flow/UiBuilder.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
 #include "game/menus/ContractUIFetcher.h"
@@ -23,16 +22,20 @@
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StaticPadToggle.h"
 #include "game/menus/TextColorSetter.h"
+#include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
 namespace {
 
+using ui::Centred;
+using ui::kAccent;
+using ui::kGold;
+using ui::kQuiet;
+using ui::Text;
+
 constexpr Color kPanel{0.08f, 0.09f, 0.12f, 1};
 constexpr Color kTrack{0.22f, 0.24f, 0.3f, 1};
 constexpr Color kOn{0.3f, 0.8f, 0.45f, 1};
-constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
-constexpr Color kGold{0.98f, 0.8f, 0.25f, 1};
-constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
 constexpr Color kMuted{0.75f, 0.78f, 0.85f, 1};
 
 constexpr float kPanelWidth = 560;
@@ -50,17 +53,7 @@ void NamedImage(Image& image, const char* address) {
     image.GetGameObject().AddComponent<ImageColorSetter>().Use({address});
 }
 
-std::string Text(std::string_view key) {
-    return Localisation::Get(key);
-}
-
 // A widget with its pivot at its anchor's centre.
-GameObject& Centred(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject& g = ui::Widget(world, std::move(name), parent, anchor, position, size);
-    g.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    return g;
-}
 
 // A widget sized for a layout group to place.
 GameObject& Cell(World& world, std::string name, Transform* parent, Vector2 size) {

@@ -7,7 +7,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/UiBuilder.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "game/skins/PhotoBooth.h"
 #include "game/skins/SkinEntry.h"
@@ -15,28 +14,21 @@
 #include "game/skins/SkinUnlockAnnouncer.h"
 #include "game/skins/SkinUnlockProgression.h"
 #include "game/skins/SkinUnlocker.h"
+#include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
 namespace {
 
+using ui::Centred;
+using ui::kAccent;
+using ui::kGold;
+using ui::kQuiet;
+using ui::Text;
+
 constexpr Color kDim{0.05f, 0.06f, 0.09f, 0.92f};
 constexpr Color kPanel{0.14f, 0.15f, 0.2f, 1};
-constexpr Color kAccent{0.85f, 0.25f, 0.22f, 1};
-constexpr Color kGold{0.98f, 0.8f, 0.25f, 1};
-constexpr Color kQuiet{0.3f, 0.33f, 0.4f, 1};
 constexpr Color kGreen{0.25f, 0.7f, 0.35f, 1};
 constexpr Color kStage{0.32f, 0.42f, 0.58f, 1};
-
-std::string Text(std::string_view key) {
-    return Localisation::Get(key);
-}
-
-GameObject& Centred(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size) {
-    GameObject& g = ui::Widget(world, std::move(name), parent, anchor, position, size);
-    g.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    return g;
-}
 
 Label& CaptionOf(Button& b) {
     return *b.GetGameObject().GetComponentInChildren<Label>(true);

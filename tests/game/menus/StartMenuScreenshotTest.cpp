@@ -9,7 +9,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiSystem.h"
-#include "game/flow/UiBuilder.h"
+#include "game/ui/UiBuilder.h"
 #include "game/menus/ContractEntry.h"
 #include "game/menus/ContractUIFetcher.h"
 #include "game/menus/DetailedContractUIFetcher.h"

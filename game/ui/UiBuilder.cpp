@@ -1,5 +1,6 @@
-#include "game/flow/UiBuilder.h"
+#include "game/ui/UiBuilder.h"
 
+#include "engine/localisation/Localisation.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 
@@ -14,6 +15,21 @@ GameObject& Widget(World& world, std::string name, Transform* parent, Vector2 an
     rt.anchoredPosition = position;
     rt.sizeDelta = size;
     return g;
+}
+
+GameObject& Centred(World& world, std::string name, Transform* parent, Vector2 anchor, Vector2 position,
+                    Vector2 size) {
+    GameObject& g = Widget(world, std::move(name), parent, anchor, position, size);
+    g.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    return g;
+}
+
+std::string Text(std::string_view key) {
+    return Localisation::Get(key);
+}
+
+std::string Text(std::string_view key, std::initializer_list<std::string> args) {
+    return Localisation::Get(key, args);
 }
 
 GameObject& Stretched(World& world, std::string name, Transform* parent) {
