@@ -176,6 +176,26 @@ Button& DoubleButton(World& world, Transform* parent, Vector2 anchor, Label** mu
     return button;
 }
 
+// The double-it and no-thanks buttons of a coin screen, wired to `screen`.
+template <typename Screen>
+void AddDoubleOrDecline(World& world, Transform* r, Screen& screen, Vector2 doubleAt, Vector2 declineAt) {
+    Label* multiplier = nullptr;
+    Button& doubling = DoubleButton(world, r, doubleAt, &multiplier);
+    screen.doubleButton = &doubling.GetGameObject();
+    screen.multiplierCoinCounter = multiplier;
+    Button& decline =
+        ui::AddButton(world, "Continue", r, declineAt, {0, 0}, {520, 120}, Text("result.noThanks"), kQuiet);
+    decline.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    screen.declineButton = &decline.GetGameObject();
+    Handle<Screen> h(screen);
+    doubling.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->RequestMultiplier();
+    });
+    decline.onClick.Subscribe([h] {
+        if (auto* s = h.Get()) s->DeclineDoubling();
+    });
+}
+
 GameObject& BuildDoubleMoneyScreen(World& world) {
     GameObject& root = ResultCanvas(world, "DoubleMoneyScreen", nullptr, Text("level.won"), kGold);
     Transform* r = &root.GetTransform();
@@ -184,21 +204,7 @@ GameObject& BuildDoubleMoneyScreen(World& world) {
     screen.coinCounterParent =
         &CounterCard(world, "CoinCounterParent", r, {0.5f, 0.62f}, Text("result.coins"), &counter);
     screen.coinCounter = counter;
-    Label* multiplier = nullptr;
-    Button& doubling = DoubleButton(world, r, {0.5f, 0.42f}, &multiplier);
-    screen.doubleButton = &doubling.GetGameObject();
-    screen.multiplierCoinCounter = multiplier;
-    Button& decline = ui::AddButton(world, "Continue", r, {0.5f, 0.26f}, {0, 0}, {520, 120},
-                                    Text("result.noThanks"), kQuiet);
-    decline.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    screen.declineButton = &decline.GetGameObject();
-    Handle<DoubleMoneyScreen> h(screen);
-    doubling.onClick.Subscribe([h] {
-        if (auto* s = h.Get()) s->RequestMultiplier();
-    });
-    decline.onClick.Subscribe([h] {
-        if (auto* s = h.Get()) s->DeclineDoubling();
-    });
+    AddDoubleOrDecline(world, r, screen, {0.5f, 0.42f}, {0.5f, 0.26f});
     root.SetActive(false);
     return root;
 }
@@ -217,21 +223,7 @@ GameObject& BuildBonusWinScreen(World& world) {
     screen.totalCoinCounterParent =
         &CounterCard(world, "TotalCoinCounterParent", r, {0.5f, 0.48f}, Text("result.total"), &counter);
     screen.totalCoinCounter = counter;
-    Label* multiplier = nullptr;
-    Button& doubling = DoubleButton(world, r, {0.5f, 0.33f}, &multiplier);
-    screen.doubleButton = &doubling.GetGameObject();
-    screen.multiplierCoinCounter = multiplier;
-    Button& decline = ui::AddButton(world, "Continue", r, {0.5f, 0.2f}, {0, 0}, {520, 120},
-                                    Text("result.noThanks"), kQuiet);
-    decline.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    screen.declineButton = &decline.GetGameObject();
-    Handle<BonusWinScreen> h(screen);
-    doubling.onClick.Subscribe([h] {
-        if (auto* s = h.Get()) s->RequestMultiplier();
-    });
-    decline.onClick.Subscribe([h] {
-        if (auto* s = h.Get()) s->DeclineDoubling();
-    });
+    AddDoubleOrDecline(world, r, screen, {0.5f, 0.33f}, {0.5f, 0.2f});
     root.SetActive(false);
     return root;
 }

@@ -17,6 +17,7 @@
 #include "game/opponents/BossAnimatorReceiver.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/MultiMovementAI.h"
+#include "game/opponents/OneShots.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
 #include "game/player/ObjectTemplate.h"
@@ -387,13 +388,11 @@ void Boss::OnRagdollHit() {
 }
 
 void Boss::PlayClip(const std::shared_ptr<AudioClip>& clip) {
-    if (!clip) return;
-    if (AudioSource* src = audioSource.Get()) src->PlayOneShot(clip);
+    PlayOneShot(audioSource.Get(), clip);
 }
 
 void Boss::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
-    if (clips.empty()) return;
-    PlayClip(clips[static_cast<std::size_t>(Random::Global().Range(0, static_cast<int>(clips.size())))]);
+    PlayRandomOneShot(audioSource.Get(), clips);
 }
 
 }  // namespace vantora::game

@@ -13,6 +13,7 @@
 #include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
+#include "game/opponents/OneShots.h"
 #include "game/opponents/StatusDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
@@ -461,13 +462,11 @@ void Enemy::OnRagdollHit() {
 }
 
 void Enemy::PlayClip(const std::shared_ptr<AudioClip>& clip) {
-    if (!clip) return;
-    if (AudioSource* src = audioSource.Get()) src->PlayOneShot(clip);
+    PlayOneShot(audioSource.Get(), clip);
 }
 
 void Enemy::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
-    if (clips.empty()) return;
-    PlayClip(clips[static_cast<std::size_t>(Random::Global().Range(0, static_cast<int>(clips.size())))]);
+    PlayRandomOneShot(audioSource.Get(), clips);
 }
 
 void EnemyAnimatorReceiver::Awake() {
