@@ -234,7 +234,8 @@ TEST(Level, AMapWhoseTypeIsNotAStringIsReportedNotThrown) {
     // Found by fuzzing: the map's own "type" was read with a throwing accessor.
     ContentProblems problems;
     std::shared_ptr<LevelAsset> level;
-    EXPECT_NO_THROW(level = ParseTiledMap(Json::parse(R"({"type": {"width": 3}})"), "m", "m.tmj", {}, problems));
+    EXPECT_NO_THROW(level =
+                        ParseTiledMap(Json::parse(R"({"type": {"width": 3}})"), "m", "m.tmj", {}, problems));
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(HasProblem(problems, "m.tmj: not a Tiled map"));
 }
