@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <stb_image.h>
 
 #include <cmath>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "engine/scene/World.h"
 #include "tests/engine/render/TestScene.h"
 #include "tests/engine/render/Xvfb.h"
+#include "tests/support/PngPicture.h"
 
 using namespace vantora;
 using namespace vantora::testing_support;
@@ -32,17 +32,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    bool Load(const std::string& path) {
-        int n = 0;
-        std::uint8_t* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data) return false;
-        rgba.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
-        stbi_image_free(data);
-        return true;
-    }
+struct Image : vantora::test::PngPicture {
     // Mean colour (0..255) of a square around a pixel given from the top-left.
     Vector3 Mean(int cx, int cy, int r = 3) const {
         Vector3 sum(0);

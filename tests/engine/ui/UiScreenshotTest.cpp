@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/render/Xvfb.h"
+#include "tests/support/PngPicture.h"
 
 // The X, D-Bus and Mesa libraries keep a few allocations until exit; they are not ours to
 // free. The driver stays loaded (PinGlDriver) so the leak checker can still name it.
@@ -32,17 +31,7 @@ void PinGlDriver() {
         dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    bool Load(const std::string& path) {
-        int n = 0;
-        std::uint8_t* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data) return false;
-        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : vantora::test::PngPicture {
     // Pixel at (x, y) with y from the bottom, as the interface counts.
     const std::uint8_t* At(int x, int y) const {
         return &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];

@@ -2,7 +2,6 @@
 // Xvfb, closed and with the settings open, and checks where its parts land. The pictures stay
 // in the build folder (start_menu_closed.png, start_menu_settings.png) to look at.
 #include <dlfcn.h>
-#include <stb_image.h>
 
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -20,6 +19,7 @@
 #include "tests/engine/render/Xvfb.h"
 #include "tests/game/flow/LevelFixture.h"
 #include "tests/game/menus/MenusFixture.h"
+#include "tests/support/PngPicture.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libGLX_mesa\nleak:libX11\n";
@@ -28,17 +28,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace vantora::game::testing {
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    bool Load(const std::string& path) {
-        int n = 0;
-        std::uint8_t* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data) return false;
-        rgba.assign(data, data + static_cast<std::size_t>(width) * height * 4);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : vantora::test::PngPicture {
     // Pixel at (x, y) with y from the bottom, as the interface counts.
     const std::uint8_t* At(Vector2 p) const {
         const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);

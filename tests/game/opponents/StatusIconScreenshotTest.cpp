@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +25,7 @@
 #include "game/player/IKController.h"
 #include "game/player/ObjectTemplate.h"
 #include "tests/engine/render/Xvfb.h"
+#include "tests/support/PngPicture.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -37,17 +37,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    bool Load(const std::string& path) {
-        int n = 0;
-        std::uint8_t* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data) return false;
-        rgba.assign(data, data + std::size_t(width) * std::size_t(height) * 4);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : vantora::test::PngPicture {
     Vector3 At(int x, int y) const {
         const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
         return {p[0], p[1], p[2]};
