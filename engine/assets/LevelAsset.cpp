@@ -256,7 +256,7 @@ struct Parser {
         auto& slot = templates[path];
         const auto doc = readFile ? readFile(path, error) : std::nullopt;
         if (!doc) {
-            if (error.empty()) error = "cannot read '" + path + "'";
+            if (error.empty()) error = "cannot read the file";
             return nullptr;
         }
         const auto type = doc->find("type");
@@ -356,7 +356,7 @@ struct Parser {
             const TiledTemplate* t = LoadTemplate(obj.tiledTemplate, error);
             if (!t) {
                 problems.Add(file, label, "template",
-                             "Tiled template '" + tpl->get<std::string>() + "' " + error);
+                             "Tiled template '" + tpl->get<std::string>() + "': " + error);
                 return;
             }
             o = t->object;

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ContentCheck, ReportsEveryBrokenAssetOfTheFixture) {
     const ContentCheckResult r = RunContentCheck(FixtureRoot());
-    EXPECT_EQ(r.assetsChecked, 15);
+    EXPECT_EQ(r.assetsChecked, 16);
     for (const char* expected : {
              "catalogue.json: asset 'secrets': field 'file': file '../../etc/passwd' leaves the assets "
              "folder",
