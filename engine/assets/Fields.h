@@ -340,6 +340,12 @@ struct FieldCodec<T> {
 
 template <typename T>
 struct FieldCodec<std::vector<T>> {
+    static Json Write(const std::vector<T>& values) requires requires(const T& t) { FieldCodec<T>::Write(t); }
+    {
+        Json out = Json::array();
+        for (const T& v : values) out.push_back(FieldCodec<T>::Write(v));
+        return out;
+    }
     static std::string TypeName() { return "a list"; }
     static std::string Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
         if (!j.is_array()) return Expected(TypeName(), j);
