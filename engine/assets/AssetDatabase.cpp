@@ -129,7 +129,11 @@ Component& FindOrAdd(GameObject& g, const ComponentType& type, bool reuse) {
 
 // Replaces {"$file": path} values (a file picked in Tiled) with the address the catalogue lists
 // for that file; false with `error` when it lists none.
-bool ResolveFiles(Json& value, const Catalogue& catalogue, std::string& error) {
+bool ResolveFiles(Json& value, const Catalogue& catalogue, std::string& error, int depth = 0) {
+    if (depth > 32) {
+        error = "class values nest too deeply";
+        return false;
+    }
     if (value.is_object()) {
         if (const auto f = value.find("$file"); f != value.end() && value.size() == 1 && f->is_string()) {
             const CatalogueEntry* e = catalogue.FindByFile(f->get<std::string>());
@@ -141,7 +145,7 @@ bool ResolveFiles(Json& value, const Catalogue& catalogue, std::string& error) {
             return true;
         }
         for (auto& [k, v] : value.items())
-            if (!ResolveFiles(v, catalogue, error)) return false;
+            if (!ResolveFiles(v, catalogue, error, depth + 1)) return false;
     }
     return true;
 }
@@ -157,15 +161,6 @@ void FillClassDefaults(Json& value, const FieldInfo& field) {
         full[k] = v;
     }
     value = std::move(full);
-}
-
-// The values of a component's fields on a fresh instance: a component class property's defaults.
-Json ComponentDefaults(const ComponentType& type) {
-    Json out = Json::object();
-    const std::shared_ptr<Component> fresh = type.create();
-    for (const auto& f : type.fields.All())
-        if (f.write) out[f.name] = f.write(type.cast(*fresh));
-    return out;
 }
 
 // Sizes the collider of a placed rectangle or ellipse from the shape drawn in Tiled: a box takes
@@ -564,8 +559,10 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
                 }
                 target = &child->GetGameObject();
             }
-            // A component's class property sets every field: those it leaves out are the defaults.
-            const bool wholeComponent = dot == std::string::npos && authored.is_object();
+            // A component's class property: each member it holds overrides that field; the fields
+            // it leaves out keep the template's values (the component's class shows no template).
+            const bool wholeComponent = authored.is_object() && !authored.contains("$object") &&
+                                        !authored.contains("$file") && ComponentRegistry::Find(rest);
             if (!wholeComponent && (dot == std::string::npos || dot == 0 || dot + 1 == rest.size())) {
                 problems_.Add(asset.file, o.Label(), name, "expected \"Component.field\"");
                 continue;
@@ -578,9 +575,7 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
             }
             std::vector<std::pair<std::string, Json>> fields;
             if (wholeComponent) {
-                Json members = ComponentDefaults(*type);
-                for (const auto& [k, v] : authored.items()) members[k] = v;
-                for (auto& [k, v] : members.items()) fields.emplace_back(k, std::move(v));
+                for (const auto& [k, v] : authored.items()) fields.emplace_back(k, v);
             } else {
                 fields.emplace_back(rest.substr(dot + 1), authored);
             }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/assets/Catalogue.h"
 #include "engine/assets/Registry.h"
@@ -129,6 +131,13 @@ std::string FieldCodec<Color>::Read(const Json& j, Color& out, ReadContext&) {
     if (!ReadNumbers(j, names, v, 3)) return Expected(TypeName(), j);
     out = {v[0], v[1], v[2], v[3]};
     return {};
+}
+
+Json FloatJson(float v) {
+    if (!std::isfinite(v)) return Json();
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
 }
 
 Json FieldCodec<Color>::Write(const Color& c) {

@@ -191,10 +191,13 @@ struct FieldCodec<std::uint32_t> {
     }
 };
 
+// A float as the shortest decimal that reads back as it (0.4f is 0.4, not 0.4000000059604645).
+Json FloatJson(float v);
+
 template <>
 struct FieldCodec<float> {
     static constexpr const char* kTiledType = "float";
-    static Json Write(float v) { return v; }
+    static Json Write(float v) { return FloatJson(v); }
     static std::string TypeName() { return "a number"; }
     static std::string Read(const Json& j, float& out, ReadContext&) {
         if (!j.is_number()) return Expected(TypeName(), j);
@@ -219,7 +222,7 @@ template <>
 struct FieldCodec<Vector2> {
     static constexpr const char* kTiledType = "class";
     static constexpr const char* kTiledClass = "Vector2";
-    static Json Write(const Vector2& v) { return {{"x", v.x}, {"y", v.y}}; }
+    static Json Write(const Vector2& v) { return {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}}; }
     static std::string TypeName() { return "a Vector2 ([x, y] or {\"x\", \"y\"})"; }
     static std::string Read(const Json& j, Vector2& out, ReadContext& ctx);
 };
@@ -228,7 +231,9 @@ template <>
 struct FieldCodec<Vector3> {
     static constexpr const char* kTiledType = "class";
     static constexpr const char* kTiledClass = "Vector3";
-    static Json Write(const Vector3& v) { return {{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+    static Json Write(const Vector3& v) {
+        return {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}, {"z", FloatJson(v.z)}};
+    }
     static std::string TypeName() { return "a Vector3 ([x, y, z] or {\"x\", \"y\", \"z\"})"; }
     static std::string Read(const Json& j, Vector3& out, ReadContext& ctx);
 };

@@ -344,7 +344,8 @@ struct Parser {
         obj.layerName = layerName;
         std::string label = ObjectLabel(instance.value("name", std::string()), obj.id);
         // An instance of a Tiled template: the template's object, with what the instance sets.
-        Json o = instance;
+        Json merged;  // a template instance: its template's object with what the instance sets
+        const Json* source = &instance;
         const std::vector<TilesetUse>* gidTilesets = &mapTilesets;
         if (const auto tpl = instance.find("template"); tpl != instance.end()) {
             if (!tpl->is_string()) {
@@ -359,18 +360,20 @@ struct Parser {
                              "Tiled template '" + tpl->get<std::string>() + "': " + error);
                 return;
             }
-            o = t->object;
-            if (!instance.contains("gid") && o.contains("gid")) gidTilesets = &t->tilesets;
+            merged = t->object;
+            if (!instance.contains("gid") && merged.contains("gid")) gidTilesets = &t->tilesets;
             for (const auto& [key, value] : instance.items()) {
                 if (key == "template") continue;
-                if (key == "properties" && value.is_array() && o.contains("properties") &&
-                    o["properties"].is_array())
-                    MergeProperties(o["properties"], value);
+                if (key == "properties" && value.is_array() && merged.contains("properties") &&
+                    merged["properties"].is_array())
+                    MergeProperties(merged["properties"], value);
                 else
-                    o[key] = value;
+                    merged[key] = value;
             }
-            label = ObjectLabel(o.value("name", std::string()), obj.id);
+            label = ObjectLabel(merged.value("name", std::string()), obj.id);
+            source = &merged;
         }
+        const Json& o = *source;
         obj.name = o.value("name", std::string());
         obj.className =
             o.contains("class") ? o.value("class", std::string()) : o.value("type", std::string());
@@ -381,9 +384,12 @@ struct Parser {
                 "text objects are not used by the game (delete it, or draw a point that names a template)");
             return;
         }
-        Json props = Json::array();
+        Json inherited;  // the tile's properties, then the object's own
+        const Json* props = nullptr;
         if (const auto gid = o.find("gid"); gid != o.end()) {
-            if (!gid->is_number_unsigned() && !(gid->is_number_integer() && gid->get<std::int64_t>() >= 0)) {
+            const bool whole =
+                gid->is_number_unsigned() || (gid->is_number_integer() && gid->get<std::int64_t>() >= 0);
+            if (!whole || gid->get<std::uint64_t>() > 0xFFFFFFFFull) {
                 problems.Add(file, label, "gid", Expected("a tile id", *gid));
                 return;
             }
@@ -395,7 +401,10 @@ struct Parser {
                 return;
             }
             if (tile) {
-                props = tile->properties;
+                if (!tile->properties.empty()) {
+                    inherited = tile->properties;
+                    props = &inherited;
+                }
                 if (obj.className.empty()) obj.className = tile->className;
             }
         }
@@ -404,7 +413,10 @@ struct Parser {
                 problems.Add(file, label, "properties", Expected("a list of properties", *own));
                 return;
             }
-            MergeProperties(props, *own);
+            if (props)
+                MergeProperties(inherited, *own);
+            else
+                props = &*own;
         }
         const double x = o.value("x", 0.0) + offX, y = o.value("y", 0.0) + offY;
         const double w = o.value("width", 0.0), h = o.value("height", 0.0);
@@ -442,7 +454,8 @@ struct Parser {
             obj.shape = o.value("ellipse", false) ? Shape::Ellipse : Shape::Rectangle;
             obj.position = rotated(w / 2, h / 2);
         }
-        for (const auto& p : props) ReadProperty(obj, p, label);
+        if (props)
+            for (const auto& p : *props) ReadProperty(obj, p, label);
         level.objects.push_back(std::move(obj));
     }
 

@@ -29,12 +29,17 @@ void CopyBool(const pugi::xml_node& n, const char* name, Json& out) {
     if (const auto a = n.attribute(name)) out[name] = std::string_view(a.value()) != "0";
 }
 
-Json PropertyValue(const pugi::xml_node& p, const std::string& type) {
+// Deeper nesting than this (of groups, or of class values) is cut off here; the level reader
+// reports too-deep groups, and no class nests this deep.
+constexpr int kMaxXmlDepth = 40;
+
+Json PropertyValue(const pugi::xml_node& p, const std::string& type, int depth = 0) {
     if (type == "class") {
         Json members = Json::object();
+        if (depth >= kMaxXmlDepth) return members;
         for (const auto& m : p.child("properties").children("property")) {
             const std::string mt = m.attribute("type") ? m.attribute("type").value() : "string";
-            members[m.attribute("name").value()] = PropertyValue(m, mt);
+            members[m.attribute("name").value()] = PropertyValue(m, mt, depth + 1);
         }
         return members;
     }
@@ -147,7 +152,7 @@ Json MapTileset(const pugi::xml_node& ts) {
     return j;
 }
 
-Json Layers(const pugi::xml_node& parent) {
+Json Layers(const pugi::xml_node& parent, int depth = 0) {
     Json layers = Json::array();
     for (const auto& l : parent.children()) {
         const std::string_view tag = l.name();
@@ -191,7 +196,7 @@ Json Layers(const pugi::xml_node& parent) {
             for (const auto& o : l.children("object")) objects.push_back(TiledObject(o));
             j["objects"] = std::move(objects);
         } else if (tag == "group") {
-            j["layers"] = Layers(l);
+            j["layers"] = depth < kMaxXmlDepth ? Layers(l, depth + 1) : Json::array();
         }
         layers.push_back(std::move(j));
     }

@@ -4,6 +4,7 @@
 
 #include "engine/assets/LevelData.h"
 #include "engine/assets/Route.h"
+#include "engine/assets/TiledXml.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "tests/engine/assets/Fixture.h"
@@ -261,16 +262,34 @@ TEST(Level, MalformedMapsAreReportedNotThrown) {
 
 TEST(Level, DeeplyNestedGroupsAreRefusedNotRecursedInto) {
     // Found from outside: 5,000 nested groups overflowed the stack under ASan.
-    Json layers = Json::array({{{"type", "objectgroup"}, {"name", "deep"}, {"objects", Json::array()}}});
-    for (int i = 0; i < 5000; ++i)
-        layers = Json::array(
-            {{{"type", "group"}, {"name", "g" + std::to_string(i)}, {"layers", std::move(layers)}}});
-    const Json map = {{"type", "map"},    {"width", 2},       {"height", 2},     {"tilewidth", 32},
-                      {"tileheight", 32}, {"infinite", true}, {"layers", layers}};
+    // Built in place: copying a value this deep would itself recurse.
+    Json map = {{"type", "map"},   {"width", 2},       {"height", 2},
+                {"tilewidth", 32}, {"tileheight", 32}, {"infinite", true}};
+    Json* at = &map["layers"];
+    for (int i = 0; i < 5000; ++i) {
+        *at = Json::array({Json::object()});
+        Json& group = (*at)[0];
+        group["type"] = "group";
+        group["name"] = "g" + std::to_string(i);
+        at = &group["layers"];
+    }
+    *at = Json::array({{{"type", "objectgroup"}, {"name", "deep"}, {"objects", Json::array()}}});
     ContentProblems problems;
     ParseTiledMap(map, "m", "m.tmj", {}, problems);
     EXPECT_TRUE(HasProblem(problems, "field 'layers': groups nest deeper than 32 levels"))
         << problems.ToString();
+    // The same as Tiled's XML.
+    std::string xml = R"(<map orientation="orthogonal" width="2" height="2" tilewidth="32" tileheight="32">)";
+    for (int i = 0; i < 5000; ++i) xml += "<group name=\"g\">";
+    for (int i = 0; i < 5000; ++i) xml += "</group>";
+    xml += "</map>";
+    std::string error;
+    const auto doc = TiledXmlToJson(xml, error);
+    ASSERT_TRUE(doc) << error;
+    ContentProblems xmlProblems;
+    ParseTiledMap(*doc, "m", "m.tmx", {}, xmlProblems);
+    EXPECT_TRUE(HasProblem(xmlProblems, "field 'layers': groups nest deeper than 32 levels"))
+        << xmlProblems.ToString();
 }
 
 TEST(Level, ClassPropertiesFillOmittedMembersAndFilePropertiesNameCatalogueEntries) {
@@ -283,12 +302,13 @@ TEST(Level, ClassPropertiesFillOmittedMembersAndFilePropertiesNameCatalogueEntri
     Sentry* offset = level->ObjectById(1)->GetComponent<Sentry>();
     ExpectNear(offset->offset, {4, 0, 0});
     EXPECT_EQ(offset->ammo, 3);  // the template's, untouched
-    // A component's class property: what it leaves out shows the component's defaults.
+    // A component's class property sets the members it holds (a Vector3 member filled from its
+    // class default) and leaves the template's other values.
     Sentry* whole = level->ObjectById(2)->GetComponent<Sentry>();
     EXPECT_EQ(whole->ammo, 7);
     ExpectNear(whole->offset, {0, 0, 2});
-    EXPECT_FLOAT_EQ(whole->speed, 1);
-    EXPECT_EQ(whole->callSign, "");
+    EXPECT_FLOAT_EQ(whole->speed, 2.5f);
+    EXPECT_EQ(whole->callSign, "S");
     // A file chosen in Tiled, relative to the map, names its catalogue address.
     EXPECT_EQ(level->ObjectById(3)->GetComponent<Sentry>()->model.address, "templates/post");
 }

@@ -3,55 +3,21 @@
 // XML, and the exported files are loaded. A missing or broken editor fails these tests.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/assets/LevelData.h"
 #include "engine/scene/World.h"
 #include "tests/engine/assets/Fixture.h"
 #include "tests/engine/assets/TestTypes.h"
+#include "tests/engine/assets/TiledExport.h"
 
 namespace vantora::test {
 namespace {
 namespace fs = std::filesystem;
 using CellKind = LevelGeometry::CellKind;
 using Shape = LevelObject::Shape;
-
-// A scratch folder for this test program, removed when the test ends.
-struct Scratch {
-    fs::path dir;
-    explicit Scratch(const std::string& name) {
-        dir = fs::temp_directory_path() / ("vantora-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-
-// Exports `from` to `to` with the Tiled editor; empty when it worked, else what went wrong.
-std::string ExportWithTiled(const fs::path& from, const fs::path& to) {
-    const fs::path log = to.string() + ".log";
-    const std::string command = "QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
-                                fs::temp_directory_path().string() + "' tiled --export-map '" +
-                                from.string() + "' '" + to.string() + "' > '" + log.string() + "' 2>&1";
-    const int rc = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (rc != 0 || !fs::exists(to))
-        return "the Tiled editor could not export " + from.filename().string() +
-               " (tools/install-deps installs "
-               "it; status " +
-               std::to_string(rc) + "): " + text.str();
-    return {};
-}
 
 void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
