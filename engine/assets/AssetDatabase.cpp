@@ -573,23 +573,28 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
                 problems_.Add(asset.file, o.Label(), name, "unknown component \"" + typeName + "\"");
                 continue;
             }
-            std::vector<std::pair<std::string, Json>> fields;
-            if (wholeComponent) {
-                for (const auto& [k, v] : authored.items()) fields.emplace_back(k, v);
-            } else {
-                fields.emplace_back(rest.substr(dot + 1), authored);
-            }
             Component& c = FindOrAdd(*target, *type, true);
-            for (auto& [field, value] : fields) {
+            auto read = [&](const std::string& field, const Json& given) {
+                if (!given.is_object() || given.contains("$object")) {
+                    ReadComponentField(c, *type, field, given, ctx.read, ctx.refs, asset.file, o.Label(),
+                                       problems_);
+                    return;
+                }
+                // Files picked in Tiled and class values Tiled left members out of.
+                Json value = given;
                 std::string error;
                 if (!ResolveFiles(value, catalogue_, error)) {
                     problems_.Add(asset.file, o.Label(), name, error);
-                    continue;
+                    return;
                 }
                 if (const FieldInfo* f = type->fields.Find(field)) FillClassDefaults(value, *f);
                 ReadComponentField(c, *type, field, value, ctx.read, ctx.refs, asset.file, o.Label(),
                                    problems_);
-            }
+            };
+            if (wholeComponent)
+                for (const auto& [k, v] : authored.items()) read(k, v);
+            else
+                read(rest.substr(dot + 1), authored);
         }
     }
     ctx.refs.Resolve(problems_);

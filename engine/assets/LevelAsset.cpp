@@ -174,11 +174,16 @@ struct Parser {
     void PlaceTiles(const std::vector<std::uint32_t>& ids, int w, int col0, int row0,
                     const std::string& label) {
         bool reported = false;
+        std::uint32_t lastGid = 0;  // runs of one tile are common: look each run up once
+        const TileInfo* tile = nullptr;
+        bool known = false;
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const std::uint32_t gid = ids[i] & kGidMask;
             if (gid == 0) continue;
-            bool known = false;
-            const TileInfo* tile = Tile(mapTilesets, gid, known);
+            if (gid != lastGid) {
+                tile = Tile(mapTilesets, gid, known);
+                lastGid = gid;
+            }
             if (!known) {
                 if (!reported)
                     problems.Add(file, label, "data",
