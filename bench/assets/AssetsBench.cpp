@@ -158,31 +158,29 @@ const std::filesystem::path& Root() {
     return root;
 }
 
-// Reading and parsing the map and its template, nothing cached.
-void BM_ParseLevel(benchmark::State& state) {
+// Reads and parses the level at `address` over and over, nothing cached.
+void ParseRepeatedly(benchmark::State& state, const char* address) {
     AssetDatabase db(Root());
     for (auto _ : state) {
-        auto level = db.LoadLevel("level");
+        auto level = db.LoadLevel(address);
         benchmark::DoNotOptimize(level.value.get());
         level = {};
         db.UnloadUnused();
     }
+    state.counters["objects"] = static_cast<double>(db.LoadLevel(address)->objects.size());
+    state.counters["problems"] = static_cast<double>(db.Problems().Count());
     state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+// Reading and parsing the map and its template.
+void BM_ParseLevel(benchmark::State& state) {
+    ParseRepeatedly(state, "level");
 }
 BENCHMARK(BM_ParseLevel)->Unit(benchmark::kMillisecond);
 
 // The same level from Tiled's XML (.tmx), as new maps are saved by default.
 void BM_ParseLevelXml(benchmark::State& state) {
-    AssetDatabase db(Root());
-    for (auto _ : state) {
-        auto level = db.LoadLevel("level-xml");
-        benchmark::DoNotOptimize(level.value.get());
-        level = {};
-        db.UnloadUnused();
-    }
-    state.counters["objects"] = static_cast<double>(db.LoadLevel("level-xml")->objects.size());
-    state.counters["problems"] = static_cast<double>(db.Problems().Count());
-    state.SetItemsProcessed(state.iterations() * kObjects);
+    ParseRepeatedly(state, "level-xml");
 }
 BENCHMARK(BM_ParseLevelXml)->Unit(benchmark::kMillisecond);
 
