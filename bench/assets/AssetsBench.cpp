@@ -47,7 +47,8 @@ std::filesystem::path MakeAssets() {
     std::ofstream(root / "catalogue.json")
         << json{{"assets",
                  {{{"address", "walker"}, {"kind", "template"}, {"file", "walker.json"}},
-                  {{"address", "level"}, {"kind", "level"}, {"file", "levels/level.tmj"}}}}}
+                  {{"address", "level"}, {"kind", "level"}, {"file", "levels/level.tmj"}},
+                  {{"address", "level-xml"}, {"kind", "level"}, {"file", "levels/level.tmx"}}}}}
                .dump();
     std::ofstream(root / "walker.json")
         << json{{"name", "Walker"},
@@ -106,6 +107,49 @@ std::filesystem::path MakeAssets() {
           {{"type", "objectgroup"},
            {"name", "objects"},
            {"objects", objects}}}}}.dump(1);
+    // The same map as Tiled writes it in XML.
+    std::ofstream xml(root / "levels/level.tmx");
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+           "width=\""
+        << kSize << "\" height=\"" << kSize << "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\">\n"
+        << " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"2\" "
+           "columns=\"2\">\n"
+        << "  <tile id=\"0\"><properties><property name=\"kind\" value=\"floor\"/></properties></tile>\n"
+        << "  <tile id=\"1\"><properties><property name=\"kind\" value=\"wall\"/></properties></tile>\n"
+        << " </tileset>\n";
+    for (const auto& [name, data] : {std::pair{"floor", &floor}, std::pair{"walls", &walls}}) {
+        xml << " <layer name=\"" << name << "\" width=\"" << kSize << "\" height=\"" << kSize
+            << "\">\n  <data encoding=\"csv\">\n";
+        for (std::size_t i = 0; i < data->size(); ++i)
+            xml << (*data)[i] << (i + 1 < data->size() ? "," : "\n");
+        xml << "</data>\n </layer>\n";
+    }
+    xml << " <objectgroup name=\"objects\">\n";
+    for (const auto& o : objects) {
+        xml << "  <object id=\"" << o["id"] << "\" name=" << o["name"] << " x=\"" << o["x"] << "\" y=\""
+            << o["y"] << "\" rotation=\"" << o.value("rotation", 0) << "\">\n";
+        if (o.contains("properties")) {
+            xml << "   <properties>\n";
+            for (const auto& p : o["properties"]) {
+                xml << "    <property name=" << p["name"] << " type=" << p["type"] << " value=\"";
+                if (p["value"].is_string())
+                    xml << p["value"].get<std::string>();
+                else
+                    xml << p["value"];
+                xml << "\"/>\n";
+            }
+            xml << "   </properties>\n";
+        }
+        if (o.contains("polyline")) {
+            xml << "   <polyline points=\"";
+            for (const auto& pt : o["polyline"]) xml << pt["x"] << "," << pt["y"] << " ";
+            xml << "\"/>\n";
+        } else {
+            xml << "   <point/>\n";
+        }
+        xml << "  </object>\n";
+    }
+    xml << " </objectgroup>\n</map>\n";
     return root;
 }
 
@@ -114,18 +158,31 @@ const std::filesystem::path& Root() {
     return root;
 }
 
-// Reading and parsing the map and its template, nothing cached.
-void BM_ParseLevel(benchmark::State& state) {
+// Reads and parses the level at `address` over and over, nothing cached.
+void ParseRepeatedly(benchmark::State& state, const char* address) {
     AssetDatabase db(Root());
     for (auto _ : state) {
-        auto level = db.LoadLevel("level");
+        auto level = db.LoadLevel(address);
         benchmark::DoNotOptimize(level.value.get());
         level = {};
         db.UnloadUnused();
     }
+    state.counters["objects"] = static_cast<double>(db.LoadLevel(address)->objects.size());
+    state.counters["problems"] = static_cast<double>(db.Problems().Count());
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
+
+// Reading and parsing the map and its template.
+void BM_ParseLevel(benchmark::State& state) {
+    ParseRepeatedly(state, "level");
+}
 BENCHMARK(BM_ParseLevel)->Unit(benchmark::kMillisecond);
+
+// The same level from Tiled's XML (.tmx), as new maps are saved by default.
+void BM_ParseLevelXml(benchmark::State& state) {
+    ParseRepeatedly(state, "level-xml");
+}
+BENCHMARK(BM_ParseLevelXml)->Unit(benchmark::kMillisecond);
 
 // Building the parsed level into a world (and tearing it down, outside the timing).
 void BM_InstantiateLevel(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "engine/assets/AssetPaths.h"
 #include "engine/assets/LevelData.h"
 #include "engine/assets/Route.h"
+#include "engine/assets/TiledXml.h"
 #include "engine/scene/World.h"
 
 namespace vantora {
@@ -124,6 +125,75 @@ Component& FindOrAdd(GameObject& g, const ComponentType& type, bool reuse) {
         for (const auto& c : g.Components())
             if (!c->IsDestroyed() && std::type_index(typeid(*c)) == type.type) return *c;
     return g.AddComponent(type.create());
+}
+
+// Replaces {"$file": path} values (a file picked in Tiled) with the address the catalogue lists
+// for that file; false with `error` when it lists none.
+bool ResolveFiles(Json& value, const Catalogue& catalogue, std::string& error, int depth = 0) {
+    if (depth > 32) {
+        error = "class values nest too deeply";
+        return false;
+    }
+    if (value.is_object()) {
+        if (const auto f = value.find("$file"); f != value.end() && value.size() == 1 && f->is_string()) {
+            const CatalogueEntry* e = catalogue.FindByFile(f->get<std::string>());
+            if (!e) {
+                error = "file '" + f->get<std::string>() + "' is not listed in the catalogue";
+                return false;
+            }
+            value = e->address;
+            return true;
+        }
+        for (auto& [k, v] : value.items())
+            if (!ResolveFiles(v, catalogue, error, depth + 1)) return false;
+    }
+    return true;
+}
+
+// Fills the members a class value leaves out (Tiled writes only those that differ from the
+// class's defaults) from the field's class defaults, member records included.
+void FillClassDefaults(Json& value, const FieldInfo& field) {
+    if (!value.is_object() || !field.classDefault.is_object() || value.contains("$object")) return;
+    Json full = field.classDefault;
+    for (auto& [k, v] : value.items()) {
+        if (field.members)
+            if (const FieldInfo* m = field.members->Find(k)) FillClassDefaults(v, *m);
+        full[k] = v;
+    }
+    value = std::move(full);
+}
+
+// Sizes the collider of a placed rectangle or ellipse from the shape drawn in Tiled: a box takes
+// its width and depth, a sphere or capsule half the larger side. Empty, or why it cannot.
+std::string ApplyShapeSize(GameObject& g, const LevelObject& o, ReadContext& ctx) {
+    auto find = [&](const char* name) -> std::pair<Component*, const ComponentType*> {
+        const ComponentType* type = ComponentRegistry::Find(name);
+        if (type)
+            for (const auto& c : g.Components())
+                if (!c->IsDestroyed() && std::type_index(typeid(*c)) == type->type) return {c.get(), type};
+        return {nullptr, nullptr};
+    };
+    auto set = [&](std::pair<Component*, const ComponentType*> c, const char* field, const Json& value) {
+        const FieldInfo* f = c.second->fields.Find(field);
+        return f ? f->read(c.second->cast(*c.first), value, ctx) : std::string("no field ") + field;
+    };
+    const auto box = find("BoxCollider");
+    auto round = find("SphereCollider");
+    if (!round.first) round = find("CapsuleCollider");
+    const bool ellipse = o.shape == LevelObject::Shape::Ellipse;
+    if (box.first && (!ellipse || !round.first)) {
+        const FieldInfo* size = box.second->fields.Find("size");
+        if (!size || !size->write) return "the BoxCollider's size cannot be set";
+        Json v = size->write(box.second->cast(*box.first));
+        v["x"] = o.size.x;
+        v["z"] = o.size.y;
+        return set(box, "size", v);
+    }
+    if (round.first) return set(round, "radius", std::max(o.size.x, o.size.y) * 0.5f);
+    return std::string("the ") + (ellipse ? "ellipse" : "rectangle") +
+           "'s size is not used: the object has no BoxCollider, SphereCollider or CapsuleCollider (draw a "
+           "point "
+           "instead, or give its template a collider)";
 }
 
 // Reads one field into a component; problems name `file`, `object` and "Type.field".
@@ -292,29 +362,37 @@ AssetResult<const TemplateAsset> AssetDatabase::LoadTemplate(std::string_view ad
     return {t, {}};
 }
 
+std::optional<Json> AssetDatabase::ReadTiledFile(const std::string& relative, std::string& error) {
+    const auto text = ReadFile(relative, error);
+    if (!text) return std::nullopt;
+    if (LooksLikeXml(*text)) {
+        auto doc = TiledXmlToJson(*text, error);
+        if (!doc) error = "file '" + relative + "' is " + error;
+        return doc;
+    }
+    Json doc = Json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "file '" + relative + "' is not valid JSON (nor Tiled XML)";
+        return std::nullopt;
+    }
+    return doc;
+}
+
 AssetResult<const LevelAsset> AssetDatabase::LoadLevel(std::string_view address) {
     std::string error;
     const CatalogueEntry* e = Lookup(address, AssetKind::Level, error);
     if (!e) return {nullptr, error};
     if (auto it = cache_.find(e->address); it != cache_.end())
         return {std::static_pointer_cast<const LevelAsset>(it->second), {}};
-    auto doc = ReadJson(*e, error);
-    if (!doc) return {nullptr, error};
-    const fs::path mapDir = fs::path(e->file).parent_path();
-    TilesetReader readTileset = [this, mapDir](const std::string& source,
-                                               std::string& err) -> std::optional<Json> {
-        const fs::path rel = (mapDir / source).lexically_normal();
-        const auto text = ReadFile(rel.generic_string(), err);
-        if (!text) return std::nullopt;
-        Json j = Json::parse(*text, nullptr, false);
-        if (j.is_discarded()) {
-            err = "tileset '" + rel.generic_string() + "' is not valid JSON";
-            return std::nullopt;
-        }
-        return j;
+    auto doc = ReadTiledFile(e->file, error);
+    if (!doc) {
+        if (quiet_ == 0) problems_.Add(e->file, AssetLabel(address), "", error);
+        return {nullptr, error};
+    }
+    TiledFileReader readFile = [this](const std::string& path, std::string& err) {
+        return ReadTiledFile(path, err);
     };
-    std::shared_ptr<const LevelAsset> level =
-        ParseTiledMap(*doc, e->address, e->file, readTileset, problems_);
+    std::shared_ptr<const LevelAsset> level = ParseTiledMap(*doc, e->address, e->file, readFile, problems_);
     cache_[e->address] = level;
     return {level, {}};
 }
@@ -440,6 +518,12 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
             r->points = o.points;
             r->closed = o.closed;
         }
+        if ((o.shape == LevelObject::Shape::Rectangle || o.shape == LevelObject::Shape::Ellipse) &&
+            (o.size.x > 0 || o.size.y > 0)) {
+            ReadContext sizeCtx;
+            if (std::string e = ApplyShapeSize(*g, o, sizeCtx); !e.empty())
+                problems_.Add(asset.file, o.Label(), "width", e);
+        }
         if (o.gameLayer) g->SetLayer(*o.gameLayer);
         if (o.tag) g->SetTag(*o.tag);
         if (o.isStatic) g->SetStatic(*o.isStatic);
@@ -461,7 +545,7 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
         if (it == byId.end()) continue;
         GameObject& g = *it->second;
         ctx.refs.root = Handle<GameObject>(g);
-        for (const auto& [name, value] : o.overrides) {
+        for (const auto& [name, authored] : o.overrides) {
             const std::size_t slash = name.rfind('/');
             const std::string childPath = slash == std::string::npos ? "" : name.substr(0, slash);
             const std::string rest = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -475,19 +559,42 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
                 }
                 target = &child->GetGameObject();
             }
-            if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) {
+            // A component's class property: each member it holds overrides that field; the fields
+            // it leaves out keep the template's values (the component's class shows no template).
+            const bool wholeComponent = authored.is_object() && !authored.contains("$object") &&
+                                        !authored.contains("$file") && ComponentRegistry::Find(rest);
+            if (!wholeComponent && (dot == std::string::npos || dot == 0 || dot + 1 == rest.size())) {
                 problems_.Add(asset.file, o.Label(), name, "expected \"Component.field\"");
                 continue;
             }
-            const std::string typeName = rest.substr(0, dot);
+            const std::string typeName = wholeComponent ? rest : rest.substr(0, dot);
             const ComponentType* type = ComponentRegistry::Find(typeName);
             if (!type) {
                 problems_.Add(asset.file, o.Label(), name, "unknown component \"" + typeName + "\"");
                 continue;
             }
             Component& c = FindOrAdd(*target, *type, true);
-            ReadComponentField(c, *type, rest.substr(dot + 1), value, ctx.read, ctx.refs, asset.file,
-                               o.Label(), problems_);
+            auto read = [&](const std::string& field, const Json& given) {
+                if (!given.is_object() || given.contains("$object")) {
+                    ReadComponentField(c, *type, field, given, ctx.read, ctx.refs, asset.file, o.Label(),
+                                       problems_);
+                    return;
+                }
+                // Files picked in Tiled and class values Tiled left members out of.
+                Json value = given;
+                std::string error;
+                if (!ResolveFiles(value, catalogue_, error)) {
+                    problems_.Add(asset.file, o.Label(), name, error);
+                    return;
+                }
+                if (const FieldInfo* f = type->fields.Find(field)) FillClassDefaults(value, *f);
+                ReadComponentField(c, *type, field, value, ctx.read, ctx.refs, asset.file, o.Label(),
+                                   problems_);
+            };
+            if (wholeComponent)
+                for (const auto& [k, v] : authored.items()) read(k, v);
+            else
+                read(rest.substr(dot + 1), authored);
         }
     }
     ctx.refs.Resolve(problems_);

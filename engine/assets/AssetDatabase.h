@@ -89,6 +89,8 @@ class AssetDatabase {
     bool Open();
     std::optional<std::string> ReadFile(const std::string& relative, std::string& error);
     std::optional<Json> ReadJson(const CatalogueEntry& entry, std::string& error);
+    // A Tiled map, tileset or template: JSON, or XML turned into the same JSON.
+    std::optional<Json> ReadTiledFile(const std::string& relative, std::string& error);
     void Fail(std::string_view address, const std::string& error);
     GameObject* BuildTemplate(const TemplateAsset& asset, Transform* parent, World& world, int depth);
     GameObject* BuildNode(const TemplateNode& node, const TemplateAsset& asset, const std::string& path,

@@ -1,6 +1,10 @@
 #include "engine/assets/Fields.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/assets/Catalogue.h"
 #include "engine/assets/Registry.h"
@@ -127,6 +131,24 @@ std::string FieldCodec<Color>::Read(const Json& j, Color& out, ReadContext&) {
     if (!ReadNumbers(j, names, v, 3)) return Expected(TypeName(), j);
     out = {v[0], v[1], v[2], v[3]};
     return {};
+}
+
+Json FloatJson(float v) {
+    if (!std::isfinite(v)) return Json();
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+Json FieldCodec<Color>::Write(const Color& c) {
+    static const char* hex = "0123456789abcdef";
+    std::string s = "#";
+    for (const float v : {c.a, c.r, c.g, c.b}) {
+        const int b = static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        s += hex[b / 16];
+        s += hex[b % 16];
+    }
+    return s;
 }
 
 std::string FieldCodec<std::vector<Vector3>>::Read(const Json& j, std::vector<Vector3>& out,

@@ -93,6 +93,8 @@ concept NamedEnum = std::is_enum_v<E> && requires {
 template <typename T>
 class Fields;
 
+class FieldList;
+
 // Fields of one type, with their readers, independent of the type.
 struct FieldInfo {
     std::string name;
@@ -100,6 +102,16 @@ struct FieldInfo {
     std::optional<AssetKind> kind;  // for address fields
     // Reads `value` into the field of `object` (a pointer to the described type); error or empty.
     std::function<std::string(void* object, const Json& value, ReadContext& ctx)> read;
+    // The field's value in the form `read` takes; null for types without a writer.
+    std::function<Json(const void* object)> write;
+    // Tiled's property type for it ("bool", "int", "float", "string", "color", "object", "class");
+    // empty when Tiled cannot edit it.
+    std::string tiledType;
+    std::string tiledClass;              // Tiled's class name for "class" fields (empty for records)
+    std::vector<std::string> enumNames;  // the accepted names of an enum field
+    const FieldList* members = nullptr;  // the fields of a record field
+    // A class field's members at their defaults: Tiled leaves out members equal to these.
+    Json classDefault;
 };
 
 class FieldList {
@@ -127,6 +139,8 @@ struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
+    static constexpr const char* kTiledType = "bool";
+    static Json Write(bool v) { return v; }
     static std::string TypeName() { return "true or false"; }
     static std::string Read(const Json& j, bool& out, ReadContext&) {
         if (!j.is_boolean()) return Expected(TypeName(), j);
@@ -137,6 +151,8 @@ struct FieldCodec<bool> {
 
 template <>
 struct FieldCodec<int> {
+    static constexpr const char* kTiledType = "int";
+    static Json Write(int v) { return v; }
     static std::string TypeName() { return "an integer"; }
     static std::string Read(const Json& j, int& out, ReadContext&) {
         if (j.is_number_integer()) {
@@ -160,11 +176,14 @@ struct FieldCodec<int> {
 // Bit masks (a body's constraints): a whole number from 0 up.
 template <>
 struct FieldCodec<std::uint32_t> {
+    static constexpr const char* kTiledType = "int";
+    static Json Write(std::uint32_t v) { return v; }
     static std::string TypeName() { return "a bit mask (a whole number from 0)"; }
     static std::string Read(const Json& j, std::uint32_t& out, ReadContext&) {
         if (j.is_number_unsigned() || (j.is_number_integer() && j.get<std::int64_t>() >= 0)) {
             const auto v = j.get<std::uint64_t>();
-            if (v > std::numeric_limits<std::uint32_t>::max()) return "value " + j.dump() + " does not fit 32 bits";
+            if (v > std::numeric_limits<std::uint32_t>::max())
+                return "value " + j.dump() + " does not fit 32 bits";
             out = static_cast<std::uint32_t>(v);
             return {};
         }
@@ -172,8 +191,13 @@ struct FieldCodec<std::uint32_t> {
     }
 };
 
+// A float as the shortest decimal that reads back as it (0.4f is 0.4, not 0.4000000059604645).
+Json FloatJson(float v);
+
 template <>
 struct FieldCodec<float> {
+    static constexpr const char* kTiledType = "float";
+    static Json Write(float v) { return FloatJson(v); }
     static std::string TypeName() { return "a number"; }
     static std::string Read(const Json& j, float& out, ReadContext&) {
         if (!j.is_number()) return Expected(TypeName(), j);
@@ -184,6 +208,8 @@ struct FieldCodec<float> {
 
 template <>
 struct FieldCodec<std::string> {
+    static constexpr const char* kTiledType = "string";
+    static Json Write(const std::string& v) { return v; }
     static std::string TypeName() { return "a string"; }
     static std::string Read(const Json& j, std::string& out, ReadContext&) {
         if (!j.is_string()) return Expected(TypeName(), j);
@@ -194,18 +220,29 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<Vector2> {
+    static constexpr const char* kTiledType = "class";
+    static constexpr const char* kTiledClass = "Vector2";
+    static Json Write(const Vector2& v) { return {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}}; }
     static std::string TypeName() { return "a Vector2 ([x, y] or {\"x\", \"y\"})"; }
     static std::string Read(const Json& j, Vector2& out, ReadContext& ctx);
 };
 
 template <>
 struct FieldCodec<Vector3> {
+    static constexpr const char* kTiledType = "class";
+    static constexpr const char* kTiledClass = "Vector3";
+    static Json Write(const Vector3& v) {
+        return {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}, {"z", FloatJson(v.z)}};
+    }
     static std::string TypeName() { return "a Vector3 ([x, y, z] or {\"x\", \"y\", \"z\"})"; }
     static std::string Read(const Json& j, Vector3& out, ReadContext& ctx);
 };
 
 template <>
 struct FieldCodec<Color> {
+    static constexpr const char* kTiledType = "color";
+    // Tiled's "#AARRGGBB".
+    static Json Write(const Color& c);
     static std::string TypeName() {
         return "a colour ([r, g, b, a], {\"r\", ...}, \"#RRGGBB\" or \"#AARRGGBB\")";
     }
@@ -214,6 +251,8 @@ struct FieldCodec<Color> {
 
 template <>
 struct FieldCodec<AssetRef> {
+    static constexpr const char* kTiledType = "string";
+    static Json Write(const AssetRef& v) { return v.address; }
     static std::string TypeName() { return "an asset address"; }
     static std::string Read(const Json& j, AssetRef& out, ReadContext& ctx) {
         if (j.is_null()) {
@@ -231,6 +270,17 @@ struct FieldCodec<AssetRef> {
 
 template <NamedEnum E>
 struct FieldCodec<E> {
+    static constexpr const char* kTiledType = "string";
+    static Json Write(E v) {
+        for (const auto& n : VantoraEnumNames(static_cast<E*>(nullptr)))
+            if (n.value == v) return std::string(n.name);
+        return static_cast<std::int64_t>(v);
+    }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (const auto& n : VantoraEnumNames(static_cast<E*>(nullptr))) out.emplace_back(n.name);
+        return out;
+    }
     static std::string TypeName() {
         std::string s = "one of";
         for (const auto& n : VantoraEnumNames(static_cast<E*>(nullptr))) {
@@ -272,6 +322,14 @@ const FieldList& RecordFields();
 
 template <DescribedRecord T>
 struct FieldCodec<T> {
+    static constexpr const char* kTiledType = "class";
+    static const FieldList* Members() { return &RecordFields<T>(); }
+    static Json Write(const T& v) {
+        Json out = Json::object();
+        for (const auto& f : RecordFields<T>().All())
+            if (f.write) out[f.name] = f.write(&v);
+        return out;
+    }
     static std::string TypeName() { return "an object"; }
     static std::string Read(const Json& j, T& out, ReadContext& ctx) {
         if (!j.is_object()) return Expected(TypeName(), j);
@@ -287,6 +345,12 @@ struct FieldCodec<T> {
 
 template <typename T>
 struct FieldCodec<std::vector<T>> {
+    static Json Write(const std::vector<T>& values) requires requires(const T& t) { FieldCodec<T>::Write(t); }
+    {
+        Json out = Json::array();
+        for (const T& v : values) out.push_back(FieldCodec<T>::Write(v));
+        return out;
+    }
     static std::string TypeName() { return "a list"; }
     static std::string Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
         if (!j.is_array()) return Expected(TypeName(), j);
@@ -302,6 +366,7 @@ struct FieldCodec<std::vector<T>> {
 // Points: a list of Vector3, or in a level a reference to a polyline object ({"$object": id}).
 template <>
 struct FieldCodec<std::vector<Vector3>> {
+    static constexpr const char* kTiledType = "object";  // a polyline of the level
     static std::string TypeName() { return "a list of Vector3 or a polyline object"; }
     static std::string Read(const Json& j, std::vector<Vector3>& out, ReadContext& ctx);
 };
@@ -311,6 +376,7 @@ std::string ComponentTypeName(const std::type_info& type);
 
 template <typename T>
 struct FieldCodec<Handle<T>> {
+    static constexpr const char* kTiledType = "object";
     static std::string TypeName() { return "an object reference"; }
     static std::string Read(const Json& j, Handle<T>& out, ReadContext& ctx) {
         out.Reset();
@@ -336,6 +402,25 @@ concept FieldType = requires(const Json& j, T& v, ReadContext& c) {
     { FieldCodec<T>::Read(j, v, c) } -> std::convertible_to<std::string>;
 };
 
+// Fills a field description's writer and Tiled type from the codec of M, where it has them.
+template <typename T, typename M, typename C>
+void DescribeForTiled(FieldInfo& info, M C::*member) {
+    using Codec = FieldCodec<M>;
+    if constexpr (requires(const M& m) { Codec::Write(m); }) {
+        info.write = [member](const void* object) -> Json {
+            return Codec::Write(static_cast<const T*>(object)->*member);
+        };
+        if constexpr (std::is_default_constructible_v<M>) {
+            Json d = Codec::Write(M{});
+            if (d.is_object()) info.classDefault = std::move(d);
+        }
+    }
+    if constexpr (requires { Codec::kTiledType; }) info.tiledType = Codec::kTiledType;
+    if constexpr (requires { Codec::kTiledClass; }) info.tiledClass = Codec::kTiledClass;
+    if constexpr (requires { Codec::Names(); }) info.enumNames = Codec::Names();
+    if constexpr (requires { Codec::Members(); }) info.members = Codec::Members();
+}
+
 // The builder passed to a type's field description.
 template <typename T>
 class Fields {
@@ -351,6 +436,7 @@ class Fields {
             T& o = *static_cast<T*>(object);
             return FieldCodec<M>::Read(value, o.*member, ctx);
         };
+        DescribeForTiled<T>(info, member);
         list_->Add(std::move(info));
         return *this;
     }
@@ -373,6 +459,7 @@ class Fields {
             ctx.expectedKind = saved;
             return e;
         };
+        DescribeForTiled<T>(info, member);
         list_->Add(std::move(info));
         return *this;
     }

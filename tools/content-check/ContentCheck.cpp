@@ -1,5 +1,6 @@
 #include "tools/content-check/ContentCheck.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/assets/AssetDatabase.h"
@@ -7,6 +8,57 @@
 #include "engine/scene/World.h"
 
 namespace vantora {
+namespace {
+
+// The levels the contracts play, with the kind of slot: ContractObject records read through
+// their registered fields, so the check needs no game type.
+std::vector<std::pair<std::string, std::string>> PlayedLevels(AssetDatabase& db) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const DefinitionType* contract = DefinitionRegistry::Find("ContractObject");
+    const FieldInfo* subLevels = contract ? contract->fields.Find("subLevels") : nullptr;
+    if (!subLevels || !subLevels->write) return out;
+    for (const CatalogueEntry& e : db.GetCatalogue().Entries()) {
+        if (e.kind != AssetKind::Definition) continue;
+        const auto d = db.LoadDefinition(e.address);
+        if (!d || DefinitionRegistry::Of(*d.value) != contract) continue;
+        void* record = contract->cast(const_cast<Definition&>(*d.value));
+        for (const Json& s : subLevels->write(record))
+            if (s.is_object() && s.value("sceneReference", Json()).is_string())
+                out.emplace_back(s["sceneReference"].get<std::string>(),
+                                 s.value("type", std::string("normal")));
+    }
+    return out;
+}
+
+// A played level needs one "PlayerStart" (where the ninja appears) and, unless the boss fight
+// ends it, an "Exit" (where the ninja wins).
+void CheckPlayedLevel(AssetDatabase& db, const std::string& address, const std::string& slot) {
+    const auto level = db.LoadLevel(address);
+    if (!level) return;
+    const LevelObject* start = nullptr;
+    bool exit = false;
+    for (const LevelObject& o : level->objects) {
+        if (o.name == "Exit") exit = true;
+        if (o.name != "PlayerStart") continue;
+        if (start)
+            db.Problems().Add(level->file, o.Label(), "name",
+                              "a second PlayerStart (the first is id " + std::to_string(start->id) +
+                                  "); the ninja starts at one only");
+        else
+            start = &o;
+    }
+    if (!start)
+        db.Problems().Add(
+            level->file, "map", "PlayerStart",
+            "no object named \"PlayerStart\" (place a point named PlayerStart where the ninja starts)");
+    if (!exit && slot != "boss")
+        db.Problems().Add(
+            level->file, "map", "Exit",
+            "no object named \"Exit\" (place a point named Exit where the ninja leaves; only a boss "
+            "level may have none)");
+}
+
+}  // namespace
 
 ContentCheckResult RunContentCheck(const std::filesystem::path& assetsRoot) {
     ContentCheckResult result;
@@ -44,6 +96,12 @@ ContentCheckResult RunContentCheck(const std::filesystem::path& assetsRoot) {
             world.Step(1.0f / 60.0f);
             world.DestroySceneObjects();
             world.Step(1.0f / 60.0f);
+        }
+        std::vector<std::string> checked;
+        for (const auto& [address, slot] : PlayedLevels(db)) {
+            if (std::find(checked.begin(), checked.end(), address) != checked.end()) continue;
+            checked.push_back(address);
+            CheckPlayedLevel(db, address, slot);
         }
         // Every key must exist in the fallback language, or players of it would see the raw key.
         const auto languages = Localisation::Languages();

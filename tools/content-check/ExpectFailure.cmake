@@ -9,7 +9,11 @@ foreach(expected
     "levels/patrol.tmj: object 'Lookout' (id 7): field 'Route.closed': expected true or false, got \"yes\""
     "templates/marker.json: object 'Marker': field 'components': unknown component \"Nope\""
     "catalogue.json: asset 'lost': field 'file': file '../../etc/passwd' leaves the assets folder"
-    "strings/de.json: field 'extra.key': key is missing from the English table")
+    "strings/de.json: field 'extra.key': key is missing from the English table"
+    "levels/patrol.tmj: map: field 'PlayerStart': no object named \"PlayerStart\""
+    "levels/patrol.tmj: map: field 'Exit': no object named \"Exit\""
+    "levels/starts.tmj: object 'PlayerStart' (id 2): field 'name': a second PlayerStart (the first is id 1)"
+    "levels/starts.tmj: object 'Sign' (id 3): field 'text': text objects are not used")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing from the report: ${expected}")

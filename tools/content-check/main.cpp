@@ -1,16 +1,29 @@
 // content-check [ASSETS_DIR]: checks every asset of the catalogue; prints each problem as
 // "file: object: field: message" and exits with 1 when there is any.
+// content-check --tiled-project DIR: writes DIR/vantora.tiled-project, the Tiled project whose
+// property types come from the component registry.
 #include <cstdio>
 #include <string>
 
+#include "engine/app/Files.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "tools/content-check/ContentCheck.h"
+#include "tools/content-check/TiledProject.h"
 
 int main(int argc, char** argv) {
     using namespace vantora;
+    if (argc == 3 && std::string(argv[1]) == "--tiled-project") {
+        const std::filesystem::path out = std::filesystem::path(argv[2]) / "vantora.tiled-project";
+        if (!Files::WriteAtomic(out, MakeTiledProject().dump(1) + "\n")) {
+            std::fprintf(stderr, "content-check: cannot write %s\n", out.string().c_str());
+            return 1;
+        }
+        std::printf("content-check: wrote %s\n", out.string().c_str());
+        return 0;
+    }
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::fprintf(stderr, "usage: content-check [ASSETS_DIR]\n");
+        std::fprintf(stderr, "usage: content-check [ASSETS_DIR]\n       content-check --tiled-project DIR\n");
         return 2;
     }
     const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : AssetPaths::FindRoot();

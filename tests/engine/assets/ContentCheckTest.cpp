@@ -2,15 +2,18 @@
 // field.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/engine/assets/Fixture.h"
 #include "tools/content-check/ContentCheck.h"
+#include "tools/content-check/TiledProject.h"
 
 namespace vantora::test {
 namespace {
 
 TEST(ContentCheck, ReportsEveryBrokenAssetOfTheFixture) {
     const ContentCheckResult r = RunContentCheck(FixtureRoot());
-    EXPECT_EQ(r.assetsChecked, 15);
+    EXPECT_EQ(r.assetsChecked, 16);
     for (const char* expected : {
              "catalogue.json: asset 'secrets': field 'file': file '../../etc/passwd' leaves the assets "
              "folder",
@@ -33,6 +36,44 @@ TEST(ContentCheck, ReportsEveryBrokenAssetOfTheFixture) {
     for (const char* clean : {"defs/katana.json", "defs/tanto.json", "templates/sentry.json",
                               "templates/post.json", "levels/yard.tmj", "strings/en.json", "strings/de.json"})
         EXPECT_FALSE(HasProblem(r.problems, clean)) << clean << "\n" << r.problems.ToString();
+}
+
+// The Tiled project gives each component a class whose members are its fields, typed as Tiled
+// types them, at a fresh component's values; enums and Vector3 become their own types.
+TEST(ContentCheck, TiledProjectDescribesComponentsWithTypesAndDefaults) {
+    const Json project = MakeTiledProject();
+    auto type = [&](const std::string& name) -> const Json* {
+        for (const auto& t : project["propertyTypes"])
+            if (t["name"] == name) return &t;
+        return nullptr;
+    };
+    const Json* sentry = type("Sentry");
+    ASSERT_NE(sentry, nullptr);
+    EXPECT_EQ((*sentry)["type"], "class");
+    auto member = [&](const std::string& name) -> Json {
+        for (const auto& m : (*sentry)["members"])
+            if (m["name"] == name) return m;
+        return Json();
+    };
+    EXPECT_EQ(member("speed"), Json({{"name", "speed"}, {"type", "float"}, {"value", 1}}));
+    EXPECT_EQ(member("ammo"), Json({{"name", "ammo"}, {"type", "int"}, {"value", 0}}));
+    EXPECT_EQ(member("tint"), Json({{"name", "tint"}, {"type", "color"}, {"value", "#ffffffff"}}));
+    EXPECT_EQ(member("buddy")["type"], "object");
+    EXPECT_EQ(member("route")["type"], "object");  // a polyline of the level
+    EXPECT_EQ(member("offset")["propertyType"], "Vector3");
+    EXPECT_EQ(member("mode")["propertyType"], "Sentry.mode");
+    EXPECT_EQ(member("mode")["value"], "patrol");
+    const Json* mode = type("Sentry.mode");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ((*mode)["type"], "enum");
+    EXPECT_EQ((*mode)["values"], Json({"patrol", "watch"}));
+    const Json* vector = type("Vector3");
+    ASSERT_NE(vector, nullptr);
+    EXPECT_EQ((*vector)["members"].size(), 3u);
+    // Ids are unique, as Tiled requires.
+    std::set<int> ids;
+    for (const auto& t : project["propertyTypes"])
+        EXPECT_TRUE(ids.insert(t["id"].get<int>()).second) << t["name"];
 }
 
 }  // namespace

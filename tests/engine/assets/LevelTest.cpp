@@ -4,6 +4,7 @@
 
 #include "engine/assets/LevelData.h"
 #include "engine/assets/Route.h"
+#include "engine/assets/TiledXml.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "tests/engine/assets/Fixture.h"
@@ -89,7 +90,7 @@ TEST(Level, ObjectsComeFromTemplatesWithOverridesRoutesAndReferences) {
 
     GameObject* b = level->ObjectById(2);
     ASSERT_NE(b, nullptr);
-    ExpectNear(b->GetTransform().Position(), {4.5f, 0, -3.5f});  // a rectangle's centre
+    ExpectNear(b->GetTransform().Position(), {4.5f, 0, -3.5f});
     EXPECT_EQ(sa->buddy.Get(), b->GetComponent<Sentry>());
     EXPECT_EQ(b->GetComponent<Sentry>()->buddy.Get(), nullptr);
 
@@ -171,6 +172,7 @@ TEST(Level, RotatedShapesAndTileObjectsMapToWorld) {
     // A 64x32 rectangle at (32, 32) turned 90 degrees clockwise: its centre swings below (x, y).
     const Json map =
         Json::parse(R"({"type": "map", "width": 4, "height": 4, "tilewidth": 32, "tileheight": 32,
+        "tilesets": [{"firstgid": 1, "name": "t", "tilecount": 8}],
         "layers": [{"type": "objectgroup", "name": "o", "objects": [
           {"id": 1, "name": "r", "x": 32, "y": 32, "width": 64, "height": 32, "rotation": 90},
           {"id": 2, "name": "t", "x": 32, "y": 64, "width": 32, "height": 32, "gid": 5},
@@ -214,6 +216,34 @@ TEST(Level, MalformedMapsAreReportedNotThrown) {
              "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 2, "data": "eJxjYGBgAAAABAAB"}]})",
          "layer 'w': field 'data': expected a list of tile ids"},
         {R"([1, 2])", "not a Tiled map"},
+        // Found from outside: a map this size needed gigabytes further on.
+        {R"({"type": "map", "width": 2048, "height": 2048, "tilewidth": 32, "tileheight": 32})",
+         "field 'width': map size 2048 x 2048 is out of range (at most 256 x 256 tiles"},
+        {R"({"type": "map", "width": 2, "height": 1, "tilewidth": 32, "tileheight": 32, "tilesets": [{"firstgid": 1, "name": "t", "tilecount": 2}],
+             "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 1, "data": [1, -3]}]})",
+         "layer 'w': field 'data': tile 1: expected a tile id (a whole number from 0), got -3"},
+        {R"({"type": "map", "width": 2, "height": 1, "tilewidth": 32, "tileheight": 32, "tilesets": [{"firstgid": 1, "name": "t", "tilecount": 2}],
+             "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 1, "data": [1.5, 1]}]})",
+         "layer 'w': field 'data': tile 0: expected a tile id (a whole number from 0), got 1.5"},
+        {R"({"type": "map", "width": 2, "height": 1, "tilewidth": 32, "tileheight": 32, "tilesets": [{"firstgid": 1, "name": "t", "tilecount": 2}],
+             "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 1, "data": [1, 3]}]})",
+         "layer 'w': field 'data': tile id 3 is in none of the map's tilesets"},
+        {R"({"type": "map", "width": 2, "height": 1, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 1, "encoding": "base64", "compression": "lz4", "data": "AAAA"}]})",
+         "layer 'w': field 'data': unknown compression \"lz4\" (set Tile Layer Format"},
+        {R"({"type": "map", "width": 2, "height": 1, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "tilelayer", "name": "w", "width": 2, "height": 1, "offsetx": 5, "data": [0, 0]}]})",
+         "layer 'w': field 'offsetx': a tile layer must be offset by whole tiles"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "objectgroup", "name": "o", "objects": [{"id": 4, "name": "p", "properties": {"template": "x"}}]}]})",
+         "object 'p' (id 4): field 'properties': expected a list of properties, got an object"},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "objectgroup", "name": "o", "objects": [{"id": 4, "name": "p",
+               "properties": [{"name": "template", "type": "string", "value": ""}]}]}]})",
+         "object 'p' (id 4): field 'template': expected a template address, got \"\""},
+        {R"({"type": "map", "width": 2, "height": 2, "tilewidth": 32, "tileheight": 32,
+             "layers": [{"type": "objectgroup", "name": "o", "objects": [{"id": 4, "template": "t/guard.tj", "x": 1, "y": 1}]}]})",
+         "object '' (id 4): field 'template': Tiled template 't/guard.tj': cannot read"},
     };
     for (const Case& c : cases) {
         ContentProblems problems;
@@ -228,6 +258,59 @@ TEST(Level, MalformedMapsAreReportedNotThrown) {
     const auto level = ParseTiledMap(Json::parse(cases[4].json), "m", "m.tmj", {}, problems);
     ASSERT_EQ(level->objects.size(), 1u);
     EXPECT_EQ(level->objects[0].id, 2);
+}
+
+TEST(Level, DeeplyNestedGroupsAreRefusedNotRecursedInto) {
+    // Found from outside: 5,000 nested groups overflowed the stack under ASan.
+    // Built in place: copying a value this deep would itself recurse.
+    Json map = {{"type", "map"},   {"width", 2},       {"height", 2},
+                {"tilewidth", 32}, {"tileheight", 32}, {"infinite", true}};
+    Json* at = &map["layers"];
+    for (int i = 0; i < 5000; ++i) {
+        *at = Json::array({Json::object()});
+        Json& group = (*at)[0];
+        group["type"] = "group";
+        group["name"] = "g" + std::to_string(i);
+        at = &group["layers"];
+    }
+    *at = Json::array({{{"type", "objectgroup"}, {"name", "deep"}, {"objects", Json::array()}}});
+    ContentProblems problems;
+    ParseTiledMap(map, "m", "m.tmj", {}, problems);
+    EXPECT_TRUE(HasProblem(problems, "field 'layers': groups nest deeper than 32 levels"))
+        << problems.ToString();
+    // The same as Tiled's XML.
+    std::string xml = R"(<map orientation="orthogonal" width="2" height="2" tilewidth="32" tileheight="32">)";
+    for (int i = 0; i < 5000; ++i) xml += "<group name=\"g\">";
+    for (int i = 0; i < 5000; ++i) xml += "</group>";
+    xml += "</map>";
+    std::string error;
+    const auto doc = TiledXmlToJson(xml, error);
+    ASSERT_TRUE(doc) << error;
+    ContentProblems xmlProblems;
+    ParseTiledMap(*doc, "m", "m.tmx", {}, xmlProblems);
+    EXPECT_TRUE(HasProblem(xmlProblems, "field 'layers': groups nest deeper than 32 levels"))
+        << xmlProblems.ToString();
+}
+
+TEST(Level, ClassPropertiesFillOmittedMembersAndFilePropertiesNameCatalogueEntries) {
+    AssetDatabase db(FixtureRoot());
+    World world;
+    LevelData* level = db.InstantiateLevel("levels/classes", world);
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(HasProblem(db.Problems(), "classes.tmj")) << db.Problems().ToString();
+    // Tiled left out y and z, which equal the class default 0; the template had (1, 2, 3).
+    Sentry* offset = level->ObjectById(1)->GetComponent<Sentry>();
+    ExpectNear(offset->offset, {4, 0, 0});
+    EXPECT_EQ(offset->ammo, 3);  // the template's, untouched
+    // A component's class property sets the members it holds (a Vector3 member filled from its
+    // class default) and leaves the template's other values.
+    Sentry* whole = level->ObjectById(2)->GetComponent<Sentry>();
+    EXPECT_EQ(whole->ammo, 7);
+    ExpectNear(whole->offset, {0, 0, 2});
+    EXPECT_FLOAT_EQ(whole->speed, 2.5f);
+    EXPECT_EQ(whole->callSign, "S");
+    // A file chosen in Tiled, relative to the map, names its catalogue address.
+    EXPECT_EQ(level->ObjectById(3)->GetComponent<Sentry>()->model.address, "templates/post");
 }
 
 TEST(Level, AMapWhoseTypeIsNotAStringIsReportedNotThrown) {

@@ -1,0 +1,11 @@
+# Writes the Tiled project into OUT and passes only when it equals the committed COMMITTED.
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${TOOL} --tiled-project ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "content-check --tiled-project failed (${rc}): ${out}${err}")
+endif()
+file(READ ${OUT}/vantora.tiled-project fresh)
+file(READ ${COMMITTED} committed)
+if(NOT fresh STREQUAL committed)
+  message(FATAL_ERROR "${COMMITTED} is out of date: run content-check --tiled-project assets/levels")
+endif()
