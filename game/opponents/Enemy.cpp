@@ -428,6 +428,8 @@ Routine Enemy::DisintegrationRoutine() {
 
 void Enemy::Shoot() {
     if (isRagdoll) return;
+    if (ParticleSystem* fx = muzzleFlash.Get()) fx->Play();
+    if (ParticleSystem* fx = bulletShell.Get()) fx->Play();
     PlayClip(shootingClip);
     if (!shellClips.empty()) StartRoutine(ShellSoundLater());
     Transform& muzzle = weaponMuzzle.Get() ? weaponMuzzle->GetTransform() : GetTransform();

@@ -15,6 +15,7 @@
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
+#include "game/player/KeyDisplay.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/RigidbodyBody.h"
 #include "game/player/SkinCatalog.h"
@@ -330,8 +331,21 @@ void PlayerController::EnterTrigger(GameObject& other) {
 }
 
 void PlayerController::SetHasKey(bool value) {
+    const bool had = hasKey;
     hasKey = value;
-    if (GameObject* k = keyDisplay.Get()) k->SetActive(value);
+    GameObject* k = keyDisplay.Get();
+    if (!k) return;
+    // The icon pops up with the key and plays its unlock (sound and animation) when a door takes it.
+    if (KeyDisplay* icon = k->GetComponent<KeyDisplay>()) {
+        if (value)
+            icon->Activate();
+        else if (had)
+            icon->Deactivate();
+        else
+            icon->TurnOff();
+        return;
+    }
+    k->SetActive(value);
 }
 
 void PlayerController::RefreshHealthbar() {

@@ -56,8 +56,8 @@ TEST_F(ShippedTemplatesTest, APatrollingGuardAndASweepingCameraRaiseTheAlarmOnTh
     EXPECT_GT(ai->GetTransform().Position().z, 0.5f);
     EXPECT_FALSE(cone->seesPlayer);
 
-    // The ninja walks into the camera's floor view: one alarm event, the bell lights up.
-    ninja.position = cam->fieldOfView->GetTransform().Position();
+    // The ninja walks into the middle of the camera's floor view: one alarm event, the bell lights up.
+    ninja.position = SecurityCamera::WatchedPoint(*cam->fieldOfView);
     StepSeconds(0.5f);
     EXPECT_EQ(cam->currentState, SecurityCamera::State::alarmed);
     EXPECT_EQ(alarms, std::vector<int>{0});
