@@ -135,7 +135,7 @@ class MovementAI : public Component {
     RoutineHandle followRoutine;
     RoutineHandle investigateRoutine;
     RoutineHandle stationRoutine;  // taking up a behaviour set's station
-    bool walkArrived = false;  // the last WalkToDestination reached its point
+    bool walkArrived = false;      // the last WalkToDestination reached its point
     static constexpr float kStuckSeconds = 3.0f;
     static constexpr float kStuckProgress = 0.1f;
     RoutineHandle behaviourRoutine;

@@ -31,7 +31,7 @@ class SecurityCamera : public Component, public IDeactivatable {
     Handle<GameObject> cameraAnchor;      // the head, aimed into the middle of the vision volume
     Handle<GameObject> rotationAnchor;    // the turning base that carries the vision volume
     Handle<ParticleSystem> jamEffect;     // the first one on the object or below when not set
-    Handle<MeshRenderer> cameraRenderer;  // the body; its third material blinks (found under the head when empty)
+    Handle<MeshRenderer> cameraRenderer;  // the body, found under the head when empty; material 3 blinks
     Handle<FieldOfView> fieldOfView;
     State currentState = State::patrolling;
     float fovDistance = 5.4f;    // along the vision parent's local x axis

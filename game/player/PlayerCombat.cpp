@@ -17,8 +17,8 @@
 #include "game/player/EffectManager.h"
 #include "game/player/FightHooks.h"
 #include "game/player/IKController.h"
-#include "game/player/IWeaponMount.h"
 #include "game/player/ILevelHost.h"
+#include "game/player/IWeaponMount.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 
@@ -34,7 +34,8 @@ void SpreadDirections(Vector3 base, int bulletSpread, int bulletBurst, std::span
     if (bulletBurst <= 0) return;
     // The fan spans the whole spread, evenly, centred on the aim: -spread/2 ... +spread/2.
     const float centre = YawFromDirection(base);
-    const float step = bulletBurst > 1 ? static_cast<float>(bulletSpread) / static_cast<float>(bulletBurst - 1) : 0;
+    const float step =
+        bulletBurst > 1 ? static_cast<float>(bulletSpread) / static_cast<float>(bulletBurst - 1) : 0;
     const float first = bulletBurst > 1 ? -0.5f * static_cast<float>(bulletSpread) : 0;
     for (int i = 0; i < bulletBurst && i < static_cast<int>(out.size()); ++i)
         out[static_cast<std::size_t>(i)] = DirectionFromYaw(centre + first + static_cast<float>(i) * step);
@@ -276,7 +277,8 @@ Routine PlayerCombat::ProjectileAttack(Handle<GameObject> enemy) {
             if (!weapon.throwingWeapon && !shellClips.empty()) StartRoutine(ShellSoundLater());
             if (volley.size() < static_cast<std::size_t>(weapon.bulletBurst))
                 volley.resize(static_cast<std::size_t>(weapon.bulletBurst));
-            combat::SpreadDirections(AimDirection(enemy.Get()), weapon.bulletSpread, weapon.bulletBurst, volley);
+            combat::SpreadDirections(AimDirection(enemy.Get()), weapon.bulletSpread, weapon.bulletBurst,
+                                     volley);
             const int middle = combat::SpreadMiddleIndex(weapon.bulletBurst);
             const bool struck = CloseHit(enemy.Get());
             for (int i = 0; i < weapon.bulletBurst; ++i) {

@@ -192,7 +192,11 @@ void PlayerController::ModelArrived(GameObject& model) {
     // Models arrive in request order; a newer one replaces one that came before it.
     if (GameObject* old = playerSkinHandle.Get(); old && old != &model) GetWorld().Destroy(*old);
     playerSkinHandle.Reset(&model);
-    model.GetTransform().SetLocalPosition(Vector3{0.0f});
+    // The ninja's origin is its body's centre; the model stands with its feet at the body's bottom.
+    float feet = 0.0f;
+    if (const CapsuleCollider* body = GetComponent<CapsuleCollider>())
+        feet = body->center.y - body->height * 0.5f;
+    model.GetTransform().SetLocalPosition(Vector3{0.0f, feet, 0.0f});
     model.GetTransform().SetLocalRotation(Quaternion{1, 0, 0, 0});
     animator.Reset(model.GetComponentInChildren<Animator>());
     loadedVisuals = true;
