@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
@@ -62,6 +63,15 @@ TEST_F(ShippedTemplatesTest, APatrollingGuardAndASweepingCameraRaiseTheAlarmOnTh
     EXPECT_EQ(cam->currentState, SecurityCamera::State::alarmed);
     EXPECT_EQ(alarms, std::vector<int>{0});
     EXPECT_TRUE(bell->GetComponent<AlarmBell>()->Ringing());
+    // The ringing bell's light is a drawn bulb; a jammed camera shows its sparks.
+    GameObject* bulb = bell->GetComponent<AlarmBell>()->bulbLight.Get();
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_TRUE(bulb->ActiveInHierarchy());
+    EXPECT_FALSE(bulb->GetComponentsInChildren<MeshRenderer>().empty()) << "the bulb draws nothing";
+    ASSERT_NE(cam->jamEffect.Get(), nullptr);
+    cam->SetState(SecurityCamera::State::jammed);
+    EXPECT_TRUE(cam->jamEffect->IsPlaying());
+    cam->SetState(SecurityCamera::State::patrolling);
 
     // Then into the guard's path: its cone turns red.
     ninja.position = ai->GetTransform().Position() + Vector3(0, 0, 3);
