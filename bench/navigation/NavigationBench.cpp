@@ -1,4 +1,5 @@
-// Navigation figures on the 30 x 30 m test level: navmesh build time, path query time
+// Navigation figures on the 30 x 30 m test level: navmesh build time (bare, and with doors and
+// props marked), path query time
 // (median and 99th percentile over random start/end pairs), and a frame of 50 agents walking.
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,25 @@ BENCHMARK(BM_NavMeshBuild30x30)
     ->Arg(20)
     ->ArgName("cellSizeCm")
     ->Unit(benchmark::kMillisecond);
+
+// The rebuild a moved prop or a level's doors and props cost: the same level with 10 gates and
+// 30 carved props spread over its floor.
+static void BM_NavMeshBuildWithVolumes(benchmark::State& state) {
+    std::vector<NavMeshVolume> volumes;
+    for (int i = 0; i < 40; ++i) {
+        const float x = -12.0f + static_cast<float>(i % 8) * 3.4f,
+                    z = -12.0f + static_cast<float>(i / 8) * 6.0f;
+        volumes.push_back({{{x, 0.5f, z}, {0.5f, 0.5f, 0.5f}, 0}, i < 10, true});
+    }
+    int polys = 0;
+    for (auto _ : state) {
+        auto mesh = NavMesh::Build(Level(), NavMeshBuildSettings{}, nullptr, volumes);
+        polys = mesh ? mesh->PolygonCount() : 0;
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["polygons"] = polys;
+}
+BENCHMARK(BM_NavMeshBuildWithVolumes)->Unit(benchmark::kMillisecond);
 
 static void BM_PathQuery(benchmark::State& state) {
     auto mesh = NavMesh::Build(Level(), NavMeshBuildSettings{});

@@ -6,6 +6,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
 constexpr float kFindExtents[3] = {2.0f, 4.0f, 2.0f};  // start/end projection box (half sizes)
+constexpr unsigned short kWalkFlag = 1;                // area 0, the walkable floor
+constexpr unsigned short kClosedFlag = 0x8000;         // a closed gate's polygon
 
 struct Freer {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -40,11 +43,15 @@ struct NavMesh::Impl {
     mutable unsigned char straightFlags[kMaxCorners];
     mutable dtPolyRef straightRefs[kMaxCorners];
     int polyCount = 0;
+    // Per volume of the build: the polygons of its gate (empty for carved volumes), and whether
+    // the gate is closed.
+    std::vector<std::vector<dtPolyRef>> gatePolys;
+    std::vector<bool> gateClosed;
 
     static dtQueryFilter Filter(int areaMask) {
         dtQueryFilter f;
-        f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xFFFF));
-        f.setExcludeFlags(0);
+        f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0x7FFF));
+        f.setExcludeFlags(kClosedFlag);
         return f;
     }
 };
@@ -56,8 +63,30 @@ int NavMesh::PolygonCount() const {
     return impl_->polyCount;
 }
 
+namespace {
+// The four floor corners of a volume's box, for Recast's convex-area marking.
+std::array<float, 12> Corners(const WallBox& b) {
+    const Quaternion q = QuaternionFromYaw(b.yaw);
+    std::array<float, 12> out{};
+    const float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+        const Vector3 w = b.center + q * Vector3{sx[k] * b.halfExtents.x, 0.0f, sz[k] * b.halfExtents.z};
+        out[static_cast<std::size_t>(k * 3)] = w.x;
+        out[static_cast<std::size_t>(k * 3 + 1)] = w.y;
+        out[static_cast<std::size_t>(k * 3 + 2)] = w.z;
+    }
+    return out;
+}
+
+void MarkVolume(rcContext& ctx, const WallBox& b, unsigned char area, rcCompactHeightfield& chf) {
+    const std::array<float, 12> c = Corners(b);
+    const float h = std::abs(b.halfExtents.y);
+    rcMarkConvexPolyArea(&ctx, c.data(), 4, b.center.y - h, b.center.y + h, area, chf);
+}
+}  // namespace
+
 std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const NavMeshBuildSettings& s,
-                                        std::string* error) {
+                                        std::string* error, std::span<const NavMeshVolume> volumes) {
     auto fail = [&](const char* why) -> std::unique_ptr<NavMesh> {
         if (error) *error = why;
         return nullptr;
@@ -159,8 +188,22 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const Na
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return fail("could not compact the height field");
     solid.reset();
+    // Solid props are cut out before the erosion, so agents keep their radius clear of them too.
+    for (const NavMeshVolume& v : volumes)
+        if (!v.gate) MarkVolume(ctx, v.box, RC_NULL_AREA, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
         return fail("could not erode by the agent radius");
+    // Gates get an area of their own (1 + gate number), which keeps their polygons apart.
+    std::vector<int> gateOfArea(kMaxGates + 1, -1);
+    {
+        int gates = 0;
+        for (std::size_t i = 0; i < volumes.size(); ++i) {
+            if (!volumes[i].gate || gates >= kMaxGates) continue;
+            ++gates;
+            gateOfArea[static_cast<std::size_t>(gates)] = static_cast<int>(i);
+            MarkVolume(ctx, volumes[i].box, static_cast<unsigned char>(gates), *chf);
+        }
+    }
     // Monotone partitioning: no distance field or watershed, a third of the build saved; its
     // longer polygons make no difference to straight paths on open floors.
     if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
@@ -176,10 +219,22 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const Na
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail("could not build the detail mesh");
     if (pmesh->npolys == 0) return fail("nothing walkable");
+    std::vector<std::vector<int>> gatePolyIndices(volumes.size());
     for (int i = 0; i < pmesh->npolys; ++i) {
-        // Walkable floor becomes area 0; its flag bit is the area's mask bit.
-        pmesh->areas[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 0 : pmesh->areas[i];
-        pmesh->flags[i] = static_cast<unsigned short>(1u << pmesh->areas[i]);
+        // Walkable floor, gates included, becomes area 0; its flag bit is the area's mask bit,
+        // and a closed gate's polygons carry the closed flag as well.
+        const unsigned char a = pmesh->areas[i];
+        unsigned short flags = kWalkFlag;
+        if (a >= 1 && a <= kMaxGates && gateOfArea[a] >= 0) {
+            const std::size_t v = static_cast<std::size_t>(gateOfArea[a]);
+            gatePolyIndices[v].push_back(i);
+            if (volumes[v].closed) flags |= kClosedFlag;
+            pmesh->areas[i] = 0;
+        } else {
+            pmesh->areas[i] = a == RC_WALKABLE_AREA ? 0 : a;
+            flags = static_cast<unsigned short>(1u << pmesh->areas[i]);
+        }
+        pmesh->flags[i] = flags;
     }
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
@@ -217,7 +272,43 @@ std::unique_ptr<NavMesh> NavMesh::Build(std::span<const WallBox> boxes, const Na
     if (!nav->impl_->query || dtStatusFailed(nav->impl_->query->init(nav->impl_->mesh.get(), 2048)))
         return fail("could not start the Detour query");
     nav->impl_->polyCount = pmesh->npolys;
+    nav->impl_->gatePolys.resize(volumes.size());
+    nav->impl_->gateClosed.resize(volumes.size(), false);
+    if (const dtMeshTile* tile = nav->impl_->mesh->getTileAt(0, 0, 0)) {
+        const dtPolyRef base = nav->impl_->mesh->getPolyRefBase(tile);
+        for (std::size_t v = 0; v < volumes.size(); ++v) {
+            for (int i : gatePolyIndices[v])
+                nav->impl_->gatePolys[v].push_back(base | static_cast<dtPolyRef>(i));
+            nav->impl_->gateClosed[v] = volumes[v].gate && volumes[v].closed;
+        }
+    }
     return nav;
+}
+
+void NavMesh::SetGateClosed(int volumeIndex, bool closed) {
+    Impl& m = *impl_;
+    if (volumeIndex < 0 || volumeIndex >= static_cast<int>(m.gatePolys.size())) return;
+    const std::size_t v = static_cast<std::size_t>(volumeIndex);
+    m.gateClosed[v] = closed;
+    for (dtPolyRef ref : m.gatePolys[v]) {
+        unsigned short flags = 0;
+        if (dtStatusFailed(m.mesh->getPolyFlags(ref, &flags))) continue;
+        flags = closed ? static_cast<unsigned short>(flags | kClosedFlag)
+                       : static_cast<unsigned short>(flags & ~kClosedFlag);
+        m.mesh->setPolyFlags(ref, flags);
+    }
+}
+
+bool NavMesh::GateClosed(int volumeIndex) const {
+    const Impl& m = *impl_;
+    return volumeIndex >= 0 && volumeIndex < static_cast<int>(m.gateClosed.size()) &&
+           m.gateClosed[static_cast<std::size_t>(volumeIndex)];
+}
+
+int NavMesh::GatePolygonCount(int volumeIndex) const {
+    const Impl& m = *impl_;
+    if (volumeIndex < 0 || volumeIndex >= static_cast<int>(m.gatePolys.size())) return 0;
+    return static_cast<int>(m.gatePolys[static_cast<std::size_t>(volumeIndex)].size());
 }
 
 std::optional<NavMeshHit> NavMesh::Sample(const Vector3& source, float maxDistance, int areaMask) const {

@@ -33,6 +33,15 @@ struct NavMeshBuildSettings {
     }
 };
 
+// A box marked on the mesh as it is built (upright, turned by its yaw like a wall box).
+struct NavMeshVolume {
+    WallBox box;
+    // A gate (a door) stays walkable in polygons of its own, which can be closed and opened later;
+    // any other volume (a solid prop) is carved out, with the agents' clearance around it.
+    bool gate = false;
+    bool closed = true;  // a gate's state when the mesh is built
+};
+
 // Nearest walkable point found by a sample.
 struct NavMeshHit {
     Vector3 position{0};
@@ -50,8 +59,18 @@ class NavMesh {
     // Builds from boxes in world coordinates. Only the tops of boxes no higher than the
     // agent's climb above the lowest top are walkable (wall tops are not). Null, with the
     // reason in `error`, when nothing walkable comes out.
+    // `volumes` are carved out or made gates; at most kMaxGates gates (later ones are ignored).
     static std::unique_ptr<NavMesh> Build(std::span<const WallBox> boxes,
-                                          const NavMeshBuildSettings& settings, std::string* error = nullptr);
+                                          const NavMeshBuildSettings& settings, std::string* error = nullptr,
+                                          std::span<const NavMeshVolume> volumes = {});
+    static constexpr int kMaxGates = 62;
+
+    // Closes or opens the gate made from volume `volumeIndex` of the build: no path crosses a
+    // closed gate's polygons. Nothing for a volume that is no gate.
+    void SetGateClosed(int volumeIndex, bool closed);
+    bool GateClosed(int volumeIndex) const;
+    // Polygons the gate made from volume `volumeIndex` holds (0 when it covered no floor).
+    int GatePolygonCount(int volumeIndex) const;
 
     // Nearest point on the mesh within `maxDistance` (straight distance) of `source`, on
     // polygons whose area is in `areaMask`.

@@ -22,8 +22,19 @@ class NavigationSystem : public System {
     // The world's navigation system, made and registered on first use.
     static NavigationSystem& Get(World& world);
 
-    // Builds the mesh from a level's floor and walls; logs and keeps no mesh on failure.
+    // Builds the mesh from a level's floor and walls and the volumes added so far; logs and keeps
+    // no mesh on failure.
     bool BuildNavMesh(std::span<const WallBox> boxes, const NavMeshBuildSettings& settings);
+
+    // Marks a box on the mesh: a gate (a door), walkable only while open, or a solid prop, carved
+    // out. Returns its id. Adding or removing a volume once a mesh is built rebuilds the mesh at the
+    // start of the next frame; opening or closing a gate does not.
+    int AddVolume(const WallBox& box, bool gate, bool closed = true);
+    void RemoveVolume(int id);
+    void SetGateClosed(int id, bool closed);
+    bool GateClosed(int id) const;
+    // Rebuilds now when volumes changed since the last build (the frame start does it anyway).
+    void RebuildIfChanged();
     void SetNavMesh(std::unique_ptr<NavMesh> mesh) { mesh_ = std::move(mesh); }
     const NavMesh* GetNavMesh() const { return mesh_.get(); }
     // Milliseconds the last BuildNavMesh took.
@@ -39,10 +50,24 @@ class NavigationSystem : public System {
     // Microseconds the last ProcessRequests spent.
     double LastProcessMicroseconds() const { return lastProcessUs_; }
 
-    void PollInput() override { ProcessRequests(); }
+    void PollInput() override {
+        RebuildIfChanged();
+        ProcessRequests();
+    }
 
   private:
+    struct Volume {
+        NavMeshVolume volume;
+        bool live = false;
+        int buildIndex = -1;  // its index in the current mesh's volumes, -1 when not in it
+    };
+    bool Rebuild();
+
     std::unique_ptr<NavMesh> mesh_;
+    std::vector<WallBox> boxes_;  // the level's floor and walls, kept for rebuilds
+    NavMeshBuildSettings settings_;
+    std::vector<Volume> volumes_;  // by id
+    bool volumesChanged_ = false;
     std::vector<Handle<NavMeshAgent>> queue_;
     std::size_t head_ = 0;
     std::chrono::microseconds budget_{1000};

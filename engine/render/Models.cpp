@@ -16,11 +16,11 @@ namespace vantora::Models {
 
 namespace {
 
-constexpr std::array<std::string_view, 27> kAllNames = {
+constexpr std::array<std::string_view, 28> kAllNames = {
     "ninja",         "guard_pistol", "guard_burst",     "guard_brute", "boss",       "wall",        "floor",
     "table",         "crate",        "plant",           "barrel",      "coin",       "key",         "door",
     "laser_emitter", "laser_beam",   "security_camera", "bell",        "sword",      "heavy_blade", "pistol",
-    "rifle",         "shotgun",      "shuriken",        "button_base", "button_cap", "cable"};
+    "rifle",         "shotgun",      "shuriken",        "button_base", "button_cap", "cable",       "bulb"};
 
 constexpr std::array<std::string_view, 11> kJoints = {"Hips",       "Spine",      "Head",       "ArmUpper.L",
                                                       "ArmLower.L", "ArmUpper.R", "ArmLower.R", "LegUpper.L",
@@ -224,6 +224,9 @@ bool PropMesh(std::string_view name, MeshBuilder& b) {
         b.Cylinder({0, 0, 0}, {0, 0.05f, 0}, 0.3f, 10, {0.35f, 0.36f, 0.4f, 1});
         b.Sphere({0, 0.22f, 0}, 0.22f, 8, {0.88f, 0.15f, 0.1f, 1});
         b.Cylinder({0, 0.42f, 0}, {0, 0.48f, 0}, 0.06f, 6, kGold);
+    } else if (name == "bulb") {
+        b.Sphere({0, 0, 0}, 0.2f, 8, {1.0f, 0.25f, 0.15f, 1});
+        b.Sphere({0, 0, 0}, 0.42f, 8, {1.0f, 0.2f, 0.1f, 0.35f});
     } else if (name == "sword") {
         b.Cylinder({0, 0, -0.1f}, {0, 0, 0.1f}, 0.025f, 6, {0.3f, 0.15f, 0.08f, 1});
         b.Box({0, 0, 0.11f}, {0.18f, 0.03f, 0.04f}, kGold);
@@ -384,6 +387,11 @@ GameObject* Build(std::string_view name, Transform* parent, World* world) {
     }
     if (name == "laser_beam") {
         Attach(root, GetMesh(name), {UnlitGlow({1.0f, 0.12f, 0.08f, 0.85f}, Material::Blend::Additive)});
+        return &root;
+    }
+    if (name == "bulb") {
+        // Shines on its own: the ringing bell's light, drawn over whatever is under it.
+        Attach(root, GetMesh(name), {UnlitGlow({1.0f, 0.3f, 0.15f, 0.9f}, Material::Blend::Additive)});
         return &root;
     }
     if (name == "cable") {

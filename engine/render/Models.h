@@ -22,7 +22,8 @@ namespace Models {
 
 // Every name Build knows: characters "ninja", "guard_pistol", "guard_burst", "guard_brute",
 // "boss"; level pieces "wall", "floor", "table", "crate", "plant", "barrel", "coin", "key",
-// "door", "laser_emitter", "laser_beam", "security_camera", "bell", "button_base", "button_cap",
+// "door", "laser_emitter", "laser_beam", "security_camera", "bell", "bulb" (the bell's glowing light),
+// "button_base", "button_cap",
 // "cable" (1 m along +Z, blinking); weapons "sword",
 // "heavy_blade", "pistol", "rifle", "shotgun", "shuriken".
 std::span<const std::string_view> Names();

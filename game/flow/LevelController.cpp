@@ -813,6 +813,13 @@ void LevelController::PlaySound(const std::shared_ptr<AudioClip>& clip, float vo
     if (AudioSource* s = soundAudioSource.Get(); s && clip) s->PlayOneShot(clip, volume);
 }
 
+bool LevelController::PlayLevelSound(const std::shared_ptr<AudioClip>& clip, float volume) {
+    AudioSource* s = soundAudioSource.Get();
+    if (!s || !s->IsActiveAndEnabled()) return false;
+    if (clip) s->PlayOneShot(clip, volume);
+    return true;
+}
+
 void LevelController::PlayUIButtonSound() {
     if (AudioSource* s = uiAudioSource.Get()) s->Play();
 }

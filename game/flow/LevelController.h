@@ -138,6 +138,7 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     // After `delay` seconds, the level music unless it already plays.
     void PlayMusicDelayed(float delay);
     void TurnOffControlHint() override;
+    bool PlayLevelSound(const std::shared_ptr<AudioClip>& clip, float volume) override;
     // --- what the result screens read ---
     float LevelTime() const override { return levelTime; }
     float StartCountdownTime() const override { return startCountdownTime; }

@@ -496,10 +496,7 @@ void ItemCache::SetWeaponFromPlayer() {
 }
 
 void ItemCache::ClearPlayerWeaponUpgrades() {
-    if (PlayerCombat* c = NinjaCombat()) {
-        Weapon& w = c->CurrentWeapon();
-        w.bulletsExplode = w.ricochetFromEnemies = w.ricochetFromWalls = w.piercingBullet = false;
-    }
+    if (PlayerCombat* c = NinjaCombat()) c->ClearUpgradeFlags();
 }
 
 bool ItemCache::WeaponLoaded() const {

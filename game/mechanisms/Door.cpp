@@ -17,6 +17,7 @@ VANTORA_COMPONENT(Door) {
     f.Field("finishedOpeningClip", &Door::finishedOpeningSound, AssetKind::Sound);
     f.Field("myAnimation", &Door::myAnimation);
     f.Field("audioSource", &Door::audioSource);
+    f.Field("gate", &Door::gate);
 }
 
 void Door::Awake() {
@@ -26,6 +27,7 @@ void Door::Awake() {
     if (!finishedOpeningClip)
         finishedOpeningClip = LoadFightSound(finishedOpeningSound, owner, "finishedOpeningClip");
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
+    if (!gate) gate.Reset(GetComponent<NavMeshObstacle>());
     if (!myAnimation) myAnimation.Reset(GetComponentInChildren<Animation>(true));
     if (!myAnimation) {
         // The clip moves its object in its parent's frame, so it goes on the leaf below the door,
@@ -51,6 +53,7 @@ void Door::Update() {
 
 Routine Door::Open() {
     co_await Wait::Seconds(openingDelay);
+    if (NavMeshObstacle* g = gate.Get()) g->SetClosed(false);
     if (Animation* a = myAnimation.Get()) a->Play();
     PlayClip(duringOpeningClip);
     co_await Wait::Seconds(finishedOpeningSoundDelay);

@@ -1,12 +1,14 @@
 #pragma once
 // A locked door: when the ninja comes within reach carrying a key, the key is used up and the
-// door opens for good (its animation slides the blocking part away).
+// door opens for good (its animation slides the blocking part away). Until then guards' paths do
+// not pass it: the gate on the door (a NavMeshObstacle) opens with it.
 #include <memory>
 
 #include "engine/animation/Animation.h"
 #include "engine/assets/Fields.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/navigation/NavMeshObstacle.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -24,6 +26,7 @@ class Door : public Component {
     // made at creation on the first child (the leaf) that slides it 1 m to the door's left.
     Handle<Animation> myAnimation;
     Handle<AudioSource> audioSource;  // the one on this object when not set
+    Handle<NavMeshObstacle> gate;  // the passage on the navigation mesh; the one on this object when not set
 
     // Plays finishedOpeningClip once.
     void PlayFinishedOpeningClip();

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 
 namespace vantora::game {
 
@@ -11,7 +12,7 @@ VANTORA_COMPONENT(Rotator) {
 
 void Rotator::Update() {
     Transform& t = GetTransform();
-    t.SetLocalRotation(t.LocalRotation() * QuaternionFromYaw(rotationSpeed));
+    t.SetLocalRotation(t.LocalRotation() * QuaternionFromYaw(rotationSpeed * Time::DeltaTime()));
 }
 
 }  // namespace vantora::game

@@ -313,7 +313,9 @@ void Enemy::Damage(int amount, Vector3 from, float force, bool payload) {
         if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(true);
         for (std::size_t i = 0; i < healthPips.size(); ++i)
             if (GameObject* pip = healthPips[i].Get()) pip->SetActive(static_cast<int>(i) < healthPoints);
-        if (movementAI) movementAI->InvestigatePoint(from);
+        // A guard already fighting keeps following and facing the ninja; any other looks where
+        // the hit came from.
+        if (movementAI && currentState != State::attacking) movementAI->InvestigatePoint(from);
         return;
     }
     Die(from, force, payload);
@@ -426,6 +428,8 @@ Routine Enemy::DisintegrationRoutine() {
 
 void Enemy::Shoot() {
     if (isRagdoll) return;
+    if (ParticleSystem* fx = muzzleFlash.Get()) fx->Play();
+    if (ParticleSystem* fx = bulletShell.Get()) fx->Play();
     PlayClip(shootingClip);
     if (!shellClips.empty()) StartRoutine(ShellSoundLater());
     Transform& muzzle = weaponMuzzle.Get() ? weaponMuzzle->GetTransform() : GetTransform();

@@ -13,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "game/core/IDamagable.h"
 #include "game/core/IRagdollHitReceiver.h"
@@ -90,6 +91,8 @@ class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, p
     Handle<StatusDisplay> statusDisplay;   // head icon; the first on the guard or below when not set
     Handle<GameObject> keyDisplay;         // marker shown while the guard carries a key
     Handle<GameObject> weaponMuzzle;       // origin and direction of shots; the guard itself when empty
+    Handle<ParticleSystem> muzzleFlash;    // played on every shot; may be empty
+    Handle<ParticleSystem> bulletShell;    // the ejected shell, played on every shot; may be empty
     Handle<GameObject> healthPointCanvas;  // holder of the pips, shown from the first hit
     Handle<GameObject> healthPointParent;  // pips are created under it (the canvas when empty)
     AssetRef healthPointTemplate;          // one pip

@@ -18,6 +18,8 @@ VANTORA_COMPONENT(Enemy) {
     f.Field("statusDisplay", &Enemy::statusDisplay);
     f.Field("keyDisplay", &Enemy::keyDisplay);
     f.Field("weaponMuzzle", &Enemy::weaponMuzzle);
+    f.Field("muzzleFlash", &Enemy::muzzleFlash);
+    f.Field("bulletShell", &Enemy::bulletShell);
     f.Field("healthPointCanvas", &Enemy::healthPointCanvas);
     f.Field("healthPointParent", &Enemy::healthPointParent);
     f.Field("healthPointTemplate", &Enemy::healthPointTemplate, AssetKind::Template);

@@ -1,5 +1,7 @@
 #include "game/opponents/MovementAI.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +103,8 @@ void MovementAI::StopActionRoutines() {
 
 void MovementAI::FollowTransform(Transform& target) {
     StopBehaviourRoutine();
+    // A station still being taken up (its first turn) would turn the body away from the target.
+    StopRoutine(stationRoutine);
     StopRoutine(rotationRoutine);
     StopRoutine(followRoutine);
     StopActionRoutines();
@@ -157,8 +161,18 @@ void MovementAI::SetFromMultiBehaviourData(const BehaviourData& data) {
     targetDir = 1;
     patrolNodes = data.patrolNodes;
     rotationNodes = data.rotationNodes;
+    // The station's behaviour is known now, so a follow that cuts its set-up short resumes it.
+    if (!data.patrolNodes.empty()) {
+        behaviour = Behaviour::patrol;
+        useStartPositionAsNode = false;
+    } else if (!data.rotationNodes.empty()) {
+        behaviour = Behaviour::rotate;
+        useStartRotationAsNode = false;
+    } else {
+        behaviour = Behaviour::standStill;
+    }
     if (!Agent() || !IsActiveAndEnabled()) return;
-    StartRoutine(StartBehaviourFromData(data));
+    stationRoutine = StartRoutine(StartBehaviourFromData(data));
 }
 
 void MovementAI::StartBehaviourRoutine() {
@@ -280,28 +294,45 @@ Routine MovementAI::EvaluateInvestigation() {
     INavAgent* a = Agent();
     if (!a) co_return;
     RaiseStarted();
-    float sd = ArrivalRadius(*a);
-    float d = SqrMagnitude(GetTransform().Position() - a->Destination());
-    while (d > sd * sd) {
-        d = SqrMagnitude(GetTransform().Position() - a->Destination());
-        co_await Wait::Seconds(0.1f);
-        sd = ArrivalRadius(*a);
-    }
+    co_await WalkToDestination();
     RaiseStopped();
-    co_await RotateTowardsDegrees(investigationAngle, 1, true);
-    co_await RotateTowardsDegrees(-2.0f * investigationAngle, 1, true);
-    co_await RotateTowardsDegrees(investigationAngle, 1, true);
-    co_await Wait::Seconds(1.0f);
+    // A point it cannot reach (behind a closed door, off the mesh) is not looked around at.
+    if (walkArrived) {
+        co_await RotateTowardsDegrees(investigationAngle, 1, true);
+        co_await RotateTowardsDegrees(-2.0f * investigationAngle, 1, true);
+        co_await RotateTowardsDegrees(investigationAngle, 1, true);
+        co_await Wait::Seconds(1.0f);
+    }
     a->SetDestination(beforeInvestigationPosition);
     RaiseStarted();
-    d = SqrMagnitude(GetTransform().Position() - a->Destination());
-    while (d > sd * sd) {
-        d = SqrMagnitude(GetTransform().Position() - a->Destination());
-        co_await Wait::Seconds(0.1f);
-        sd = ArrivalRadius(*a);
-    }
+    co_await WalkToDestination();
     RaiseStopped();
     OnInvestigationFinished.Invoke();
+}
+
+Routine MovementAI::WalkToDestination() {
+    walkArrived = false;
+    float walked = 0, sinceCloser = 0;
+    float closest = std::numeric_limits<float>::infinity();
+    for (;;) {
+        INavAgent* a = Agent();
+        if (!a) co_return;
+        const float sd = ArrivalRadius(*a);
+        const float d = SqrMagnitude(GetTransform().Position() - a->Destination());
+        if (d <= sd * sd) {
+            walkArrived = true;
+            co_return;
+        }
+        // Coming no closer for a while, or walking too long, means the point cannot be reached.
+        if (d < closest - kStuckProgress * kStuckProgress) {
+            closest = d;
+            sinceCloser = 0;
+        }
+        if (walked >= walkTimeout || sinceCloser >= kStuckSeconds) co_return;
+        co_await Wait::Seconds(0.1f);
+        walked += 0.1f;
+        sinceCloser += 0.1f;
+    }
 }
 
 Routine MovementAI::MoveRandomlyAroundRoutine(float radius) {
@@ -376,22 +407,17 @@ Routine MovementAI::StartBehaviourFromData(BehaviourData data) {
     a->SetSpeed(startSpeed);
     startPosition = GetTransform().Position();
     if (!data.patrolNodes.empty()) {
-        behaviour = Behaviour::patrol;
-        useStartPositionAsNode = false;
         a->SetAngularSpeed(data.rotationSpeed > 0 ? data.rotationSpeed : startRotationSpeed);
         RoutineHandle walk = StartRoutine(MoveToPoint(startPosition + data.patrolNodes[0].position));
         if (walk.IsRunning()) co_await Wait::For(walk);
         StartBehaviourRoutine();
     } else if (!data.rotationNodes.empty()) {
-        behaviour = Behaviour::rotate;
-        useStartRotationAsNode = false;
         co_await RotateTowardsDegrees(data.rotationNodes[0].rotation, 1, false);
         a->SetAngularSpeed(data.rotationSpeed > 0 ? data.rotationSpeed : startRotationSpeed);
         StartBehaviourRoutine();
-    } else {
-        // A station with no lists stands still; the previous behaviour must not run on empty lists.
-        behaviour = Behaviour::standStill;
     }
+    // A station with no lists stands still (set above): the previous behaviour must not run on
+    // empty lists.
 }
 
 }  // namespace vantora::game

@@ -50,6 +50,7 @@ class MovementAI : public Component {
 
     // --- configuration ---
     float investigationAngle = 90;  // degrees turned to each side when looking around
+    float walkTimeout = 20;         // seconds an investigation walk may take before it is given up
     Behaviour behaviour = Behaviour::standStill;
     float rotationMultiplier = 1;  // speed factor of the turns between headings
     bool useStartRotationAsNode = true;
@@ -99,6 +100,9 @@ class MovementAI : public Component {
     Routine RotateTowards(Vector3 target, float multiplier);
     Routine RotationFollow(Handle<GameObject> target);
     Routine EvaluateInvestigation();
+    // Waits until the agent reaches its destination, or gives up (walkArrived then stays false)
+    // after walkTimeout seconds or kStuckSeconds without coming kStuckProgress metres closer.
+    Routine WalkToDestination();
     Routine MoveRandomlyAroundRoutine(float radius);
     Routine TryResetToNormal();
     Routine MoveToPoint(Vector3 position);
@@ -130,6 +134,10 @@ class MovementAI : public Component {
     RoutineHandle rotationRoutine;
     RoutineHandle followRoutine;
     RoutineHandle investigateRoutine;
+    RoutineHandle stationRoutine;  // taking up a behaviour set's station
+    bool walkArrived = false;      // the last WalkToDestination reached its point
+    static constexpr float kStuckSeconds = 3.0f;
+    static constexpr float kStuckProgress = 0.1f;
     RoutineHandle behaviourRoutine;
     RoutineHandle randomMovingRoutine;
     RoutineHandle randomWalkRoutine_;  // the walk a wander started

@@ -73,6 +73,7 @@ VANTORA_COMPONENT(CircleFOV) {
 
 VANTORA_COMPONENT(MovementAI) {
     f.Field("investigationAngle", &MovementAI::investigationAngle);
+    f.Field("walkTimeout", &MovementAI::walkTimeout);
     f.Field("behaviour", &MovementAI::behaviour);
     f.Field("rotationMultiplier", &MovementAI::rotationMultiplier);
     f.Field("useStartRotationAsNode", &MovementAI::useStartRotationAsNode);

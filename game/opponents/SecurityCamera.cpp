@@ -24,8 +24,20 @@ void SecurityCamera::OnDestroy() {
 }
 
 void SecurityCamera::Start() {
-    if (FieldOfView* fov = fieldOfView.Get())
+    // The vision sits on the floor fovDistance along the base's x axis and looks further along it,
+    // so the head, aimed down that line, points into the middle of what the camera watches.
+    if (FieldOfView* fov = fieldOfView.Get()) {
         fov->GetTransform().SetLocalPosition(Vector3(fovDistance, -3.61f, 0.0f));
+        fov->GetTransform().SetLocalRotation(QuaternionFromYaw(90.0f));
+    }
+    // The body's renderer carries the blinking light as its third material; the head's model has it.
+    if (!cameraRenderer)
+        if (GameObject* head = cameraAnchor.Get())
+            for (MeshRenderer* r : head->GetComponentsInChildren<MeshRenderer>(true))
+                if (r->MaterialCount() >= 3) {
+                    cameraRenderer.Reset(r);
+                    break;
+                }
     if (GameObject* base = rotationAnchor.Get()) {
         Transform& t = base->GetTransform();
         const float a = t.Yaw();
@@ -44,6 +56,16 @@ void SecurityCamera::Start() {
     }
 }
 
+Vector3 SecurityCamera::WatchedPoint(const FieldOfView& fov) {
+    const Transform& t = fov.GetTransform();
+    return t.Position() + t.Forward() * (fov.viewDistance * 0.5f);
+}
+
+void SecurityCamera::AimHead(GameObject& head, const FieldOfView& fov) {
+    const Vector3 at = WatchedPoint(fov);
+    if (at != head.GetTransform().Position()) head.GetTransform().LookAt(at);
+}
+
 void SecurityCamera::JamTest() {
     IVisionTarget* player = IVisionTarget::Current();
     if (!player || !player->IsJammer()) return;
@@ -58,8 +80,7 @@ void SecurityCamera::Update() {
     FieldOfView* fov = fieldOfView.Get();
     switch (currentState) {
         case State::patrolling:
-            if (GameObject* head = cameraAnchor.Get(); head && fov)
-                head->GetTransform().LookAt(fov->GetTransform().Position());
+            if (GameObject* head = cameraAnchor.Get(); head && fov) AimHead(*head, *fov);
             if (fov && fov->seesPlayer) SetState(State::alarmed);
             JamTest();
             break;

@@ -28,10 +28,10 @@ class SecurityCamera : public Component, public IDeactivatable {
         SetStateOfAllCameras.Invoke(jammed ? State::jammed : State::patrolling);
     }
 
-    Handle<GameObject> cameraAnchor;      // the head, aimed at the vision volume
+    Handle<GameObject> cameraAnchor;      // the head, aimed into the middle of the vision volume
     Handle<GameObject> rotationAnchor;    // the turning base that carries the vision volume
     Handle<ParticleSystem> jamEffect;     // the first one on the object or below when not set
-    Handle<MeshRenderer> cameraRenderer;  // the body; its third material blinks
+    Handle<MeshRenderer> cameraRenderer;  // the body, found under the head when empty; material 3 blinks
     Handle<FieldOfView> fieldOfView;
     State currentState = State::patrolling;
     float fovDistance = 5.4f;    // along the vision parent's local x axis
@@ -53,8 +53,13 @@ class SecurityCamera : public Component, public IDeactivatable {
     void OnDestroy() override;
     std::string TypeName() const override { return "SecurityCamera"; }
 
+    // The middle of the watched floor: the vision's apex plus half its range along its heading.
+    static Vector3 WatchedPoint(const FieldOfView& fov);
+
   private:
     void JamTest();
+    // Points the head (its +z, the lens) at WatchedPoint.
+    static void AimHead(GameObject& head, const FieldOfView& fov);
     EventSubscription allCameras_;
     Tween headTurn_;
 };

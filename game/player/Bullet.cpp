@@ -167,7 +167,14 @@ void Bullet::TriggerContact(GameObject& other) {
     } else if (other.Layer() == Layer("Player")) {
         return;  // the ninja's own shots leave it from inside its body
     } else if (other.Layer() == Layer("Enemy")) {
-        if (ricochetFromWalls) ricochetAmount = 0;
+        // A wall-bouncing bullet bounces no more once it has hit a guard; one that also jumps
+        // between guards keeps its jumps (the shuriken's wall upgrade must not take them away).
+        if (ricochetFromWalls) {
+            if (ricochetFromEnemies)
+                ricochetFromWalls = false;
+            else
+                ricochetAmount = 0;
+        }
         if (disintegrate)
             if (IDissolvable* d = other.GetComponentInParent<IDissolvable>())
                 d->StartDisintegrate(disintegrateVFX, disintegrateDelay);

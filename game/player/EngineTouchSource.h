@@ -18,6 +18,7 @@ class EngineTouchSource : public ITouchSource {
     Vector2 ScreenSize() const override;
     bool HasEventSystem() const override { return static_cast<bool>(overGui); }
     bool IsOverGui(int fingerId) const override;
+    bool IsOverGuiAt(Vector2 position) const override { return overGui && overGui(position); }
     Vector2 MousePosition() const override;
     bool MouseButton(int button) const override;
     bool MouseButtonDown(int button) const override;

@@ -5,6 +5,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "game/player/ILevelHost.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
@@ -25,6 +26,7 @@ std::shared_ptr<AudioClip> LoadFightSound(const AssetRef& ref, std::string_view 
 
 void PlayFightSound(const std::shared_ptr<AudioClip>& clip, float volume) {
     if (!clip) return;
+    if (ILevelHost* level = ILevelHost::Current(); level && level->PlayLevelSound(clip, volume)) return;
     PlayerController* ninja = PlayerController::Instance();
     if (!ninja) return;
     if (AudioSource* source = ninja->audioSource.Get(); source && source->IsActiveAndEnabled())

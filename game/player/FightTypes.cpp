@@ -1,5 +1,6 @@
 // Names and fields of the bullets', pick-ups' and breakables' components, for templates and levels.
 #include "engine/assets/Registry.h"
+#include "engine/ui/UiRegistration.h"
 #include "game/player/Attachable.h"
 #include "game/player/Bullet.h"
 #include "game/player/Coin.h"
@@ -10,6 +11,12 @@
 #include "game/player/RagdollReceiver.h"
 
 namespace vantora::game {
+
+namespace {
+// The ninja's template carries a floating health bar made of interface widgets: their types must be
+// known wherever the ninja is loaded, with or without an interface system running.
+[[maybe_unused]] const bool uiTypesRegistered = (RegisterUiComponents(), true);
+}  // namespace
 
 VANTORA_COMPONENT(Bullet) {
     f.Field("rigidbody", &Bullet::rigidbody);

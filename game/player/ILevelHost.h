@@ -2,6 +2,12 @@
 // What the ninja needs from the level's director: whether play runs, and where to report the end.
 // The level controller implements it and registers itself while it lives; without one (a level
 // opened on its own) the ninja waits.
+#include <memory>
+
+namespace vantora {
+class AudioClip;
+}
+
 namespace vantora::game {
 
 class ILevelHost {
@@ -15,6 +21,9 @@ class ILevelHost {
     virtual void LevelLost() = 0;
     // The ninja moved for the first time; the tutorial's control hint goes away.
     virtual void TurnOffControlHint() = 0;
+    // Plays a pick-up, unlock or breakage sound through the level's own source, which goes on
+    // after the ninja dies; false when the level has none (the caller then uses the ninja's).
+    virtual bool PlayLevelSound(const std::shared_ptr<AudioClip>&, float) { return false; }
 
     // The registered host, or null.
     static ILevelHost* Current() { return current; }

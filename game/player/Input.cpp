@@ -216,6 +216,11 @@ void Input::SteerFromKeys() {
     }
 }
 
+bool Input::IsOverGUICast(int id) {
+    ITouchSource& src = TouchSource();
+    return src.HasEventSystem() && src.IsOverGuiAt(GetSpecificTouchPosition(id));
+}
+
 void Input::VirtualPadUpdate() {
     if (!isActive || isBlocked || virtualPads.empty()) return;
     ITouchSource& src = TouchSource();
@@ -228,7 +233,8 @@ void Input::VirtualPadUpdate() {
         const int f = touch->fingerId;
         if (GetTouchDown(i)) {
             // Position and over-interface checks look the finger up, not the list position.
-            if (src.HasEventSystem() && src.IsOverGui(f)) continue;
+            // A finger that lands on a widget (a button, a screen) never starts the pad.
+            if (src.HasEventSystem() && (src.IsOverGui(f) || src.IsOverGuiAt(touch->position))) continue;
             bool owned = false;
             for (const VirtualPad& pad : virtualPads) owned = owned || pad.touchID == f;
             if (owned) continue;

@@ -81,6 +81,9 @@ class Input {
     virtual bool GetTouchUp(int id) = 0;
     virtual bool IsOverGUI(int id) = 0;
     virtual Vector2 GetSpecificTouchPosition(int id) = 0;
+    // Casts at touch `id`'s position (GetSpecificTouchPosition) against the interface: true when a
+    // widget is there. False without an event system.
+    bool IsOverGUICast(int id);
     // Runs the pads for this frame.
     void VirtualPadUpdate();
 

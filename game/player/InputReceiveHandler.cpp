@@ -70,7 +70,7 @@ void InputReceiveHandler::OnTouch(int id) {
 
 void InputReceiveHandler::OnTouchUp(int id) {
     if (!isActive || !myCamera) return;
-    if (!In().IsOverGUI(id) && !isDragging) {
+    if (!In().IsOverGUICast(id) && !isDragging) {
         CastReceivers(In().TouchPosition(), scratch);
         for (IInputReceiver* r : scratch) r->OnTouchUp();
     }

@@ -1,5 +1,6 @@
 #include "game/player/KeyDisplay.h"
 
+#include "engine/scene/Time.h"
 #include "game/player/FightSound.h"
 
 namespace vantora::game {
@@ -28,7 +29,16 @@ void KeyDisplay::TurnOff() {
 }
 
 Routine KeyDisplay::TurnOffLater(float seconds) {
-    co_await Wait::Seconds(seconds);
+    if (myAnimation.Get() || seconds <= 0) {
+        co_await Wait::Seconds(seconds);
+    } else {
+        // Without an authored animation the icon swells as it unlocks, then goes.
+        for (float t = 0; t < seconds; t += Time::DeltaTime()) {
+            GetTransform().SetLocalScale(Vector3{1.0f + 0.6f * (t / seconds)});
+            co_await Wait::NextFrame();
+        }
+    }
+    GetTransform().SetLocalScale(Vector3{1.0f});
     TurnOff();
 }
 

@@ -17,7 +17,7 @@ class KeyDisplay : public Component {
 
     // Stops the unlock animation, resets the icon to unit scale and shows it.
     void Activate();
-    // Plays the unlock sound and animation; the icon hides once it ends.
+    // Plays the unlock sound and animation (without one, the icon swells); it hides once it ends.
     void Deactivate();
     // Hides the icon.
     void TurnOff();

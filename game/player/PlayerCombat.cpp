@@ -18,6 +18,7 @@
 #include "game/player/FightHooks.h"
 #include "game/player/IKController.h"
 #include "game/player/ILevelHost.h"
+#include "game/player/IWeaponMount.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 
@@ -26,18 +27,18 @@ namespace vantora::game {
 namespace combat {
 
 int SpreadMiddleIndex(int bulletBurst) {
-    return static_cast<int>(std::nearbyint(bulletBurst * 0.5));
+    return bulletBurst / 2;
 }
 
-void SpreadDirections(Vector3 base, float yaw, int bulletSpread, int bulletBurst, std::span<Vector3> out) {
+void SpreadDirections(Vector3 base, int bulletSpread, int bulletBurst, std::span<Vector3> out) {
     if (bulletBurst <= 0) return;
-    const Vector3 c = DirectionFromYaw(yaw + bulletSpread * 0.5f);
-    const int step = bulletSpread / bulletBurst;
-    for (int i = 0; i < bulletBurst && i < static_cast<int>(out.size()); ++i) {
-        const Vector3 d = base - c + DirectionFromYaw(yaw + static_cast<float>(i * step));
-        const float len = glm::length(d);
-        out[static_cast<std::size_t>(i)] = len > 1e-6f ? d / len : base;
-    }
+    // The fan spans the whole spread, evenly, centred on the aim: -spread/2 ... +spread/2.
+    const float centre = YawFromDirection(base);
+    const float step =
+        bulletBurst > 1 ? static_cast<float>(bulletSpread) / static_cast<float>(bulletBurst - 1) : 0;
+    const float first = bulletBurst > 1 ? -0.5f * static_cast<float>(bulletSpread) : 0;
+    for (int i = 0; i < bulletBurst && i < static_cast<int>(out.size()); ++i)
+        out[static_cast<std::size_t>(i)] = DirectionFromYaw(centre + first + static_cast<float>(i) * step);
 }
 
 int ChooseTarget(Vector3 ninja, std::span<const Candidate> candidates) {
@@ -276,8 +277,8 @@ Routine PlayerCombat::ProjectileAttack(Handle<GameObject> enemy) {
             if (!weapon.throwingWeapon && !shellClips.empty()) StartRoutine(ShellSoundLater());
             if (volley.size() < static_cast<std::size_t>(weapon.bulletBurst))
                 volley.resize(static_cast<std::size_t>(weapon.bulletBurst));
-            const float yaw = YawFromDirection(GetTransform().Forward());
-            combat::SpreadDirections(MuzzleDirection(), yaw, weapon.bulletSpread, weapon.bulletBurst, volley);
+            combat::SpreadDirections(AimDirection(enemy.Get()), weapon.bulletSpread, weapon.bulletBurst,
+                                     volley);
             const int middle = combat::SpreadMiddleIndex(weapon.bulletBurst);
             const bool struck = CloseHit(enemy.Get());
             for (int i = 0; i < weapon.bulletBurst; ++i) {
@@ -305,7 +306,7 @@ void PlayerCombat::ShootSingleBullet(GameObject* target) {
     PlayAttackSound();
     if (!weapon.usesCustomBullet && !shellClips.empty()) StartRoutine(ShellSoundLater());
     if (CloseHit(target) && !weapon.ricochetFromEnemies) return;
-    FireBullet(MuzzleDirection());
+    FireBullet(AimDirection(target));
 }
 
 Vector3 PlayerCombat::MuzzlePosition() const {
@@ -314,15 +315,21 @@ Vector3 PlayerCombat::MuzzlePosition() const {
 }
 
 Vector3 PlayerCombat::MuzzleDirection() const {
-    if (weapon.throwingWeapon)
-        if (GameObject* f = focusingEnemy.Get()) {
-            const Vector3 d = Flat(f->GetTransform().Position() - NinjaPosition());
-            if (glm::dot(d, d) > 1e-8f) return glm::normalize(d);
-        }
     Vector3 d = muzzleObject.Get() ? muzzleObject->GetTransform().Forward() : GetTransform().Forward();
     if (weapon.invertMuzzle) d = -d;
     d = Flat(d);
     return glm::dot(d, d) > 1e-8f ? glm::normalize(d) : Vector3{0, 0, 1};
+}
+
+Vector3 PlayerCombat::AimDirection(GameObject* target) const {
+    // The attack's own target, kept for the whole attack: hiding mid wind-up clears focusingEnemy,
+    // and a throw that has begun still flies at the guard it was aimed at.
+    if (!target) target = focusingEnemy.Get();
+    if (target) {
+        const Vector3 d = Flat(target->GetTransform().Position() - MuzzlePosition());
+        if (glm::dot(d, d) > 1e-8f) return glm::normalize(d);
+    }
+    return MuzzleDirection();
 }
 
 void PlayerCombat::FireBullet(Vector3 direction) {
@@ -419,11 +426,19 @@ Routine PlayerCombat::LoadLoop() {
     }
 }
 
-void PlayerCombat::EquipWeapon(const Weapon& definition) {
+void PlayerCombat::ClearUpgradeFlags() {
+    weapon.bulletsExplode = definition.bulletsExplode;
+    weapon.ricochetFromEnemies = definition.ricochetFromEnemies;
+    weapon.ricochetFromWalls = definition.ricochetFromWalls;
+    weapon.piercingBullet = definition.piercingBullet;
+}
+
+void PlayerCombat::EquipWeapon(const Weapon& loaded) {
     if (GameObject* old = weaponObject.Get()) GetGameObject().GetWorld().Destroy(*old);
     weaponObject.Reset();
     muzzleObject.Reset();
-    weapon = definition;
+    definition = loaded;
+    weapon = loaded;
     attackClips.clear();
     for (const AssetRef& r : weapon.attackSound)
         if (auto c = LoadSound(r, "attackSound")) attackClips.push_back(std::move(c));
@@ -431,10 +446,16 @@ void PlayerCombat::EquipWeapon(const Weapon& definition) {
     customBulletTemplate =
         weapon.usesCustomBullet ? TemplateOf(weapon.bulletTemplate, "weapon bulletTemplate") : nullptr;
 
+    const bool ranged = weapon.type == Weapon::Type::ranged;
     Transform* parent = weaponParent.Get() ? &weaponParent->GetTransform() : nullptr;
     if (!parent)
-        if (PlayerController* pc = GetGameObject().GetComponent<PlayerController>(); pc && pc->Visuals())
-            parent = &pc->Visuals()->GetTransform();
+        if (PlayerController* pc = GetGameObject().GetComponent<PlayerController>(); pc && pc->Visuals()) {
+            // The skin's hand holds the weapon, so the aimed hand turns the muzzle toward the target.
+            if (IWeaponMount* mount = pc->Visuals()->GetComponentInChildren<IWeaponMount>(true))
+                parent = &mount->WeaponParent(ranged, weapon.oneHand).GetTransform();
+            else
+                parent = &pc->Visuals()->GetTransform();
+        }
     if (!parent) parent = &GetTransform();
     if (auto model = TemplateOf(weapon.model, "weapon " + weapon.Address() + " model")) {
         if (GameObject* m = model->Instantiate(GetGameObject().GetWorld(), parent)) {

@@ -27,12 +27,11 @@ class ObjectTemplate;
 class IKController;
 
 namespace combat {
-// Index of the volley bullet a close hit replaces: burst / 2 rounded, halves to even.
+// Index of the volley bullet a close hit replaces: the middle one (of two middles, the later).
 int SpreadMiddleIndex(int bulletBurst);
-// Directions of a spread volley of `bulletBurst` bullets around `base` for a ninja facing `yaw`
-// degrees: normalise(base - D(spread / 2) + D(i * (spread / burst))), integer step. `out` must
-// hold bulletBurst entries.
-void SpreadDirections(Vector3 base, float yaw, int bulletSpread, int bulletBurst, std::span<Vector3> out);
+// Directions of a spread volley of `bulletBurst` bullets fanned evenly over `bulletSpread` degrees,
+// centred on `base`. `out` must hold bulletBurst entries.
+void SpreadDirections(Vector3 base, int bulletSpread, int bulletBurst, std::span<Vector3> out);
 // One candidate of the target search.
 struct Candidate {
     Vector3 position{0.0f};
@@ -66,6 +65,9 @@ class PlayerCombat : public Component {
 
     // The loaded copy; upgrades change it until the next load.
     Weapon& CurrentWeapon() { return weapon; }
+    // Undoes what upgrades set on the copy's flags (bulletsExplode, ricochetFromEnemies,
+    // ricochetFromWalls, piercingBullet): each goes back to the loaded definition's own value.
+    void ClearUpgradeFlags();
     const std::shared_ptr<const ItemObject>& WeaponItem() const { return weaponItem; }
     bool WeaponLoaded() const { return weaponLoaded; }
     bool WeaponLoading() const { return loadRoutine.IsRunning(); }
@@ -94,7 +96,11 @@ class PlayerCombat : public Component {
     void ShootSingleBullet(GameObject* target);
     void FireBullet(Vector3 direction);
     bool CloseHit(GameObject* target);
+    // The muzzle's axis (backward with invertMuzzle), flat.
     Vector3 MuzzleDirection() const;
+    // Where a shot of an attack on `target` goes: flat from the muzzle to the target (to the focused
+    // guard when `target` is gone), else along the muzzle.
+    Vector3 AimDirection(GameObject* target) const;
     Vector3 MuzzlePosition() const;
     Vector3 NinjaPosition() const;
     void ToggleIK(bool on);
@@ -104,6 +110,7 @@ class PlayerCombat : public Component {
     IKController* ModelIK();
 
     Weapon weapon;
+    Weapon definition;  // the weapon as loaded, before any upgrade
     std::shared_ptr<const ItemObject> weaponItem;
     std::shared_ptr<const ItemObject> pendingItem;  // newest load request not yet started
     std::shared_ptr<const ObjectTemplate> customBulletTemplate;

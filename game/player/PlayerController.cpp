@@ -15,6 +15,7 @@
 #include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
+#include "game/player/KeyDisplay.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/RigidbodyBody.h"
 #include "game/player/SkinCatalog.h"
@@ -191,7 +192,11 @@ void PlayerController::ModelArrived(GameObject& model) {
     // Models arrive in request order; a newer one replaces one that came before it.
     if (GameObject* old = playerSkinHandle.Get(); old && old != &model) GetWorld().Destroy(*old);
     playerSkinHandle.Reset(&model);
-    model.GetTransform().SetLocalPosition(Vector3{0.0f});
+    // The ninja's origin is its body's centre; the model stands with its feet at the body's bottom.
+    float feet = 0.0f;
+    if (const CapsuleCollider* body = GetComponent<CapsuleCollider>())
+        feet = body->center.y - body->height * 0.5f;
+    model.GetTransform().SetLocalPosition(Vector3{0.0f, feet, 0.0f});
     model.GetTransform().SetLocalRotation(Quaternion{1, 0, 0, 0});
     animator.Reset(model.GetComponentInChildren<Animator>());
     loadedVisuals = true;
@@ -330,8 +335,21 @@ void PlayerController::EnterTrigger(GameObject& other) {
 }
 
 void PlayerController::SetHasKey(bool value) {
+    const bool had = hasKey;
     hasKey = value;
-    if (GameObject* k = keyDisplay.Get()) k->SetActive(value);
+    GameObject* k = keyDisplay.Get();
+    if (!k) return;
+    // The icon pops up with the key and plays its unlock (sound and animation) when a door takes it.
+    if (KeyDisplay* icon = k->GetComponent<KeyDisplay>()) {
+        if (value)
+            icon->Activate();
+        else if (had)
+            icon->Deactivate();
+        else
+            icon->TurnOff();
+        return;
+    }
+    k->SetActive(value);
 }
 
 void PlayerController::RefreshHealthbar() {

@@ -29,6 +29,11 @@ class ITouchSource {
         (void)fingerId;
         return false;
     }
+    // Whether a screen point is over a widget: the interface's ray casters tried at that point.
+    virtual bool IsOverGuiAt(Vector2 position) const {
+        (void)position;
+        return false;
+    }
     virtual Vector2 MousePosition() const { return Vector2{0.0f}; }
     virtual bool MouseButton(int button) const {
         (void)button;

@@ -5,10 +5,11 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/player/IWeaponMount.h"
 
 namespace vantora::game {
 
-class PlayerVisualsReferencer : public Component {
+class PlayerVisualsReferencer : public Component, public IWeaponMount {
   public:
     std::string TypeName() const override { return "PlayerVisualsReferencer"; }
     void Awake() override;
@@ -25,7 +26,7 @@ class PlayerVisualsReferencer : public Component {
     // Fills the references still empty; safe to call again (the booth does before arming).
     void Resolve();
     // The attach point for a weapon of the given kind, falling back to the model itself.
-    GameObject& WeaponParent(bool ranged, bool oneHand);
+    GameObject& WeaponParent(bool ranged, bool oneHand) override;
 };
 
 }  // namespace vantora::game

@@ -226,3 +226,49 @@ TEST(NavMeshSurfaceTest, BuildsFromTheLevelWallsWhenItLoadsAndReportsWhenThereAr
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("NavMeshSurface on 'bare level'"), std::string::npos);
 }
+
+namespace {
+// Length of a path's corner polyline.
+float PathLength(const std::vector<Vector3>& corners) {
+    float l = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) l += glm::length(corners[i] - corners[i - 1]);
+    return l;
+}
+}  // namespace
+
+TEST_F(Navigation, AGateClosesItsGapUntilOpenedAndACarvedPropIsWalkedRound) {
+    // A door across the gap at the wall's +z end: the far side is reachable only through it.
+    const Vector3 west{-5, 0, 8}, east{5, 0, 8};
+    std::vector<Vector3> corners;
+    ASSERT_EQ(nav->GetNavMesh()->FindPath(west, east, corners), NavMeshPathStatus::PathComplete);
+    const int door = nav->AddVolume({{0, 1, 8}, {0.6f, 1, 2.2f}, 0}, true);
+    EXPECT_EQ(nav->GetNavMesh()->FindPath(west, east, corners), NavMeshPathStatus::PathComplete)
+        << "a new volume takes effect at the next frame's rebuild";
+    nav->RebuildIfChanged();
+    EXPECT_GT(nav->GetNavMesh()->GatePolygonCount(0), 0);
+    EXPECT_EQ(nav->GetNavMesh()->FindPath(west, east, corners), NavMeshPathStatus::PathPartial);
+    EXPECT_LT(corners.back().x, 0.0f) << "the partial path ends on the near side";
+    nav->SetGateClosed(door, false);
+    EXPECT_EQ(nav->GetNavMesh()->FindPath(west, east, corners), NavMeshPathStatus::PathComplete);
+    nav->SetGateClosed(door, true);
+    EXPECT_TRUE(nav->GateClosed(door));
+    EXPECT_EQ(nav->GetNavMesh()->FindPath(west, east, corners), NavMeshPathStatus::PathPartial);
+
+    // A crate in open floor: the straight line across it bends round it, clear of it by the radius.
+    const Vector3 a{4, 0, -6}, b{8, 0, -6};
+    ASSERT_EQ(nav->GetNavMesh()->FindPath(a, b, corners), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(PathLength(corners), 4.0f, 0.05f);
+    const int crate = nav->AddVolume({{6, 0.5f, -6}, {0.5f, 0.5f, 0.5f}, 0}, false);
+    nav->RebuildIfChanged();
+    ASSERT_EQ(nav->GetNavMesh()->FindPath(a, b, corners), NavMeshPathStatus::PathComplete);
+    EXPECT_GT(PathLength(corners), 4.2f);
+    for (const Vector3& c : corners)
+        EXPECT_FALSE(std::abs(c.x - 6) < 0.75f && std::abs(c.z + 6) < 0.75f)
+            << "a corner inside the crate's clearance";
+    // The gate stays shut across the rebuild; removing the crate frees the line again.
+    EXPECT_EQ(nav->GetNavMesh()->FindPath(west, east, corners), NavMeshPathStatus::PathPartial);
+    nav->RemoveVolume(crate);
+    nav->RebuildIfChanged();
+    ASSERT_EQ(nav->GetNavMesh()->FindPath(a, b, corners), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(PathLength(corners), 4.0f, 0.05f);
+}

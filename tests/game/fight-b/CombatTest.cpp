@@ -17,25 +17,27 @@ using ::testing::FloatNear;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-TEST(CombatRules, VolleyMiddleBulletRoundsHalvesToEven) {
+TEST(CombatRules, VolleyMiddleBulletIsTheCentreOne) {
     struct Case {
         int burst, middle;
     };
-    for (Case c : {Case{5, 2}, Case{4, 2}, Case{3, 2}, Case{2, 1}, Case{7, 4}})
+    for (Case c : {Case{5, 2}, Case{4, 2}, Case{3, 1}, Case{2, 1}, Case{7, 3}})
         EXPECT_EQ(combat::SpreadMiddleIndex(c.burst), c.middle) << "burst " << c.burst;
 }
 
-TEST(CombatRules, SpreadVolleyFansInWholeDegreeSteps) {
-    // Aimed at the fan's centre, bullet i leaves at yaw + i * (spread / burst) with an integer step.
+TEST(CombatRules, SpreadVolleyFansEvenlyAndSymmetricallyAroundTheAim) {
+    // Bullet i leaves at aim - spread / 2 + i * spread / (burst - 1): the fan is centred on the aim
+    // whether the count is odd or even, and does not divide in whole degrees.
     struct Case {
         float yaw;
         int spread, burst;
         std::vector<float> angles;
     };
-    for (const Case& c : {Case{0, 30, 5, {0, 6, 12, 18, 24}}, Case{90, 20, 3, {90, 96, 102}},
-                          Case{-45, 10, 4, {-45, -43, -41, -39}}}) {
+    for (const Case& c : {Case{0, 30, 5, {-15, -7.5f, 0, 7.5f, 15}}, Case{90, 20, 3, {80, 90, 100}},
+                          Case{-45, 10, 4, {-50, -50 + 10 / 3.0f, -40 - 10 / 3.0f, -40}},
+                          Case{0, 30, 7, {-15, -10, -5, 0, 5, 10, 15}}}) {
         std::vector<Vector3> out(static_cast<std::size_t>(c.burst));
-        combat::SpreadDirections(DirectionFromYaw(c.yaw + c.spread * 0.5f), c.yaw, c.spread, c.burst, out);
+        combat::SpreadDirections(DirectionFromYaw(c.yaw), c.spread, c.burst, out);
         for (std::size_t i = 0; i < out.size(); ++i) {
             EXPECT_NEAR(glm::length(out[i]), 1.0f, 1e-5f);
             float yaw = YawFromDirection(out[i]);

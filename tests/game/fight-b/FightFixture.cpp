@@ -90,7 +90,6 @@ Weapon Sword() {
 Weapon Pistol() {
     Weapon w;
     w.type = Weapon::Type::ranged;
-    w.invertMuzzle = false;
     w.attackRadius = 6;
     w.attackDamage = 1;
     w.attackForce = 20;

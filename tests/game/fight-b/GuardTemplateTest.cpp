@@ -11,6 +11,7 @@
 #include "game/opponents/Enemy.h"
 #include "game/player/DedicatedObjectPooler.h"
 #include "game/player/ObjectTemplate.h"
+#include "game/player/RagdollReceiver.h"
 #include "tests/game/fight-b/FightFixture.h"
 
 namespace vantora::game::testing {
@@ -40,8 +41,9 @@ class GuardTemplateTest : public FightTest {
 };
 
 TEST_F(GuardTemplateTest, EveryGuardTemplateIsWiredUp) {
-    for (const char* address : {"templates/guards/pistol-guard", "templates/guards/burst-guard",
-                                "templates/guards/brute", "templates/guards/key-guard"}) {
+    for (const char* address :
+         {"templates/guards/pistol-guard", "templates/guards/burst-guard", "templates/guards/brute",
+          "templates/guards/key-guard", "templates/guards/pistol-guard-turning"}) {
         Enemy* e = Spawn(address, {0, 0, 0});
         ASSERT_NE(e, nullptr) << address;
         Step();
@@ -51,6 +53,12 @@ TEST_F(GuardTemplateTest, EveryGuardTemplateIsWiredUp) {
         ASSERT_EQ(e->ragdollMains.size(), 1u) << address;
         EXPECT_TRUE(e->ragdollMains[0]->IsKinematic()) << address;
         EXPECT_FALSE(e->ragdollCollider[0]->Enabled()) << address;
+        // The fallen body reports striking walls (its impact sound), and shots flash and eject a shell.
+        RagdollReceiver* bones = e->ragdollMains[0]->GetGameObject().GetComponent<RagdollReceiver>();
+        ASSERT_NE(bones, nullptr) << address;
+        EXPECT_EQ(bones->Receiver(), static_cast<IRagdollHitReceiver*>(e)) << address;
+        EXPECT_NE(e->muzzleFlash.Get(), nullptr) << address;
+        EXPECT_NE(e->bulletShell.Get(), nullptr) << address;
         EXPECT_EQ(static_cast<int>(e->HealthPips().size()), e->HealthPoints() > 1 ? e->HealthPoints() : 0)
             << address;
         if (e->hasKey) {
@@ -65,14 +73,35 @@ TEST_F(GuardTemplateTest, AGuardThatSeesTheNinjaShootsOnItsAnimationEvents) {
     Enemy* e = Spawn("templates/guards/pistol-guard", {0, 0, 0});
     ASSERT_NE(e, nullptr);
     ninja.position = {0, 0, 4};  // straight ahead, in the cone
-    StepSeconds(4.0f);
+    bool flashed = false, shell = false;
+    for (int i = 0; i < 200; ++i) {
+        Step();
+        flashed = flashed || e->muzzleFlash->IsAlive();
+        shell = shell || e->bulletShell->IsAlive();
+    }
     EXPECT_EQ(e->CurrentState(), Enemy::State::attacking);
     ASSERT_FALSE(shots.empty());
+    EXPECT_TRUE(flashed) << "no muzzle flash";
+    EXPECT_TRUE(shell) << "no shell";
     for (const ShotSettings& s : shots) {
         EXPECT_TRUE(s.enemyShot);
         EXPECT_EQ(s.damage, 10);
         EXPECT_GT(s.direction.z, 0.7f);  // toward the ninja
     }
+}
+
+TEST_F(GuardTemplateTest, AFightingGuardHitFromTheSideKeepsFacingAndFightingTheNinja) {
+    // The brute survives a hit; it was shooting at the ninja ahead and must not turn to the hit.
+    Enemy* e = Spawn("templates/guards/brute", {0, 0, 0});
+    ASSERT_NE(e, nullptr);
+    ninja.position = {0, 0, 4};
+    StepSeconds(4.0f);  // its cone unfolds and it sees the ninja
+    ASSERT_EQ(e->CurrentState(), Enemy::State::attacking);
+    e->Damage(1, {4, 0, 0}, 10, false);
+    ASSERT_GT(e->healthPoints, 0);
+    StepSeconds(1.5f);
+    EXPECT_EQ(e->CurrentState(), Enemy::State::attacking);
+    EXPECT_GT(e->GetTransform().Forward().z, 0.95f) << "the guard turned away from the ninja";
 }
 
 TEST_F(GuardTemplateTest, TheNinjaStrikesAGuardFromBehindAndItsCoinsDrop) {

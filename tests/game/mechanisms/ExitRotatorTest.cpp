@@ -1,7 +1,9 @@
 // The exit pad lifts a loose body that drops onto it and switches it off a second later, but
 // leaves the ninja, guards and kinematic bodies alone; the ninja reaching it plays its sound.
-// The rotator turns by its speed every frame, whatever the frame's length.
+// The rotator turns by its speed per second, whatever the frame rate.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "game/mechanisms/Exit.h"
@@ -92,8 +94,9 @@ TEST_F(ExitTest, TheNinjaReachingTheExitPlaysItsSound) {
 
 class RotatorTest : public MechanismsTest {};
 
-TEST_F(RotatorTest, TurnsItsSpeedEveryFrameAboutItsOwnUpAxis) {
-    for (float frame : {0.02f, 0.05f}) {
+TEST_F(RotatorTest, TurnsItsSpeedPerSecondAboutItsOwnUpAxisAtAnyFrameRate) {
+    // One second at 60 and at 30 frames a second (battery mode) turns the same 45 degrees.
+    for (float frame : {1.0f / 60.0f, 1.0f / 30.0f}) {
         SetUp();
         GameObject& holder = world->CreateGameObject("Holder");
         holder.GetTransform().SetLocalEulerAngles({0, 0, 90});  // lying on its side
@@ -101,12 +104,13 @@ TEST_F(RotatorTest, TurnsItsSpeedEveryFrameAboutItsOwnUpAxis) {
         g.GetTransform().SetLocalEulerAngles({30, 0, 0});
         const Vector3 up = g.GetTransform().Up();
         const Quaternion start = g.GetTransform().LocalRotation();
-        g.AddComponent<Rotator>().rotationSpeed = 3;
-        for (int i = 0; i < 10; ++i) world->Step(frame);
+        g.AddComponent<Rotator>().rotationSpeed = 45;
+        const int frames = static_cast<int>(std::lround(1.0f / frame));
+        for (int i = 0; i < frames; ++i) world->Step(frame);
         const Vector3 turnedUp = g.GetTransform().Up();
         EXPECT_NEAR(glm::length(turnedUp - up), 0.0f, 1e-4f) << "its up axis stays put";
         const Quaternion turned = glm::inverse(start) * g.GetTransform().LocalRotation();
-        EXPECT_NEAR(YawOf(turned), 30.0f, 1e-3f) << "10 frames of 3 degrees at " << frame << " s a frame";
+        EXPECT_NEAR(YawOf(turned), 45.0f, 0.05f) << "one second at " << frame << " s a frame";
     }
 }
 

@@ -348,5 +348,52 @@ TEST_F(MovementAITest, AnInvestigationOfAPointInsideAWallEnds) {
     EXPECT_LT(glm::length(Pos(ai)), 0.3f);  // and walked back home
 }
 
+TEST_F(MovementAITest, AFollowStartedAsAStationIsTakenUpKeepsFacingTheTarget) {
+    // The boss arrives at a station whose first heading points away from the ninja, and sees it
+    // at once: the station's own first turn must not go on turning it away.
+    MovementAI& ai = Guard(
+        {0, 0, 0}, [](MovementAI& m) { m.behaviour = Behaviour::standStill; }, 10, 60);
+    MovementAI::BehaviourData station;
+    station.position = {0, 0, 2};
+    station.rotationNodes = {{180, 2}};
+    ai.SetFromMultiBehaviourData(station);
+    ASSERT_TRUE(StepUntil([&] { return glm::length(Pos(ai) - Vector3(0, 0, 2)) < 0.3f; }, 3));
+    GameObject& ninja = world->CreateGameObject("ninja");
+    ninja.GetTransform().SetPosition({0, 0, 8});  // straight ahead of the station: yaw 0
+    ai.FollowTransform(ninja.GetTransform());
+    StepSeconds(3);
+    EXPECT_LT(std::abs(Yaw(ai) > 180 ? Yaw(ai) - 360 : Yaw(ai)), 2.0f)
+        << "turned away to the station's heading";
+    EXPECT_FALSE(ai.BehaviourRunning());
+    // Losing the ninja resumes the station's own turning.
+    ai.StopFollowing();
+    EXPECT_EQ(ai.behaviour, Behaviour::rotate);
+    EXPECT_TRUE(ai.BehaviourRunning());
+}
+
+TEST_F(MovementAITest, AnInvestigationItCannotReachIsGivenUpAndTheGuardGoesHome) {
+    // A room closed by walls on every side: the point inside it is off every path from outside.
+    const std::vector<WallBox> level{{{0, -0.5f, 0}, {10, 0.5f, 10}, 0},
+                                     {{5, 1, 2}, {2, 1, 0.25f}, 0},
+                                     {{5, 1, 8}, {2, 1, 0.25f}, 0},
+                                     {{3, 1, 5}, {0.25f, 1, 3}, 0},
+                                     {{7, 1, 5}, {0.25f, 1, 3}, 0}};
+    ASSERT_TRUE(NavigationSystem::Get(*world).BuildNavMesh(level, NavMeshBuildSettings{}));
+    GameObject& g = world->CreateGameObjectDeferred("guard");
+    NavMeshAgentLink& link = g.AddComponent<NavMeshAgentLink>();
+    link.speed = 3;
+    link.angularSpeed = 360;
+    MovementAI& ai = g.AddComponent<MovementAI>();
+    ai.OnInvestigationFinished.Subscribe([this] { events.push_back("finished"); });
+    world->ActivateDeferred(g);
+    Step();
+    ai.InvestigatePoint({5, 0, 5});
+    // It walks as close as it gets, gives up within a few seconds of getting no closer, and
+    // walks home without looking around.
+    ASSERT_TRUE(StepUntil([&] { return !events.empty(); }, 15)) << "still investigating";
+    EXPECT_LT(glm::length(Pos(ai)), 0.3f);
+    EXPECT_FALSE(ai.IsInvestigating());
+}
+
 }  // namespace
 }  // namespace vantora::game::testing

@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
@@ -56,12 +57,21 @@ TEST_F(ShippedTemplatesTest, APatrollingGuardAndASweepingCameraRaiseTheAlarmOnTh
     EXPECT_GT(ai->GetTransform().Position().z, 0.5f);
     EXPECT_FALSE(cone->seesPlayer);
 
-    // The ninja walks into the camera's floor view: one alarm event, the bell lights up.
-    ninja.position = cam->fieldOfView->GetTransform().Position();
+    // The ninja walks into the middle of the camera's floor view: one alarm event, the bell lights up.
+    ninja.position = SecurityCamera::WatchedPoint(*cam->fieldOfView);
     StepSeconds(0.5f);
     EXPECT_EQ(cam->currentState, SecurityCamera::State::alarmed);
     EXPECT_EQ(alarms, std::vector<int>{0});
     EXPECT_TRUE(bell->GetComponent<AlarmBell>()->Ringing());
+    // The ringing bell's light is a drawn bulb; a jammed camera shows its sparks.
+    GameObject* bulb = bell->GetComponent<AlarmBell>()->bulbLight.Get();
+    ASSERT_NE(bulb, nullptr);
+    EXPECT_TRUE(bulb->ActiveInHierarchy());
+    EXPECT_FALSE(bulb->GetComponentsInChildren<MeshRenderer>().empty()) << "the bulb draws nothing";
+    ASSERT_NE(cam->jamEffect.Get(), nullptr);
+    cam->SetState(SecurityCamera::State::jammed);
+    EXPECT_TRUE(cam->jamEffect->IsPlaying());
+    cam->SetState(SecurityCamera::State::patrolling);
 
     // Then into the guard's path: its cone turns red.
     ninja.position = ai->GetTransform().Position() + Vector3(0, 0, 3);

@@ -24,6 +24,12 @@ struct ScriptedTouches : ITouchSource {
             if (g == f) return true;
         return false;
     }
+    // A widget lies under every finger listed in overGui, wherever it is this frame.
+    bool IsOverGuiAt(Vector2 p) const override {
+        for (const TouchPoint& t : touches)
+            if (t.position == p && IsOverGui(t.fingerId)) return true;
+        return false;
+    }
     Vector2 Steering() const override { return steering; }
 
     void Set(std::vector<TouchPoint> t) { touches = std::move(t); }
