@@ -17,10 +17,9 @@ namespace vantora::Models {
 namespace {
 
 constexpr std::array<std::string_view, 46> kAllNames = {
-    "ninja",         "guard_pistol", "guard_burst",     "guard_brute", "boss",       "wall",        "floor",
-    "table",         "crate",        "plant",           "barrel",      "coin",       "key",         "door",
-    "laser_emitter", "laser_beam",   "security_camera", "bell",        "sword",      "heavy_blade", "pistol",
-    "rifle",         "shotgun",      "shuriken",        "button_base", "button_cap", "cable",
+    "ninja", "guard_pistol", "guard_burst", "guard_brute", "boss", "wall", "floor", "table", "crate", "plant",
+    "barrel", "coin", "key", "door", "laser_emitter", "laser_beam", "security_camera", "bell", "sword",
+    "heavy_blade", "pistol", "rifle", "shotgun", "shuriken", "button_base", "button_cap", "cable",
     // The foundry's and the mansion's bosses, props and shots.
     "boss_foreman", "boss_magnate", "oil_drum", "cargo_crate", "vase", "bookshelf", "rivet", "gold_shot",
     // The ranged weapons offered in contracts, and the projectiles some of them fire.
@@ -71,15 +70,15 @@ bool LookFor(std::string_view model, Look& look) {
         look.bulk = 1.3f;
         look.shoulderPads = true;
     } else if (model == "boss_foreman") {
-        look = {{0.9f, 0.45f, 0.1f, 1}, {0.95f, 0.85f, 0.15f, 1}, skin, skin,
+        look = {{0.9f, 0.45f, 0.1f, 1},  {0.95f, 0.85f, 0.15f, 1}, skin, skin,
                 {0.2f, 0.25f, 0.35f, 1}, {0.15f, 0.1f, 0.05f, 1}};
         look.headwear = Look::Headwear::Helmet;
         look.scale = 1.5f;
         look.bulk = 1.45f;
         look.shoulderPads = true;
     } else if (model == "boss_magnate") {
-        look = {{0.92f, 0.9f, 0.86f, 1}, {0.75f, 0.1f, 0.15f, 1}, skin, {0.3f, 0.2f, 0.12f, 1},
-                {0.85f, 0.83f, 0.8f, 1}, {0.1f, 0.08f, 0.08f, 1}};
+        look = {{0.92f, 0.9f, 0.86f, 1}, {0.75f, 0.1f, 0.15f, 1}, skin,
+                {0.3f, 0.2f, 0.12f, 1},  {0.85f, 0.83f, 0.8f, 1}, {0.1f, 0.08f, 0.08f, 1}};
         look.headwear = Look::Headwear::Cap;
         look.scale = 1.5f;
         look.bulk = 1.2f;
@@ -285,8 +284,8 @@ bool PropMesh(std::string_view name, MeshBuilder& b) {
     } else if (name == "bookshelf") {
         const Color w{0.4f, 0.24f, 0.13f, 1};
         b.Box({0, 0.9f, 0}, {1.0f, 1.8f, 0.4f}, w, Shade(w, 1.2f));
-        const Color books[] = {{0.7f, 0.15f, 0.15f, 1}, {0.15f, 0.4f, 0.2f, 1}, {0.2f, 0.25f, 0.6f, 1},
-                               {0.8f, 0.65f, 0.2f, 1}};
+        const Color books[] = {
+            {0.7f, 0.15f, 0.15f, 1}, {0.15f, 0.4f, 0.2f, 1}, {0.2f, 0.25f, 0.6f, 1}, {0.8f, 0.65f, 0.2f, 1}};
         for (int shelf = 0; shelf < 3; ++shelf)
             for (int i = 0; i < 4; ++i)
                 b.Box({-0.33f + 0.22f * float(i), 0.35f + 0.55f * float(shelf), 0.1f}, {0.18f, 0.38f, 0.25f},

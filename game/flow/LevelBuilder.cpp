@@ -124,10 +124,10 @@ Palette LevelPalette(const LevelData& level) {
     const Color darker{p.floorA.r * 0.92f, p.floorA.g * 0.92f, p.floorA.b * 0.92f, p.floorA.a};
     p.floorB = PropertyColor(level, "floorColorB", level.Property("floorColor") ? darker : kFloorB);
     p.wallTop = PropertyColor(level, "wallColor", kWallTop);
-    p.wallSide = PropertyColor(level, "wallSideColor", p.wallTop == kWallTop
-                                                           ? kWallSide
-                                                           : Color{p.wallTop.r * 0.55f, p.wallTop.g * 0.55f,
-                                                                   p.wallTop.b * 0.55f, 1});
+    p.wallSide = PropertyColor(level, "wallSideColor",
+                               p.wallTop == kWallTop
+                                   ? kWallSide
+                                   : Color{p.wallTop.r * 0.55f, p.wallTop.g * 0.55f, p.wallTop.b * 0.55f, 1});
     return p;
 }
 
@@ -185,7 +185,8 @@ void LevelBuilder::Build(LevelData& level) {
                 const Vector3 c = geo.CellCenter(col, row);
                 const float hs = s * 0.5f;
                 floor.Quad({c.x - hs, 0, c.z - hs}, {c.x - hs, 0, c.z + hs}, {c.x + hs, 0, c.z + hs},
-                           {c.x + hs, 0, c.z - hs}, {0, 1, 0}, ((col + row) % 2) ? palette.floorA : palette.floorB);
+                           {c.x + hs, 0, c.z - hs}, {0, 1, 0},
+                           ((col + row) % 2) ? palette.floorA : palette.floorB);
                 if (runStart < 0) runStart = col;
             } else if (runStart >= 0) {
                 // A row's run of floor cells becomes one thin slab under the floor.

@@ -90,8 +90,8 @@ std::string GridProblem(const LevelAsset& level, const std::map<int, Role>& role
     };
     std::optional<Cell> start, goal;
     std::set<Cell> blocked, doors;
-    std::map<Cell, int> lasers;                // cell -> laser object id
-    std::map<Cell, int> buttons;               // cell -> the laser it switches off
+    std::map<Cell, int> lasers;   // cell -> laser object id
+    std::map<Cell, int> buttons;  // cell -> the laser it switches off
     std::set<Cell> keys;
     for (const LevelObject& o : level.objects) {
         const Cell c = cellOf(o.position);
@@ -107,7 +107,8 @@ std::string GridProblem(const LevelAsset& level, const std::map<int, Role>& role
         if (r.obstacle) blocked.insert(c);
         if (r.button) {
             for (const auto& [field, value] : o.overrides)
-                if (field == "PowerButton.target" && value.is_object()) buttons[c] = value.value("$object", 0);
+                if (field == "PowerButton.target" && value.is_object())
+                    buttons[c] = value.value("$object", 0);
         }
     }
     if (!start) return "no PlayerStart";
@@ -140,7 +141,8 @@ std::string GridProblem(const LevelAsset& level, const std::map<int, Role>& role
         bool progress = false;
         for (const Cell& c : seen) {
             if (keys.count(c) && taken.insert(c).second) ++held, progress = true;
-            if (auto b = buttons.find(c); b != buttons.end()) progress |= switchedOff.insert(b->second).second;
+            if (auto b = buttons.find(c); b != buttons.end())
+                progress |= switchedOff.insert(b->second).second;
         }
         if (held > 0 && !lockedDoors.empty()) {
             opened.insert(lockedDoors.front());
@@ -178,11 +180,13 @@ TEST_F(ShippedContentTest, EveryContractEndsWithABossAndMixesItsSubLevels) {
             EXPECT_EQ(last.type, SubType::boss) << last.sceneReference.address;
             auto level = db.LoadLevel(last.sceneReference.address);
             ASSERT_TRUE(level) << level.error;
-            const bool hasBoss = std::any_of(level->objects.begin(), level->objects.end(),
-                                             [&](const LevelObject& o) { return RoleOf(o.templateAddress).boss; });
+            const bool hasBoss =
+                std::any_of(level->objects.begin(), level->objects.end(),
+                            [&](const LevelObject& o) { return RoleOf(o.templateAddress).boss; });
             EXPECT_TRUE(hasBoss) << last.sceneReference.address << " has no boss";
             // Only the boss level has a boss: the others end at an exit.
-            for (std::size_t i = 0; i + 1 < c->subLevels.size(); ++i) EXPECT_NE(c->subLevels[i].type, SubType::boss);
+            for (std::size_t i = 0; i + 1 < c->subLevels.size(); ++i)
+                EXPECT_NE(c->subLevels[i].type, SubType::boss);
             if (contracts > 1) {  // the first harbour contract keeps its five plain levels
                 EXPECT_TRUE(kinds.count(SubType::bonus));
                 EXPECT_TRUE(kinds.count(SubType::itemAward));

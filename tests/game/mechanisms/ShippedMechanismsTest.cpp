@@ -3,12 +3,15 @@
 // off the laser gate at the exit room's door.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/LevelBuilder.h"
 #include "game/mechanisms/Door.h"
@@ -189,6 +192,35 @@ TEST_F(ShippedMechanismsTest, ALevelsExitIsAnExitPadWithItsSoundThatTheNinjaPlay
     EXPECT_FALSE(exit->teleportSound->IsPlaying());
     ninja->EnterTrigger(*exitObject);
     EXPECT_TRUE(exit->teleportSound->IsPlaying());
+}
+
+TEST_F(ShippedMechanismsTest, EachWorldBuildsItsFloorAndWallsInItsOwnColours) {
+    // The harbour keeps the default stone; the foundry and the mansion set theirs in the map.
+    const struct {
+        const char* level;
+        Color floor;
+    } cases[] = {{"levels/w1-6", {0.36f, 0.38f, 0.42f, 1}},
+                 {"levels/w2-1", {0x6e / 255.0f, 0x5c / 255.0f, 0x48 / 255.0f, 1}},
+                 {"levels/w3-1", {0x7a / 255.0f, 0x3a / 255.0f, 0x3e / 255.0f, 1}}};
+    std::vector<Color> walls;
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        Load(c.level);
+        LevelBuilder::Build(*level);
+        auto colours = [&](const char* name) {
+            GameObject* g = world->Find(name);
+            MeshFilter* f = g ? g->GetComponent<MeshFilter>() : nullptr;
+            return f && f->GetMesh() ? f->GetMesh()->Colors() : std::vector<Color>{};
+        };
+        const std::vector<Color> floor = colours("Floor");
+        ASSERT_FALSE(floor.empty()) << c.level;
+        EXPECT_NE(std::find(floor.begin(), floor.end(), c.floor), floor.end()) << c.level;
+        const std::vector<Color> wall = colours("Walls");
+        ASSERT_FALSE(wall.empty()) << c.level;
+        for (const Color& other : walls) EXPECT_NE(wall.front(), other) << c.level << " shares a wall colour";
+        walls.push_back(wall.front());
+    }
 }
 
 }  // namespace
