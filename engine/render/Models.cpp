@@ -16,7 +16,7 @@ namespace vantora::Models {
 
 namespace {
 
-constexpr std::array<std::string_view, 46> kAllNames = {
+constexpr std::array<std::string_view, 47> kAllNames = {
     "ninja", "guard_pistol", "guard_burst", "guard_brute", "boss", "wall", "floor", "table", "crate", "plant",
     "barrel", "coin", "key", "door", "laser_emitter", "laser_beam", "security_camera", "bell", "sword",
     "heavy_blade", "pistol", "rifle", "shotgun", "shuriken", "button_base", "button_cap", "cable",

@@ -44,6 +44,7 @@ class ShippedContentTest : public ::testing::Test {
         if (address.empty()) return r;
         auto t = db.LoadTemplate(address);
         if (!t) return r;
+        bool barrel = false;
         for (const TemplateComponent& c : t->root.components) {
             if (!c.type) continue;
             const std::string& n = c.type->name;
@@ -52,9 +53,12 @@ class ShippedContentTest : public ::testing::Test {
             r.fixedLaser |= n == "LaserGatePatrol" && !c.fields.value("doesMove", false);
             r.button |= n == "PowerButton";
             r.boss |= n == "Boss";
-            // Furniture and barrels stand in the way until broken; the ninja walks round them.
+            // Furniture stands in the way until broken; the ninja walks round it. Barrels are
+            // pushed aside or blown up, so they block nothing for good.
             r.obstacle |= n == "Destructible";
+            barrel |= n == "ExplosiveBarrel";
         }
+        r.obstacle &= !barrel;
         return r;
     }
 
@@ -79,7 +83,7 @@ class ShippedContentTest : public ::testing::Test {
     }
 };
 
-// Winnable on the grid: walls, furniture and barrels block; a locked door opens with a key picked up
+// Winnable on the grid: walls and furniture block; a locked door opens with a key picked up
 // before (from the floor or a key guard's body); a fixed laser is passed once its button is pressed.
 // Returns what stands in the way, or empty when the goal is reached.
 std::string GridProblem(const LevelAsset& level, const std::map<int, Role>& roles) {
@@ -171,7 +175,9 @@ TEST_F(ShippedContentTest, EveryContractEndsWithABossAndMixesItsSubLevels) {
                 kinds.insert(s.type);
                 EXPECT_TRUE(db.LoadLevel(s.sceneReference.address)) << s.sceneReference.address;
                 // Items for these stops are offered from the second sub-level on only.
-                if (s.type == SubType::itemAward) EXPECT_GT(i, 0u) << s.sceneReference.address;
+                if (s.type == SubType::itemAward) {
+                    EXPECT_GT(i, 0u) << s.sceneReference.address;
+                }
                 if (w > 0) levels.insert(s.sceneReference.address);
             }
             if (w == 0) continue;
