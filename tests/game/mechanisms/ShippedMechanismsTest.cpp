@@ -208,10 +208,11 @@ TEST_F(ShippedMechanismsTest, EachWorldBuildsItsFloorAndWallsInItsOwnColours) {
         SetUp();
         Load(c.level);
         LevelBuilder::Build(*level);
+        // The built meshes (the fixture's own "Walls" collider has none).
         auto colours = [&](const char* name) {
-            GameObject* g = world->Find(name);
-            MeshFilter* f = g ? g->GetComponent<MeshFilter>() : nullptr;
-            return f && f->GetMesh() ? f->GetMesh()->Colors() : std::vector<Color>{};
+            for (MeshFilter* f : world->FindObjectsOfType<MeshFilter>())
+                if (f->GetGameObject().Name() == name && f->GetMesh()) return f->GetMesh()->Colors();
+            return std::vector<Color>{};
         };
         const std::vector<Color> floor = colours("Floor");
         ASSERT_FALSE(floor.empty()) << c.level;
