@@ -17,7 +17,9 @@
 #include "engine/assets/LevelAsset.h"
 #include "engine/assets/TemplateAsset.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/render/Models.h"
 #include "game/content/ContractObject.h"
+#include "game/content/Weapon.h"
 #include "game/skins/SkinUnlockOrder.h"
 
 namespace vantora::game {
@@ -261,6 +263,45 @@ TEST_F(ShippedContentTest, EveryLevelCanBeWonFromItsStart) {
             EXPECT_EQ(mesh->FindPath(*start, to, corners), NavMeshPathStatus::PathComplete)
                 << "no path to (" << to.x << ", " << to.z << ")";
     }
+}
+
+// The model names a template's Model components give, through its children.
+void ModelNames(const TemplateNode& node, std::vector<std::string>& out) {
+    for (const TemplateComponent& c : node.components)
+        if (c.type && c.type->name == "Model") out.push_back(c.fields.value("model", std::string()));
+    for (const TemplateNode& child : node.children) ModelNames(child, out);
+}
+
+TEST_F(ShippedContentTest, EveryTemplateNamesModelsThatAreBuiltAndEveryWeaponItsShot) {
+    const auto names = Models::Names();
+    for (const CatalogueEntry& e : db.GetCatalogue().Entries()) {
+        if (e.kind != AssetKind::Template) continue;
+        auto t = db.LoadTemplate(e.address);
+        ASSERT_TRUE(t) << e.address << ": " << t.error;
+        std::vector<std::string> models;
+        ModelNames(t->root, models);
+        for (const std::string& m : models)
+            EXPECT_NE(std::find(names.begin(), names.end(), m), names.end())
+                << e.address << " names model '" << m << "'";
+    }
+    int custom = 0, exploding = 0;
+    for (const CatalogueEntry* e : db.GetCatalogue().WithLabel("Weapon")) {
+        if (e->kind != AssetKind::Definition) continue;
+        auto w = db.Load<Weapon>(e->address);
+        ASSERT_TRUE(w) << e->address << ": " << w.error;
+        EXPECT_TRUE(db.LoadTemplate(w->model.address)) << e->address << " has no model template";
+        if (!w->usesCustomBullet) continue;
+        ++custom;
+        exploding += w->bulletsExplode;
+        auto shot = db.LoadTemplate(w->bulletTemplate.address);
+        ASSERT_TRUE(shot) << e->address << ": its own projectile " << w->bulletTemplate.address;
+        const bool isBullet =
+            std::any_of(shot->root.components.begin(), shot->root.components.end(),
+                        [](const TemplateComponent& c) { return c.type && c.type->name == "Bullet"; });
+        EXPECT_TRUE(isBullet) << w->bulletTemplate.address << " is no projectile";
+    }
+    EXPECT_GE(custom, 1) << "some weapon fires its own projectiles";
+    EXPECT_GE(exploding, 1) << "some weapon's projectiles explode";
 }
 
 }  // namespace
