@@ -21,6 +21,7 @@
 #include "game/mechanisms/LaserWallCollider.h"
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
+#include "game/player/Destructible.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
 
 namespace vantora::game::testing {
@@ -222,6 +223,22 @@ TEST_F(ShippedMechanismsTest, EachWorldBuildsItsFloorAndWallsInItsOwnColours) {
         for (const Color& other : walls) EXPECT_NE(wall.front(), other) << c.level << " shares a wall colour";
         walls.push_back(wall.front());
     }
+}
+
+TEST_F(ShippedMechanismsTest, TheMansionsVaseBreaksWithTheShelfItStandsOn) {
+    GameObject* shelf = Make("templates/props/shelf-with-vase");
+    ASSERT_NE(shelf, nullptr);
+    Transform* vaseObject = shelf->GetTransform().Find("Vase");
+    ASSERT_NE(vaseObject, nullptr);
+    auto* carrier = shelf->GetComponent<Destructible>();
+    auto* vase = vaseObject->GetGameObject().GetComponent<Destructible>();
+    ASSERT_TRUE(carrier && vase);
+    Step();
+    EXPECT_FALSE(vase->broke);
+    carrier->Break(false);
+    Step();
+    EXPECT_TRUE(carrier->broke);
+    EXPECT_TRUE(vase->broke) << "the vase on the shelf goes down with it";
 }
 
 }  // namespace
