@@ -1,7 +1,8 @@
 // The shipped worlds as a player meets them: every contract ends with a boss, the skin spans and
 // sub-level counts match the contracts, and every level can be won: from the start the ninja
 // reaches the exit (or the boss) on the navigation mesh and on the grid, picking up keys for the
-// locked doors and pressing the buttons of the fixed laser gates on the way.
+// locked doors and pressing the buttons of the fixed laser gates on the way; doors and gates close
+// the gaps they stand in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,6 +248,22 @@ TEST_F(ShippedContentTest, EveryLevelCanBeWonFromItsStart) {
         }
         EXPECT_EQ(GridProblem(*level, roles), "");
         ASSERT_TRUE(start && goal);
+
+        // A door's leaf (along its x) and a fixed gate's beam (along its z) span their wall gap:
+        // the cells at both ends are wall, so nothing slips past them.
+        const LevelGeometry& grid = level->geometry;
+        for (const LevelObject& o : level->objects) {
+            const Role& r = roles[o.id];
+            if (!r.door && !r.fixedLaser) continue;
+            const Vector3 along = QuaternionFromYaw(o.yaw) * (r.door ? Vector3{1, 0, 0} : Vector3{0, 0, 1});
+            for (const float side : {-1.0f, 1.0f}) {
+                const Vector3 p = o.position + along * side * grid.cellSize;
+                const int col = static_cast<int>(std::floor(p.x / grid.cellSize));
+                const int row = static_cast<int>(std::floor(-p.z / grid.cellSize));
+                EXPECT_EQ(grid.Kind(col, row), LevelGeometry::CellKind::Wall)
+                    << o.Label() << " does not close its gap (turn it by 90 degrees)";
+            }
+        }
 
         // The same on the navigation mesh the guards and the automatic player walk on.
         const LevelGeometry& geo = level->geometry;
