@@ -36,6 +36,7 @@ struct Cell {
 // What an object in a level is, by the components of its template's root.
 struct Role {
     bool key = false, door = false, fixedLaser = false, button = false, boss = false, obstacle = false;
+    bool camera = false, alarm = false;
 };
 
 class ShippedContentTest : public ::testing::Test {
@@ -56,6 +57,8 @@ class ShippedContentTest : public ::testing::Test {
             r.fixedLaser |= n == "LaserGatePatrol" && !c.fields.value("doesMove", false);
             r.button |= n == "PowerButton";
             r.boss |= n == "Boss";
+            r.camera |= n == "SecurityCamera";
+            r.alarm |= n == "AlarmController";
             // Furniture stands in the way until broken; the ninja walks round it. Barrels are
             // pushed aside or blown up, so they block nothing for good.
             r.obstacle |= n == "Destructible";
@@ -247,6 +250,13 @@ TEST_F(ShippedContentTest, EveryLevelCanBeWonFromItsStart) {
                 stops.push_back(o.position);
         }
         EXPECT_EQ(GridProblem(*level, roles), "");
+        // A camera that sees the ninja raises the level's alarm; without one it watches for nothing.
+        const auto any = [&](bool Role::*what) {
+            return std::any_of(roles.begin(), roles.end(), [&](const auto& r) { return r.second.*what; });
+        };
+        if (any(&Role::camera)) {
+            EXPECT_TRUE(any(&Role::alarm)) << "cameras without an alarm";
+        }
         ASSERT_TRUE(start && goal);
 
         // A door's leaf (along its x) and a fixed gate's beam (along its z) span their wall gap:
