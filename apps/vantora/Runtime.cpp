@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
@@ -92,7 +94,18 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
         backend_ = std::move(gl);
         auto sdl = std::make_unique<SdlInputSource>();
         Window* w = window_.get();
-        sdl->SetEventHook([w](const void* e) { w->HandleEvent(*static_cast<const SDL_Event*>(e)); });
+        sdl->SetEventHook([this, w](const void* e) {
+            const SDL_Event& event = *static_cast<const SDL_Event*>(e);
+            w->HandleEvent(event);
+            // Losing the focus (or being minimised) is the desktop's "sent to the background".
+            if (event.type == SDL_WINDOWEVENT) {
+                const auto what = event.window.event;
+                if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED)
+                    focusChange_ = true;
+                else if (what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_RESTORED)
+                    focusChange_ = false;
+            }
+        });
         input = std::move(sdl);
     }
 
@@ -135,6 +148,14 @@ Runtime::~Runtime() {
 }
 
 void Runtime::Frame() {
+    if (focusChange_) {
+        const bool pause = *focusChange_;
+        focusChange_.reset();
+        if (pause != paused_) {
+            paused_ = pause;
+            world_->SendApplicationPause(pause);
+        }
+    }
     if (headless_) {
         world_->Step(kHeadlessFrameTime);
         return;
@@ -152,8 +173,30 @@ void Runtime::Frame() {
     }
 }
 
+namespace {
+volatile std::sig_atomic_t quitSignal = 0;
+extern "C" void OnQuitSignal(int) {
+    quitSignal = 1;
+}
+}  // namespace
+
+void Runtime::CatchQuitSignals() {
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGINT, OnQuitSignal);
+}
+
+bool Runtime::QuitSignalled() {
+    return quitSignal != 0;
+}
+
 bool Runtime::ShouldQuit() const {
-    return world_->QuitRequested() || (window_ && window_->CloseRequested());
+    return QuitSignalled() || world_->QuitRequested() || (window_ && window_->CloseRequested());
+}
+
+void Runtime::EndApplication() {
+    if (ended_ || !world_) return;
+    ended_ = true;
+    if (!paused_) world_->SendApplicationPause(true);
 }
 
 void Runtime::Run(std::uint64_t maxFrames) {

@@ -2,6 +2,7 @@
 // The running game's engine: the world and its systems, headless or in a window.
 // main() and the scenario tests build one of these.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/input/InputSource.h"
@@ -53,7 +54,16 @@ class Runtime {
     void Run(std::uint64_t maxFrames);
     // Writes a PNG of the next drawn frame (window mode).
     void RequestScreenshot(const std::string& path);
+    // True once the game, the window, or a SIGTERM/SIGINT asked to stop.
     bool ShouldQuit() const;
+    // The application goes away: components hear OnApplicationPause(true) once, as when it is
+    // sent to the background, so the settings are written. main() calls it after the loop.
+    void EndApplication();
+
+    // Makes SIGTERM and SIGINT end the frame loop at the next frame instead of killing the
+    // process, so the normal exit path runs (process-wide; main() calls it once).
+    static void CatchQuitSignals();
+    static bool QuitSignalled();
 
     static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
@@ -71,6 +81,10 @@ class Runtime {
     InputSystem* input_ = nullptr;
     AssetSystem* assets_ = nullptr;
     std::uint64_t lastTicks_ = 0;
+    // The window lost (true) or regained (false) the focus since the last frame.
+    std::optional<bool> focusChange_;
+    bool paused_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace app

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     settings.record = options.record;
     settings.replay = options.replay;
     app::Runtime runtime(std::move(settings));
+    app::Runtime::CatchQuitSignals();
     if (!runtime.Valid()) {
         Log::Error(runtime.Error());
         return 1;
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     } else {
         runtime.Run(frames);
     }
+    runtime.EndApplication();  // settings are written on every way out
+    if (app::Runtime::QuitSignalled()) Log::Info("Stopped by a signal");
     Log::Info("Stopped after " + std::to_string(runtime.GetWorld().GetTime().frameCount) + " frames");
-    return 0;
+    return App::ExitStatus();
 }

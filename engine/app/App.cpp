@@ -24,6 +24,7 @@ struct AppState {
     int vibrations = 0;
     std::chrono::steady_clock::time_point vibrationEnd{};  // when the last vibration stops
     bool keepAwake = false;
+    int exitStatus = 0;
 };
 
 AppState& State() {
@@ -163,6 +164,14 @@ void App::SetKeepScreenAwake(bool awake) {
 }
 bool App::KeepScreenAwake() {
     return State().keepAwake;
+}
+
+void App::SetExitStatus(int status) {
+    State().exitStatus = status;
+}
+
+int App::ExitStatus() {
+    return State().exitStatus;
 }
 
 void App::Reset() {

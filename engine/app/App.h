@@ -48,6 +48,11 @@ class App {
     static void SetKeepScreenAwake(bool awake);
     static bool KeepScreenAwake();
 
+    // The process's exit status once the frame loop ends (0 unless something asked for another,
+    // such as an unknown --level address).
+    static void SetExitStatus(int status);
+    static int ExitStatus();
+
     // Restores every setting to its start value (tests).
     static void Reset();
 };

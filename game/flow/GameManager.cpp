@@ -13,6 +13,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
+#include "game/ads/AdManager.h"
 #include "game/flow/LevelProgression.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
@@ -47,6 +48,7 @@ void GameManager::Awake() {
     AnalyticsGate::levelName = [] { return instance ? instance->currentSceneAddress_ : std::string(); };
 
     PlayerPreferences::Load();
+    writtenPreferences_ = PlayerPreferences::StoredBits();
     App::SetQualityLevel(PlayerPreferences::batteryMode ? 0 : 1);
     App::SetTargetFrameRate(PlayerPreferences::batteryMode ? 30 : 60);
     App::SetKeepScreenAwake(true);
@@ -58,6 +60,11 @@ void GameManager::Awake() {
         else
             Log::Error("GameManager: world list '" + worldListAddress.address + "': " + list.error);
     }
+    // Loaded records are checked against the shipped content from the first load on.
+    if (Assets() && !worldListAddress.Empty()) {
+        contentTree_ = std::make_unique<ContentTree>(Assets()->Database(), worldListAddress.address);
+        SaveState::SetCatalogue(contentTree_.get());
+    }
     AdEventLogger::Log("gameManager_awake");
 }
 
@@ -66,7 +73,10 @@ void GameManager::Start() {
     // Signs in and reads the cloud record when the player opted in (with its real-time
     // fallback to the local files), else loads the local files at once.
     startupLoad_.Begin();
-    StartRoutine(WaitForInitialisation());
+    if (!levelOverride.empty())
+        StartRoutine(StartAtLevelOverride());
+    else
+        waitRoutine_ = StartRoutine(WaitForInitialisation());
     AdEventLogger::Log("gameManager_start");
 }
 
@@ -121,6 +131,25 @@ void GameManager::FinishOnlineInitialisation() {
 void GameManager::Update() {
     if (!backendInitialized_ && backendAnswer_->answered) FinishOnlineInitialisation();
     startupLoad_.Update(Time::UnscaledDeltaTime());
+    WatchPreferences();
+}
+
+void GameManager::WatchPreferences() {
+    if (PlayerPreferences::StoredBits() == writtenPreferences_ || prefsRoutine_.IsRunning()) return;
+    prefsRoutine_ = StartRoutine(SavePreferencesAfter(kPreferencesSaveDelay));
+}
+
+Routine GameManager::SavePreferencesAfter(float delay) {
+    co_await Wait::RealSeconds(delay);
+    SavePreferencesNow();
+}
+
+void GameManager::SavePreferencesNow() {
+    prefsRoutine_.Stop();
+    const std::uint8_t bits = PlayerPreferences::StoredBits();
+    if (bits == writtenPreferences_) return;
+    PlayerPreferences::Save();
+    writtenPreferences_ = bits;
 }
 
 void GameManager::ShowConsentScreen() {
@@ -142,20 +171,62 @@ Routine GameManager::WaitForInitialisation() {
         ShowConsentScreen();
     SendEvent("titlescreen_loaded");
     co_await Wait::While([this] { return waitForTOS; });
+    FinishStartup();
+}
+
+void GameManager::FinishStartup() {
+    if (startupFinished_) return;
+    startupFinished_ = true;
+    if (auto* ads = AdManager::Instance()) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
+    RestartCurrentLevel();
+}
+
+Routine GameManager::StartAtLevelOverride() {
+    co_await Wait::Until([] { return SaveState::Loaded(); });
+    const std::string address = std::exchange(levelOverride, {});
+    std::string error;
+    const CatalogueEntry* entry =
+        Assets() ? Assets()->Database().Lookup(address, std::nullopt, error) : nullptr;
+    if (!entry || entry->kind != AssetKind::Level) {
+        Log::Error("--level \"" + address +
+                   "\": " + (entry ? std::string("is not a level") : std::string("no such address")));
+        App::SetExitStatus(kUnknownLevelExitStatus);
+        GetWorld().RequestQuit();
+        co_return;
+    }
+    if (auto* ads = AdManager::Instance()) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
+    const auto position = contentTree_ && !levelOnItsOwn ? contentTree_->Find(address) : std::nullopt;
+    if (position) {
+        SaveState::State& s = SaveState::Current();
+        s.currentWorld = position->world;
+        s.currentContract = position->contract;
+        s.currentSubLevel = position->subLevel;
+        Log::Info("--level \"" + address + "\": world " + std::to_string(position->world) + ", contract " +
+                  std::to_string(position->contract) + ", sub-level " + std::to_string(position->subLevel));
+    } else {
+        if (!levelOnItsOwn)
+            Log::Warning("--level \"" + address +
+                         "\": in no contract; it plays on its own and the saved position stays");
+        soloLevel_ = address;
+    }
     RestartCurrentLevel();
 }
 
 Routine GameManager::StartupTimeout() {
     co_await Wait::Seconds(timeoutTime);
+    // The timeout path takes over: the waiting routine would otherwise restart the level again
+    // once its conditions are met, under the level in play.
+    waitRoutine_.Stop();
     SendEvent("titlescreen_timeout");
+    // The local record now; a cloud answer that comes later waits for the next level load.
+    SaveState::IgnoreCloudState();
+    if (!updateRoutine_.IsRunning()) updateRoutine_ = StartRoutine(InAppUpdate());
     if (PlayerPreferences::acceptedTOS)
         waitForTOS = false;
     else
         ShowConsentScreen();
     while (waitForTOS) co_await Wait::EndOfFrame();
-    // The ad mediation service takes the consent at its start; until it runs here, say it.
-    Log::Info(std::string("Ad consent: ") + (PlayerPreferences::acceptedTOS ? "given" : "not given"));
-    RestartCurrentLevel();
+    FinishStartup();
 }
 
 void GameManager::AcceptTOS() {
@@ -329,7 +400,7 @@ void GameManager::PlaySound(const std::shared_ptr<AudioClip>& clip) {
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-    if (paused) PlayerPreferences::Save();
+    if (paused) SavePreferencesNow();
 }
 
 void GameManager::OnDestroy() {
@@ -339,6 +410,7 @@ void GameManager::OnDestroy() {
         push->OnMessageReceived.Unsubscribe(pushMessageToken_);
     }
     if (cutoutTween_.IsActive()) cutoutTween_.Kill();
+    if (contentTree_) SaveState::SetCatalogue(nullptr);
     if (instance == this) {
         instance = nullptr;
         AudioSource::SetDefaultMixer(nullptr);
@@ -371,7 +443,10 @@ void GameManager::LoadNextLevel(bool saveLevelProgress) {
     loadUnderWay_ = true;
     if (Assets()) Assets()->Database().UnloadUnused();
     ToggleLoadingScreen(true, false);
-    if (saveLevelProgress) GetNextLevel();
+    if (!soloLevel_.empty())
+        soloLevel_.clear();  // a level outside the tree has no next one: back to the position
+    else if (saveLevelProgress)
+        GetNextLevel();
     StartRoutine(LoadLevelDelayed());
 }
 
@@ -401,13 +476,15 @@ Routine GameManager::LoadLevelDelayed() {
 }
 
 void GameManager::LoadCurrentLevel() {
-    if (!levelOverride.empty() && Assets()) {
-        // Developer start: the given level, without touching the saved position.
-        currentSceneAddress_ = std::exchange(levelOverride, {});
+    if (!soloLevel_.empty() && Assets()) {
+        // A --level scene outside the tree: played on its own, the saved position untouched.
+        currentSceneAddress_ = soloLevel_;
         Assets()->LoadScene(
             currentSceneAddress_, [this](LevelData&) { OnSceneLoaded(false); }, this);
         return;
     }
+    // A newer cloud record that came after the start-up is taken here, between two levels.
+    bool adoptedCloud = SaveState::AdoptPendingCloudRecord();
     SaveState::State& s = SaveState::Current();
     if (!worldList || worldList->worlds.empty() || !Assets()) {
         Log::Error("GameManager: no world list to load a level from");
@@ -416,7 +493,8 @@ void GameManager::LoadCurrentLevel() {
     }
     // A world index outside the list (a record from a longer list, or a damaged one) is
     // corrected like the other indices rather than read past the end.
-    const bool overrideSave = ClampIndex(s.currentWorld, static_cast<int>(worldList->worlds.size()));
+    const bool overrideSave =
+        ClampIndex(s.currentWorld, static_cast<int>(worldList->worlds.size())) || adoptedCloud;
     const std::string address = worldList->worlds[static_cast<std::size_t>(s.currentWorld)].address;
     Assets()->Load<WorldObject>(address, this,
                                 [this, address, overrideSave](std::shared_ptr<const WorldObject> world) {

@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/content/ContractObject.h"
+#include "game/flow/ContentTree.h"
 #include "game/persistence/StartupLoad.h"
 
 namespace vantora {
@@ -67,11 +68,22 @@ class GameManager : public Component {
     // A level load has been asked for and its scene has not arrived yet.
     bool LoadUnderWay() const { return loadUnderWay_; }
     // Start at this level instead of the saved position (developer flag); cleared once used.
+    // A level of the content tree becomes the position and plays as in normal play; an
+    // address that names no level ends the game with exit status 3.
     std::string levelOverride;
+    static constexpr int kUnknownLevelExitStatus = 3;
+    // The override plays alone, outside its contract, leaving the saved position (tests).
+    bool levelOnItsOwn = false;
+    // The shipped progression tree and GUIDs, read at creation (null without an asset system).
+    const ContentTree* Content() const { return contentTree_.get(); }
 
     void ToggleLoadingScreen(bool on, bool instant);
     // Saves the record and the preferences after `delay` real seconds; a later call replaces it.
     void ForceSaveDelayed(float delay);
+    // Real seconds a settings change waits before it is written, so a row of taps writes once.
+    static constexpr float kPreferencesSaveDelay = 0.5f;
+    // Writes the preferences now if they changed (application end, focus loss).
+    void SavePreferencesNow();
     void ChangeVolume(const std::string& variable, float value);
     void ToggleVolume(const std::string& variable, bool on);
     void ToggleMusicVolume(bool on);
@@ -115,10 +127,18 @@ class GameManager : public Component {
   private:
     static inline GameManager* instance = nullptr;
 
+    // The one end of the start-up, whichever path (ready or timed out) gets there first: the
+    // consent goes to the ad service and the first level loads. Later calls do nothing.
+    void FinishStartup();
+    // Writes the preferences when a field changed since the last write (debounced).
+    void WatchPreferences();
+    Routine SavePreferencesAfter(float delay);
     void StartOnlineInitialisation();
     void FinishOnlineInitialisation();
     void ShowConsentScreen();
     Routine WaitForInitialisation();
+    // The --level start: the record, then the chosen level at once (no consent wait).
+    Routine StartAtLevelOverride();
     Routine StartupTimeout();
     Routine DelayedSave(float delay);
     Routine LoadLevelDelayed();
@@ -140,6 +160,11 @@ class GameManager : public Component {
     bool consentShown_ = false;
     bool loadUnderWay_ = false;
     RoutineHandle timeoutRoutine_;
+    RoutineHandle waitRoutine_;
+    RoutineHandle prefsRoutine_;
+    bool startupFinished_ = false;
+    // The stored preference fields as last written (or read), to notice changes.
+    std::uint8_t writtenPreferences_ = 0;
     RoutineHandle saveRoutine_;
     RoutineHandle updateRoutine_;
     Tween cutoutTween_;
@@ -151,6 +176,9 @@ class GameManager : public Component {
     std::string currentWorldAddress_;
     std::string currentContractAddress_;
     std::string currentSceneAddress_;
+    std::unique_ptr<ContentTree> contentTree_;
+    // A --level scene outside the content tree: loaded on its own instead of the position.
+    std::string soloLevel_;
 };
 
 }  // namespace vantora::game

@@ -139,6 +139,7 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     auto& gm = root.AddComponent<GameManager>();
     gm.worldListAddress.address = settings.worldListAddress;
     gm.levelOverride = settings.levelOverride;
+    gm.levelOnItsOwn = settings.levelOnItsOwn;
     gm.timeoutTime = settings.timeoutTime;
     gm.tosLink.key = "consent.link";
     gm.audioMixer = AudioMixer::Create("Master");

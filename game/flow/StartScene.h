@@ -14,6 +14,9 @@ class GameManager;
 struct StartSceneSettings {
     std::string worldListAddress = "content/world-list";
     std::string levelOverride;  // start at this level instead of the saved position
+    // The override plays outside its contract (no contract screens, the saved position stays),
+    // for scenario tests of a level's own content.
+    bool levelOnItsOwn = false;
     float timeoutTime = 5;
 };
 

@@ -90,6 +90,15 @@ ItemCache& ItemCache::Install(std::unique_ptr<ItemCache> cache) {
     static EventToken clearedToken = 0;
     SaveState::OnItemsCleared().Unsubscribe(clearedToken);
     clearedToken = SaveState::OnItemsCleared().Subscribe([] { ResetGameplay(); });
+    // A record loaded, adopted from the cloud or reset: the unlocks and the run follow it.
+    static EventToken replacedToken = 0;
+    SaveState::OnRecordReplaced().Unsubscribe(replacedToken);
+    replacedToken = SaveState::OnRecordReplaced().Subscribe([] {
+        if (instance && instance->initialized) {
+            instance->Resort();
+            instance->Load();
+        }
+    });
     IRunItems::Register(instance.get());
     return *instance;
 }
@@ -111,6 +120,8 @@ void ItemCache::Initialize() {
     for (auto* l : {&weaponList, &consumableList, &weaponUpgradeList, &boosterList, &lockedItemsList,
                     &activeItems, &duplicateCache})
         l->clear();
+    priced_.clear();
+    initializing_ = true;
     AssetSystem* assets = AssetSystem::Instance();
     if (!assets) {
         Log::Error("ItemCache: no asset system; the item catalogue stays empty");
@@ -148,22 +159,40 @@ void ItemCache::Initialize() {
     }
 }
 
-void ItemCache::SortByPrice(std::vector<ItemPtr>& into, ItemPtr item, bool skipNotAcquirable) {
+void ItemCache::SortByPrice(std::vector<ItemPtr> ItemCache::*into, ItemPtr item, bool skipNotAcquirable) {
     if (!item || (skipNotAcquirable && item->notAcquirable)) return;
+    priced_.emplace_back(into, item);
+    // During the start-up loads, before the save record is there, the item waits in its open
+    // list and Resort places it once the record arrives (reading the record here would load
+    // it before the start-up does).
+    bool open = true;
+    if (!initializing_ || SaveState::HasCurrent()) {
+        const auto& unlocked = SaveState::Current().unlockedItems;
+        open = item->unlockPrice == 0 ||
+               std::find(unlocked.begin(), unlocked.end(), item->GUID) != unlocked.end();
+    }
+    (open ? this->*into : lockedItemsList).push_back(std::move(item));
+}
+
+void ItemCache::Resort() {
+    if (!SaveState::HasCurrent()) return;
+    for (auto* l : {&weaponList, &consumableList, &boosterList, &lockedItemsList}) l->clear();
     const auto& unlocked = SaveState::Current().unlockedItems;
-    const bool open =
-        item->unlockPrice == 0 || std::find(unlocked.begin(), unlocked.end(), item->GUID) != unlocked.end();
-    (open ? into : lockedItemsList).push_back(std::move(item));
+    for (const auto& [into, item] : priced_) {
+        const bool open = item->unlockPrice == 0 ||
+                          std::find(unlocked.begin(), unlocked.end(), item->GUID) != unlocked.end();
+        (open ? this->*into : lockedItemsList).push_back(item);
+    }
 }
 
 void ItemCache::SortWeapon(ItemPtr item) {
-    SortByPrice(weaponList, std::move(item), true);
+    SortByPrice(&ItemCache::weaponList, std::move(item), true);
 }
 void ItemCache::SortConsumable(ItemPtr item) {
-    SortByPrice(consumableList, std::move(item), false);
+    SortByPrice(&ItemCache::consumableList, std::move(item), false);
 }
 void ItemCache::SortBooster(ItemPtr item) {
-    SortByPrice(boosterList, std::move(item), false);
+    SortByPrice(&ItemCache::boosterList, std::move(item), false);
 }
 void ItemCache::SortWeaponUpgrade(ItemPtr item) {
     if (item) weaponUpgradeList.push_back(std::move(item));
@@ -171,7 +200,12 @@ void ItemCache::SortWeaponUpgrade(ItemPtr item) {
 
 void ItemCache::FinishInitialize(ItemPtr fallback) {
     currencyItem = std::move(fallback);
-    Load();
+    // Without a record yet, the start-up load's record replacement does this.
+    initializing_ = false;
+    if (SaveState::HasCurrent()) {
+        Resort();
+        Load();
+    }
     initialized = true;
 }
 

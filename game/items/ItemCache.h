@@ -70,6 +70,9 @@ class ItemCache : public IRunItems {
     void FinishInitialize(ItemPtr fallback);
     // Restores the selected weapon and the run's items from the save record.
     void Load();
+    // Sorts every priced item again into its open list or the locked list by the current
+    // record's unlocks (load order kept). Runs whenever another record becomes current.
+    void Resort();
 
     // --- look-ups (instance) ---
     ItemPtr Find(const std::string& guid) const;
@@ -148,9 +151,12 @@ class ItemCache : public IRunItems {
     // The weapon item in use: the selected one, else the skin's default.
     ItemPtr WeaponInUse() const;
     std::shared_ptr<const Weapon> WeaponOf(const ItemObject& item) const;
-    void SortByPrice(std::vector<ItemPtr>& into, ItemPtr item, bool skipNotAcquirable);
+    void SortByPrice(std::vector<ItemPtr> ItemCache::*into, ItemPtr item, bool skipNotAcquirable);
 
+    // Every priced item in load order with the open list it belongs to once unlocked.
+    std::vector<std::pair<std::vector<ItemPtr> ItemCache::*, ItemPtr>> priced_;
     Random seeds_;
+    bool initializing_ = false;  // Initialize's loads are under way
     int pendingLoads_ = 0;
     ItemPtr loadedFallback_;
 };

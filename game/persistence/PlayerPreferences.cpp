@@ -41,6 +41,13 @@ void PlayerPreferences::Save() {
     store.Save();
 }
 
+std::uint8_t PlayerPreferences::StoredBits() {
+    std::uint8_t bits = 0;
+    for (std::size_t i = 0; i < std::size(kEntries); ++i)
+        if (*kEntries[i].field) bits = static_cast<std::uint8_t>(bits | 1u << i);
+    return bits;
+}
+
 void PlayerPreferences::Save(std::string_view key, int value) {
     Store().SetInt(key, value);
     Store().Save();

@@ -1,6 +1,7 @@
 #pragma once
 // The player's settings, kept in the engine's preference store apart from the save record
 // (a complete reset of progress leaves them alone). Read once at start-up, written as a whole.
+#include <cstdint>
 #include <string_view>
 
 namespace vantora {
@@ -31,6 +32,8 @@ class PlayerPreferences {
     static void Load();
     // Writes the eight stored fields and flushes the store.
     static void Save();
+    // The eight stored fields as one bit each, to tell cheaply whether any changed.
+    static std::uint8_t StoredBits();
     static void Save(std::string_view key, int value);
     static void Save(std::string_view key, bool value);
     static int Load(std::string_view key, int defaultValue);

@@ -118,8 +118,8 @@ using Json = nlohmann::json;
 
 class FieldReader {
   public:
-    FieldReader(const Json& object, std::string_view source, std::string_view prefix)
-        : object_(object), source_(source), prefix_(prefix) {}
+    FieldReader(const Json& object, std::string_view source, std::string_view prefix, std::string& damage)
+        : object_(object), source_(source), prefix_(prefix), damage_(damage) {}
 
     void Int(const char* name, int& field) const {
         const Json* v = Find(name);
@@ -139,7 +139,7 @@ class FieldReader {
             Warn(name, "is out of the 32-bit range");
             return;
         }
-        Warn(name, std::string("should be an integer, found ") + v->type_name());
+        WrongType(name, std::string("should be an integer, found ") + v->type_name());
     }
 
     void Float(const char* name, float& field) const {
@@ -154,7 +154,7 @@ class FieldReader {
             Warn(name, "is out of the float range");
             return;
         }
-        Warn(name, std::string("should be a number, found ") + v->type_name());
+        WrongType(name, std::string("should be a number, found ") + v->type_name());
     }
 
     void Bool(const char* name, bool& field) const {
@@ -164,7 +164,7 @@ class FieldReader {
             field = v->get<bool>();
             return;
         }
-        Warn(name, std::string("should be true or false, found ") + v->type_name());
+        WrongType(name, std::string("should be true or false, found ") + v->type_name());
     }
 
     void Text(const char* name, std::string& field) const {
@@ -175,7 +175,7 @@ class FieldReader {
             return;
         }
         if (v->is_null()) return;  // an absent text
-        Warn(name, std::string("should be a string, found ") + v->type_name());
+        WrongType(name, std::string("should be a string, found ") + v->type_name());
     }
 
     void List(const char* name, std::vector<std::string>& field) const {
@@ -183,7 +183,7 @@ class FieldReader {
         if (!v) return;
         if (v->is_null()) return;
         if (!v->is_array()) {
-            Warn(name, std::string("should be a list of strings, found ") + v->type_name());
+            WrongType(name, std::string("should be a list of strings, found ") + v->type_name());
             return;
         }
         field.clear();
@@ -208,10 +208,15 @@ class FieldReader {
         Log::Warning(std::string(source_) + ": field \"" + std::string(prefix_) + name + "\" " + what +
                      "; keeping the default");
     }
+    // A field of the wrong type: the record was not written by the game as it stands.
+    void WrongType(const char* name, const std::string& what) const {
+        if (damage_.empty()) damage_ = "field \"" + std::string(prefix_) + name + "\" " + what;
+    }
 
     const Json& object_;
     std::string_view source_;
     std::string_view prefix_;
+    std::string& damage_;
 };
 
 }  // namespace
@@ -369,17 +374,19 @@ SaveCodec::Result SaveCodec::DecodeJson(std::string_view json, std::string_view 
     }
     SaveRecord& r = result.record;
     r = SaveRecord::Fresh();
-    const FieldReader f(doc, source, "");
+    const FieldReader f(doc, source, "", result.damage);
+    for (const char* required : requiredFields)
+        if (!doc.contains(required) && result.damage.empty())
+            result.damage = std::string("required field \"") + required + "\" is missing";
     if (const auto it = doc.find("statistics"); it != doc.end()) {
         if (it->is_object()) {
-            const FieldReader s(*it, source, "statistics.");
+            const FieldReader s(*it, source, "statistics.", result.damage);
             s.Int("totalPlayedHours", r.statistics.totalPlayedHours);
             s.Int("totalPlayedMinutes", r.statistics.totalPlayedMinutes);
             s.Int("totalPlayedSeconds", r.statistics.totalPlayedSeconds);
             s.Float("lastCheckedTime", r.statistics.lastCheckedTime);
-        } else {
-            Log::Warning(std::string(source) + ": field \"statistics\" should be an object, found " +
-                         it->type_name() + "; keeping the default");
+        } else if (result.damage.empty()) {
+            result.damage = std::string("field \"statistics\" should be an object, found ") + it->type_name();
         }
     }
     f.Text("gameVersion", r.gameVersion);

@@ -22,7 +22,16 @@ class SaveCodec {
         Stage failed = Stage::None;
         SaveRecord record;
         std::string detail;  // why the stage failed, for the log
+        // Set when the JSON parsed but the record cannot be trusted: a required field is missing
+        // or a field has the wrong type (names the first such field). Callers treat such a
+        // record as damaged.
+        std::string damage;
+        bool Usable() const { return failed == Stage::None && damage.empty(); }
     };
+
+    // Fields every record written by the game holds; a record without one is damaged.
+    static constexpr const char* requiredFields[] = {"statistics", "currentWorld", "currentContract",
+                                                     "currentSubLevel", "currency"};
 
     // Step 1 and 2: the JSON text, non-ASCII characters as "?".
     static std::string ToJson(const SaveRecord& record);
@@ -41,6 +50,7 @@ class SaveCodec {
     static Result DecodeBase64(std::string_view base64, std::string_view source);
     // Parses JSON text into a fresh record: missing keys keep fresh values, unknown keys are
     // ignored, a field of the wrong type or out of range keeps its fresh value with a warning.
+    // A missing required field or a wrongly typed one also sets Result::damage.
     static Result DecodeJson(std::string_view json, std::string_view source);
 };
 

@@ -1,5 +1,6 @@
 #include "game/persistence/SaveRecord.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace vantora::game {
@@ -13,6 +14,15 @@ SaveRecord SaveRecord::Fresh() {
     std::strftime(buf, sizeof buf, "%Y%m%d", &local);
     r.lastPlayed = buf;
     return r;
+}
+
+int SaveRecord::AddCoins(int coins, long long amount) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(coins) + amount, 0, maxCurrency));
+}
+
+double SaveRecord::PlayedSeconds() const {
+    return statistics.totalPlayedHours * 3600.0 + statistics.totalPlayedMinutes * 60.0 +
+           statistics.totalPlayedSeconds;
 }
 
 }  // namespace vantora::game

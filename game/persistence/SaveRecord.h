@@ -8,6 +8,11 @@ namespace vantora::game {
 struct SaveRecord {
     // Full health: the value health is reset to and never raised above.
     static constexpr int startPlayerHealth = 100;
+    // The most coins a balance (confirmed or pending) holds; every change saturates here. Far
+    // below the int limit, so a sum of a few balances and offers can never overflow.
+    static constexpr int maxCurrency = 99'999'999;
+    // `coins` + `amount`, kept within 0..maxCurrency.
+    static int AddCoins(int coins, long long amount);
 
     struct Statistics {
         int totalPlayedHours = 0;
@@ -50,6 +55,8 @@ struct SaveRecord {
 
     // A fresh record dated today (local time).
     static SaveRecord Fresh();
+    // The played time of the statistics in seconds: what "newer" means between two records.
+    double PlayedSeconds() const;
 };
 
 }  // namespace vantora::game

@@ -33,7 +33,10 @@ struct Holder {
     bool commitOpenInFlight = false;
     const SaveCatalogue* catalogue = nullptr;
     std::function<float()> clock;
+    // A newer cloud record that came after the start-up load; adopted at the next level load.
+    std::optional<SaveRecord> pendingCloud;
     Event<> onCloudSaveLoaded;
+    Event<> onRecordReplaced;
     Event<> onItemsCleared;
     Event<> onWeaponUpgradesCleared;
     // Reused buffers so a save allocates nothing once they have grown.
@@ -66,17 +69,40 @@ const char* StageName(Stage stage) {
     return "";
 }
 
-void LogStageError(Stage stage, bool backup) {
-    const std::string name = StageName(stage);
+// Why a decoded file cannot be used, for the log.
+std::string DamageText(const SaveCodec::Result& decoded) {
+    return decoded.failed != Stage::None ? decoded.detail : decoded.damage;
+}
+
+void LogDamage(const SaveCodec::Result& decoded, bool backup, const std::filesystem::path& path) {
+    const std::string why = " (" + path.string() + ": " + DamageText(decoded) + ")";
+    if (decoded.failed == Stage::None) {
+        Log::Error(backup ? "Backup File is damaged" + why : "Savefile is damaged - Load backup" + why);
+        return;
+    }
+    const std::string name = StageName(decoded.failed);
     if (backup)
-        Log::Error("Backup File is corrupted, Coudln't read " + name);
+        Log::Error("Backup File is corrupted, Coudln't read " + name + why);
     else
-        Log::Error("Savefile is corrupted, Coudln't read " + name + " - Load backup");
+        Log::Error("Savefile is corrupted, Coudln't read " + name + " - Load backup" + why);
+}
+
+// Keeps a damaged main file for a later look instead of letting the next save replace it.
+void KeepAside(const std::filesystem::path& path) {
+    const std::filesystem::path aside = path.string() + ".damaged";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec)
+        Log::Warning(path.string() + ": cannot keep the damaged file as " + aside.string() + ": " +
+                     ec.message());
+    else
+        Log::Warning(path.string() + ": the damaged file is kept as " + aside.string());
 }
 
 void MakeFreshCurrent() {
     H().current = SaveRecord::Fresh();
     H().current->statistics.lastCheckedTime = Now();
+    H().onRecordReplaced.Invoke();
 }
 
 void WarnVersion(const SaveRecord& r) {
@@ -118,7 +144,12 @@ bool SaveState::HasCurrent() {
 void SaveState::Sanitize(State& r, std::string_view source) {
     ClampField(r.playerHealth, 1, startPlayerHealth, startPlayerHealth, source, "playerHealth");
     ClampField(r.playerArmor, 0, std::numeric_limits<int>::max(), 0, source, "playerArmor");
-    ClampField(r.currency, 0, std::numeric_limits<int>::max(), 0, source, "currency");
+    if (r.currency > State::maxCurrency) {
+        Log::Warning(std::string(source) + ": field \"currency\" = " + std::to_string(r.currency) +
+                     " is above the most coins a balance holds; using " + std::to_string(State::maxCurrency));
+        r.currency = State::maxCurrency;
+    }
+    ClampField(r.currency, 0, State::maxCurrency, 0, source, "currency");
     ClampField(r.currentWorld, 0, std::numeric_limits<int>::max(), 0, source, "currentWorld");
     ClampField(r.currentContract, 0, std::numeric_limits<int>::max(), 0, source, "currentContract");
     ClampField(r.currentSubLevel, 0, std::numeric_limits<int>::max(), 0, source, "currentSubLevel");
@@ -139,19 +170,21 @@ void SaveState::Sanitize(State& r, std::string_view source) {
         r.currentWorld = world;
         r.currentContract = r.currentSubLevel = 0;
     }
+    // A contract or sub-level beyond its list (content shortened by an update) becomes the
+    // last entry, as the level load corrects it.
     const int contracts = cat->ContractCount(r.currentWorld);
     if (contracts > 0 && r.currentContract >= contracts) {
         Log::Warning(std::string(source) +
                      ": field \"currentContract\" = " + std::to_string(r.currentContract) +
-                     " names no contract; starting the world's first contract");
-        r.currentContract = r.currentSubLevel = 0;
+                     " names no contract; using the world's last, " + std::to_string(contracts - 1));
+        r.currentContract = contracts - 1;
     }
     const int subLevels = cat->SubLevelCount(r.currentWorld, r.currentContract);
     if (subLevels > 0 && r.currentSubLevel >= subLevels) {
         Log::Warning(std::string(source) +
                      ": field \"currentSubLevel\" = " + std::to_string(r.currentSubLevel) +
-                     " names no sub-level; starting the contract from its beginning");
-        r.currentSubLevel = 0;
+                     " names no sub-level; using the contract's last, " + std::to_string(subLevels - 1));
+        r.currentSubLevel = subLevels - 1;
     }
     if (!r.selectedSkin.empty() && !cat->HasSkin(r.selectedSkin)) {
         Log::Warning(std::string(source) + ": unknown skin \"" + r.selectedSkin +
@@ -174,6 +207,7 @@ void SaveState::Adopt(State record) {
     // The stored clock value belongs to the run that wrote it; measure from now on.
     record.statistics.lastCheckedTime = Now();
     H().current = std::move(record);
+    H().onRecordReplaced.Invoke();
 }
 
 // ---- files ----
@@ -193,6 +227,7 @@ void SaveState::Save(bool backUp, bool cloudBackup) {
     if (!h.current) return;
     State& r = *h.current;
     r.gameVersion = App::Version();
+    r.currency = std::min(r.currency, State::maxCurrency);
     CheckPlayedTime();
     h.totalPlayTime = PlayTime{r.statistics.totalPlayedHours, r.statistics.totalPlayedMinutes,
                                r.statistics.totalPlayedSeconds};
@@ -229,8 +264,10 @@ bool SaveState::Load(bool backUp, bool cloudBackUp) {
         return false;
     }
     SaveCodec::Result decoded = SaveCodec::DecodeFile(*bytes, path.string());
-    if (decoded.failed != Stage::None) {
-        LogStageError(decoded.failed, isBackup);
+    if (!decoded.Usable()) {
+        LogDamage(decoded, isBackup, path);
+        // The main file is kept aside so that the next save cannot bury what went wrong.
+        if (!backUp && !cloudBackUp) KeepAside(path);
         if (!isBackup) return Load(true, false);
         MakeFreshCurrent();
         return true;
@@ -243,6 +280,29 @@ bool SaveState::Load(bool backUp, bool cloudBackUp) {
     return true;
 }
 
+void SaveState::LoadNewestLocal() {
+    Holder& h = H();
+    if (!h.current) Load(false, false);
+    const auto path = CloudBackupPath();
+    const auto bytes = Files::ReadAll(path);
+    if (!bytes) return;
+    SaveCodec::Result decoded = SaveCodec::DecodeFile(*bytes, path.string());
+    if (!decoded.Usable()) {
+        Log::Warning(path.string() + ": the copy of the cloud save is damaged (" + DamageText(decoded) +
+                     "); not used");
+        return;
+    }
+    if (decoded.record.PlayedSeconds() <= h.current->PlayedSeconds()) return;
+    Log::Info(path.string() + ": the copy of the cloud save has more played time; using it");
+    WarnVersion(decoded.record);
+    Sanitize(decoded.record, path.string());
+    Adopt(std::move(decoded.record));
+}
+
+void SaveState::RemoveStaleTemporaries() {
+    for (const auto& p : {Path(), BackupPath(), CloudBackupPath()}) Files::RemoveStaleTemporaries(p);
+}
+
 std::optional<SaveState::State> SaveState::LoadFile() {
     const auto path = Path();
     const auto bytes = Files::ReadAll(path);
@@ -251,6 +311,7 @@ std::optional<SaveState::State> SaveState::LoadFile() {
     if (decoded.failed != Stage::None)
         throw SaveFileError(path.string() + ": cannot read " + StageName(decoded.failed) + " (" +
                             decoded.detail + ")");
+    if (!decoded.damage.empty()) throw SaveFileError(path.string() + ": " + decoded.damage);
     Sanitize(decoded.record, path.string());
     decoded.record.cache = State::Cache{};
     return std::move(decoded.record);
@@ -294,7 +355,7 @@ void SaveState::ValidateItems(bool validateCurrency) {
     r.currentItems.insert(r.currentItems.end(), r.cache.temporaryItems.begin(), r.cache.temporaryItems.end());
     r.cache.temporaryItems.clear();
     if (validateCurrency) {
-        r.currency += r.cache.temporaryCurrency;
+        r.currency = State::AddCoins(r.currency, r.cache.temporaryCurrency);
         r.cache.temporaryCurrency = 0;
     }
 }
@@ -315,7 +376,7 @@ void SaveState::ResetGameplay() {
     r.playerHealth = startPlayerHealth;
     r.playerArmor = 0;
     r.currentSelectedWeapon.clear();
-    r.currency += r.cache.temporaryCurrency;
+    r.currency = State::AddCoins(r.currency, r.cache.temporaryCurrency);
     r.cache.temporaryCurrency = 0;
     H().onWeaponUpgradesCleared.Invoke();
     ClearItems();
@@ -350,6 +411,12 @@ SaveState::PlayTime SaveState::TotalPlayTime() {
 Event<>& SaveState::OnCloudSaveLoaded() {
     return H().onCloudSaveLoaded;
 }
+Event<>& SaveState::OnRecordReplaced() {
+    return H().onRecordReplaced;
+}
+bool SaveState::HasPendingCloudRecord() {
+    return H().pendingCloud.has_value();
+}
 Event<>& SaveState::OnItemsCleared() {
     return H().onItemsCleared;
 }
@@ -371,10 +438,12 @@ void SaveState::Reset() {
     h.totalPlayTime = {};
     h.startup = Startup::Idle;
     h.pendingCommit.reset();
+    h.pendingCloud.reset();
     h.commitOpenInFlight = false;
     h.catalogue = nullptr;
     h.clock = {};
     h.onCloudSaveLoaded.Clear();
+    h.onRecordReplaced.Clear();
     h.onItemsCleared.Clear();
     h.onWeaponUpgradesCleared.Clear();
 }
@@ -392,15 +461,20 @@ void SaveState::LoadCloudState() {
 }
 
 void SaveState::IgnoreCloudState() {
-    Load(false, false);
-    H().loaded = true;
+    Holder& h = H();
+    if (h.loaded) return;
+    if (!h.current) Load(false, false);
+    h.loaded = true;
 }
 
 void SaveState::OnCloudStateOpened(ServiceStatus status, const SavedGame& game) {
     Holder& h = H();
     if (status != ServiceStatus::Success) {
         h.startup = Startup::Over;
-        if (!h.loaded) IgnoreCloudState();
+        if (!h.loaded) {
+            LoadNewestLocal();
+            h.loaded = true;
+        }
         StartupCloudLoadEnded(false);
         return;
     }
@@ -411,45 +485,73 @@ void SaveState::OnCloudStateOpened(ServiceStatus status, const SavedGame& game) 
 void SaveState::OnCloudStateLoaded(bool success, const std::string& data) {
     Holder& h = H();
     h.startup = Startup::Over;
-    if (h.loaded) {
-        // The start-up timeout already loaded the local files and play went on; adopting the
-        // cloud record now would pull the record out from under the running game.
-        Log::Info("Cloud save arrived after the local state was loaded; keeping the local state");
-        StartupCloudLoadEnded(false);
-        return;
-    }
+    std::optional<State> cloud;
     if (!success) {
-        Load(false, true);
-        FinishCloudLoad();
+        Log::Warning("Cloud save could not be read; using the newest local record");
+    } else {
+        Log::Info("Loaded from google cloud");
+        const bool ascii = std::all_of(data.begin(), data.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        SaveCodec::Result decoded;
+        if (data.empty()) {
+            decoded.failed = Stage::None;  // a saved game never written: nothing to adopt
+        } else if (!ascii) {
+            decoded.failed = Stage::Base64;
+        } else {
+            decoded = SaveCodec::DecodeBase64(data, "cloud saved game");
+        }
+        if (decoded.failed != Stage::None) {
+            Log::Error(std::string("Cloud File is corrupted, Coudln't read ") + StageName(decoded.failed));
+        } else if (!decoded.damage.empty()) {
+            Log::Error("Cloud File is damaged (" + decoded.damage + "); using the newest local record");
+        } else if (!data.empty()) {
+            WarnVersion(decoded.record);
+            Sanitize(decoded.record, "cloud saved game");
+            cloud = std::move(decoded.record);
+        }
+    }
+    if (h.loaded) {
+        // The start-up timeout already let the player in on the local record. A newer cloud
+        // record waits for the next level load; it never replaces the record of a level in play.
+        if (cloud && cloud->PlayedSeconds() > Current().PlayedSeconds()) {
+            Log::Info(
+                "Cloud save arrived after the local state was loaded; it is newer and is used "
+                "from the next level on");
+            h.pendingCloud = std::move(cloud);
+        } else {
+            Log::Info("Cloud save arrived after the local state was loaded; keeping the local state");
+        }
         StartupCloudLoadEnded(false);
         return;
     }
-    Log::Info("Loaded from google cloud");
-    if (data.empty()) {
-        Load(false, true);
-        StartupCloudLoadEnded(false);
-        return;
+    LoadNewestLocal();
+    bool adopted = false;
+    if (cloud && cloud->PlayedSeconds() >= h.current->PlayedSeconds()) {
+        Adopt(std::move(*cloud));
+        h.usingCloudState = true;
+        Save(false, true);
+        adopted = true;
+    } else if (cloud) {
+        Log::Info("Cloud save has less played time than the local state; keeping the local state");
     }
-    const bool ascii =
-        std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    SaveCodec::Result decoded;
-    if (!ascii)
-        decoded.failed = Stage::Base64;
-    else
-        decoded = SaveCodec::DecodeBase64(data, "cloud saved game");
-    if (decoded.failed != Stage::None) {
-        Log::Error(std::string("Cloud File is corrupted, Coudln't read ") + StageName(decoded.failed));
-        Load(false, true);
-        StartupCloudLoadEnded(false);
-        return;
+    FinishCloudLoad();
+    StartupCloudLoadEnded(adopted);
+}
+
+bool SaveState::AdoptPendingCloudRecord() {
+    Holder& h = H();
+    if (!h.pendingCloud) return false;
+    State record = std::move(*h.pendingCloud);
+    h.pendingCloud.reset();
+    if (record.PlayedSeconds() <= Current().PlayedSeconds()) {
+        Log::Info("The cloud save that came late has less played time now; keeping the local state");
+        return false;
     }
-    WarnVersion(decoded.record);
-    Sanitize(decoded.record, "cloud saved game");
-    Adopt(std::move(decoded.record));
+    Log::Info("Using the cloud save that came late: it has more played time");
+    Adopt(std::move(record));
     h.usingCloudState = true;
     Save(false, true);
-    FinishCloudLoad();
-    StartupCloudLoadEnded(true);
+    return true;
 }
 
 void SaveState::FinishCloudLoad() {

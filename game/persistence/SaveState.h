@@ -77,8 +77,17 @@ class SaveState {
 
     // Start-up load from the cloud saved game (after a successful sign-in).
     static void LoadCloudState();
-    // Loads the local files and marks the start-up load finished.
+    // Loads the local files (unless the record is already loaded) and marks the start-up load
+    // finished. Once the start-up load has finished it does nothing: a running game's record
+    // is never reloaded under it.
     static void IgnoreCloudState();
+    // A cloud record that arrived after the start-up load had finished and is newer (longer
+    // played time) than the record in play waits here; the game manager adopts it at the next
+    // level load. True when it was adopted (and written to the cloud copy).
+    static bool AdoptPendingCloudRecord();
+    static bool HasPendingCloudRecord();
+    // Removes the temporary files a killed save left beside any of the three files.
+    static void RemoveStaleTemporaries();
     // The start-up load has taken a record (local or cloud).
     static bool Loaded();
     static void SetLoaded(bool loaded);
@@ -90,6 +99,8 @@ class SaveState {
     static PlayTime TotalPlayTime();
     // Raised when the start-up cloud load has finished.
     static Event<>& OnCloudSaveLoaded();
+    // Raised whenever another record becomes current (loaded, adopted from the cloud, fresh).
+    static Event<>& OnRecordReplaced();
     // Raised by ClearItems, for the item catalogue's run state.
     static Event<>& OnItemsCleared();
     // Raised by ResetGameplay where the player's weapon copy loses its upgrade flags.
@@ -118,6 +129,9 @@ class SaveState {
     static void QueueCloudCommit(std::string base64, PlayTime playTime);
     static void StartCommit();
     static void Adopt(State record);
+    // The newest valid local record: the main file (with its fallbacks), or the cloud copy
+    // when that holds more played time. A damaged copy never wins.
+    static void LoadNewestLocal();
 };
 
 }  // namespace vantora::game

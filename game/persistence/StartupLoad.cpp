@@ -11,6 +11,8 @@ StartupLoad::~StartupLoad() {
 }
 
 void StartupLoad::Begin() {
+    // A save killed half-way leaves its temporary file; nothing will ever finish it.
+    SaveState::RemoveStaleTemporaries();
     if (!PlayerPreferences::signIntoSocial) {
         SaveState::IgnoreCloudState();
         return;

@@ -52,6 +52,8 @@ class PlayRig {
         app::InstallBackend(backend);
         game::StartSceneSettings start;
         start.levelOverride = level;
+        // The scripts play a level's content, not its contract's screens: the level runs alone.
+        start.levelOnItsOwn = true;
         gameManager = &game::BuildStartScene(runtime->GetWorld(), start);
     }
 

@@ -21,6 +21,7 @@ TEST_F(ShippedItems, LoadByLabelAndEveryItemHasItsEffectAndEveryUpgradeItsWeapon
     EXPECT_FALSE(ItemCache::Initialized()) << "loads complete on later frames";
     for (int i = 0; i < 10 && !ItemCache::Initialized(); ++i) world.Step(0.02f);
     ASSERT_TRUE(ItemCache::Initialized());
+    SaveState::Current();  // the start-up load's record: the catalogue sorts the unlocks by it
     ItemCache& c = *ItemCache::Instance();
     ASSERT_TRUE(c.currencyItem);
     EXPECT_EQ(c.currencyItem->GUID, "FallBackItem");

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "engine/services/LocalCloudSavedGames.h"
 #include "game/persistence/StartupLoad.h"
 #include "tests/game/persistence/PersistenceFixture.h"
@@ -192,12 +194,12 @@ TEST_F(CloudSyncTest, ReadFailureUsesTheCloudCopyFile) {
     EXPECT_EQ(SaveState::Current().currency, Sample(5).currency);
 }
 
-TEST_F(CloudSyncTest, EmptyOrDamagedCloudDataLoadsTheCloudCopyAndWaitsForTheTimeout) {
+TEST_F(CloudSyncTest, EmptyOrDamagedCloudDataKeepsTheLocalRecordAndFinishesAtOnce) {
     const std::pair<std::string, const char*> cases[] = {
         {"", nullptr},
         {"not base64!", "Cloud File is corrupted, Coudln't read Base64"},
         {"w6k=", "Cloud File is corrupted, Coudln't read Text"},  // Base64 of a non-ASCII byte pair
-        {"e30K", nullptr},                                        // "{}\n": valid, adopted
+        {"e30K", "Cloud File is damaged"},                        // "{}\n": no record in it
         {"eyJjdXJyZW5jeSI6", "Cloud File is corrupted, Coudln't read JSON"},
     };
     int round = 0;
@@ -216,19 +218,58 @@ TEST_F(CloudSyncTest, EmptyOrDamagedCloudDataLoadsTheCloudCopyAndWaitsForTheTime
         log.Clear();
         StartUp();
         Pump(3);
-        if (data == "e30K") {
-            EXPECT_TRUE(SaveState::Loaded());
-            EXPECT_EQ(SaveState::Current().currency, 0);
-            continue;
-        }
-        EXPECT_FALSE(SaveState::Loaded()) << "only the start-up timeout lets the player in now";
-        EXPECT_TRUE(log.Contains("Cloud save not found - Load local state"));
+        EXPECT_TRUE(SaveState::Loaded()) << "nothing is left to wait for";
+        EXPECT_FALSE(SaveState::UsingCloudState());
         if (line) {
             EXPECT_TRUE(log.Contains(line)) << line;
         }
         EXPECT_EQ(SaveState::Current().currency, Sample(8).currency);
-        SaveState::IgnoreCloudState();  // the timeout
-        EXPECT_TRUE(SaveState::Loaded());
+        EXPECT_EQ(SaveCodec::DecodeFile(*Files::ReadAll(SaveState::Path()), "main").record.currency,
+                  Sample(8).currency)
+            << "the main file is left as it was";
+    }
+}
+
+TEST_F(CloudSyncTest, FailedReadKeepsTheNewestValidLocalRecord) {
+    // main, cloud copy -> which currency the start-up keeps
+    SaveRecord older = Sample(5);
+    older.statistics.totalPlayedHours = 1;
+    SaveRecord newer = Sample(6);
+    newer.statistics.totalPlayedHours = 9;
+    const struct {
+        const char* what;
+        std::optional<SaveRecord> main;
+        std::string cloudCopy;  // file bytes; empty: no file
+        int currency;
+    } cases[] = {
+        {"main newer than the cloud copy", newer, FileBytes(older), newer.currency},
+        {"cloud copy newer than main", older, FileBytes(newer), newer.currency},
+        {"damaged cloud copy", older, "garbage", older.currency},
+        {"only a cloud copy", std::nullopt, FileBytes(older), older.currency},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveState::Delete();
+        SaveState::Reset();
+        SaveState::SetClock([this] { return now; });
+        CloudSaveManager::Reset();
+        queue.Clear();
+        Services::Set set;
+        set.cloud = cloud.get();
+        Services::Install(set);
+        if (c.main) Write(SaveState::Path(), FileBytes(*c.main));
+        if (!c.cloudCopy.empty()) Write(SaveState::CloudBackupPath(), c.cloudCopy);
+        PlantCloudRecord(Sample(7));
+        cloud->FailNext(Op::Read, ServiceStatus::NetworkError);
+        StartUp();
+        Pump(3);
+        ASSERT_TRUE(SaveState::Loaded());
+        EXPECT_EQ(SaveState::Current().currency, c.currency);
+        if (c.main) {
+            EXPECT_EQ(SaveCodec::DecodeFile(*Files::ReadAll(SaveState::Path()), "main").record.currency,
+                      c.main->currency)
+                << "loading rewrites no main file";
+        }
     }
 }
 

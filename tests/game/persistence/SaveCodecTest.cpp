@@ -99,23 +99,49 @@ TEST_F(SaveCodecTest, EachDecodingStageReportsItsOwnFailure) {
         EXPECT_EQ(SaveCodec::DecodeFile(bytes, "f").failed, stage) << bytes;
 }
 
-TEST_F(SaveCodecTest, WrongTypesAndMissingKeysKeepFreshValuesAndNameTheField) {
+TEST_F(SaveCodecTest, MissingRequiredFieldsAndWrongTypesMarkTheRecordDamaged) {
+    // Every record the game writes has these; each case adds or leaves out one thing.
+    const std::string position = R"("currentWorld":1,"currentContract":0,"currentSubLevel":2)";
+    const std::string whole = R"({"statistics":{"totalPlayedHours":1},)" + position + R"(,"currency":5)";
+    const std::pair<std::string, const char*> cases[] = {
+        {whole + "}", nullptr},
+        {"{}", "required field \"statistics\" is missing"},
+        {R"({"statistics":{},)" + position + "}", "required field \"currency\" is missing"},
+        {R"({"statistics":[],)" + position + R"(,"currency":5})", "\"statistics\" should be an object"},
+        {R"({"statistics":{"totalPlayedHours":[]},)" + position + R"(,"currency":5})",
+         "\"statistics.totalPlayedHours\" should be an integer"},
+        {whole + R"(,"playerHealth":"full"})", "\"playerHealth\" should be an integer"},
+        {R"({"statistics":{},)" + position + R"(,"currency":"lots"})", "\"currency\" should be an integer"},
+        {whole + R"(,"showWeapons":1})", "\"showWeapons\" should be true or false"},
+        {whole + R"(,"unlockedItems":"a"})", "\"unlockedItems\" should be a list of strings"},
+        {whole + R"(,"selectedSkin":7})", "\"selectedSkin\" should be a string"},
+    };
+    for (const auto& [json, damage] : cases) {
+        const auto decoded = SaveCodec::DecodeJson(json, "state.nvs");
+        ASSERT_EQ(decoded.failed, SaveCodec::Stage::None) << json;
+        if (damage) {
+            EXPECT_FALSE(decoded.Usable()) << json;
+            EXPECT_NE(decoded.damage.find(damage), std::string::npos) << json << " -> " << decoded.damage;
+        } else {
+            EXPECT_TRUE(decoded.Usable()) << json << " -> " << decoded.damage;
+        }
+    }
+}
+
+TEST_F(SaveCodecTest, OutOfRangeNumbersAndStrayListEntriesKeepFreshValuesAndNameTheField) {
     const auto decoded = SaveCodec::DecodeJson(
-        R"({"currency":"lots","playerHealth":1e3,"currentWorld":4294967296,"statistics":{"totalPlayedHours":[]},)"
-        R"("unlockedItems":["a",5,"b"],"showWeapons":1,"unknownKey":{"deep":[1]},"currentContract":2})",
+        R"({"currency":5,"playerArmor":-4294967296,"currentWorld":4294967296,"statistics":{"totalPlayedHours":2},)"
+        R"("unlockedItems":["a",5,"b"],"unknownKey":{"deep":[1]},"currentContract":2,"currentSubLevel":0})",
         "state.nvs");
-    ASSERT_EQ(decoded.failed, SaveCodec::Stage::None);
+    ASSERT_TRUE(decoded.Usable()) << decoded.damage;
     const SaveRecord& r = decoded.record;
-    EXPECT_EQ(r.currency, 0);
-    EXPECT_EQ(r.playerHealth, 100);
+    EXPECT_EQ(r.currency, 5);
+    EXPECT_EQ(r.playerArmor, 0);
     EXPECT_EQ(r.currentWorld, 0);
     EXPECT_EQ(r.currentContract, 2);
-    EXPECT_EQ(r.statistics.totalPlayedHours, 0);
+    EXPECT_EQ(r.statistics.totalPlayedHours, 2);
     EXPECT_EQ(r.unlockedItems, (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(r.showWeapons);
-    for (const char* field :
-         {"\"currency\"", "\"playerHealth\"", "\"currentWorld\"", "\"statistics.totalPlayedHours\"",
-          "\"unlockedItems\" entry 1", "\"showWeapons\""})
+    for (const char* field : {"\"playerArmor\"", "\"currentWorld\"", "\"unlockedItems\" entry 1"})
         EXPECT_TRUE(log.Contains(std::string("state.nvs: field ") + field)) << field;
     EXPECT_FALSE(log.Contains("unknownKey"));
 }

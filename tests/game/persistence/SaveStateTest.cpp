@@ -9,7 +9,7 @@ using vantora::game::testing::PersistenceTest;
 namespace {
 
 // What a file holds for the fallback table.
-enum class FileState { Missing, BadBase64, BadText, BadJson, Good };
+enum class FileState { Missing, BadBase64, BadText, BadJson, Empty, WrongType, Good };
 
 const char* StageWord(FileState s) {
     switch (s) {
@@ -19,6 +19,9 @@ const char* StageWord(FileState s) {
             return "Text";
         case FileState::BadJson:
             return "JSON";
+        case FileState::Empty:
+        case FileState::WrongType:
+            return "damaged";
         default:
             return "";
     }
@@ -32,6 +35,13 @@ std::string Bytes(FileState s, const SaveRecord& good) {
             return SaveCodec::Scramble(Base64::Encode("{\"currency\":\"\xC3\xA9\"}"));
         case FileState::BadJson:
             return SaveCodec::Scramble(Base64::Encode("{\"currency\":12"));
+        case FileState::Empty:
+            return SaveCodec::Scramble(Base64::Encode("{}"));
+        case FileState::WrongType: {
+            std::string json = SaveCodec::ToJson(good);
+            json.replace(json.find("\"currentWorld\":2"), 16, "\"currentWorld\":\"2\"");
+            return SaveCodec::Scramble(Base64::Encode(json));
+        }
         case FileState::Good:
             return SaveCodec::Scramble(SaveCodec::ToBase64(good));
         case FileState::Missing:
@@ -46,7 +56,8 @@ using SaveStateTest = PersistenceTest;
 
 TEST_F(SaveStateTest, FallbackFromMainToBackupToFreshRecord) {
     const FileState states[] = {FileState::Missing, FileState::BadBase64, FileState::BadText,
-                                FileState::BadJson, FileState::Good};
+                                FileState::BadJson, FileState::Empty,     FileState::WrongType,
+                                FileState::Good};
     const SaveRecord mainRecord = Sample(1);
     const SaveRecord backupRecord = Sample(2);
     for (const FileState main : states) {
@@ -62,27 +73,52 @@ TEST_F(SaveStateTest, FallbackFromMainToBackupToFreshRecord) {
 
             const bool result = SaveState::Load(false, false);
 
+            // Each expected line starts so; damage lines go on with the path and the reason.
             std::vector<std::string> expected;
+            auto damaged = [](FileState f) { return f != FileState::Missing && f != FileState::Good; };
+            auto damageLine = [](FileState f, bool backupFile) {
+                if (f == FileState::Empty || f == FileState::WrongType)
+                    return std::string(backupFile ? "Backup File is damaged"
+                                                  : "Savefile is damaged - Load backup");
+                return std::string(backupFile ? "Backup File is corrupted, Coudln't read "
+                                              : "Savefile is corrupted, Coudln't read ") +
+                       StageWord(f) + (backupFile ? "" : " - Load backup");
+            };
             SaveRecord expectedRecord = SaveRecord::Fresh();
             bool expectedResult = true;
             if (main == FileState::Good) {
                 expectedRecord = mainRecord;
             } else {
-                expected.push_back(main == FileState::Missing
-                                       ? std::string("Savefile not found - Load backup")
-                                       : std::string("Savefile is corrupted, Coudln't read ") +
-                                             StageWord(main) + " - Load backup");
+                if (main == FileState::Missing) {
+                    expected.push_back("Savefile not found - Load backup");
+                } else {
+                    expected.push_back(damageLine(main, false));
+                    expected.push_back(SaveState::Path().string() + ": the damaged file is kept as ");
+                }
                 if (backup == FileState::Missing) {
                     expected.push_back("No Savefile found");
                     expectedResult = false;
                 } else if (backup == FileState::Good) {
                     expectedRecord = backupRecord;
                 } else {
-                    expected.push_back(std::string("Backup File is corrupted, Coudln't read ") +
-                                       StageWord(backup));
+                    expected.push_back(damageLine(backup, true));
                 }
             }
-            EXPECT_EQ(Lines(), expected);
+            const auto lines = Lines();
+            ASSERT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i] << "\nexpected: " << expected[i];
+                if (lines[i].find("damaged (") != std::string::npos ||
+                    lines[i].find("Coudln't") != std::string::npos) {
+                    EXPECT_NE(lines[i].find(".nvs"), std::string::npos) << "names the file: " << lines[i];
+                }
+            }
+            // A damaged main file is kept aside, never overwritten by the next save.
+            EXPECT_EQ(Files::Exists(SaveState::Path().string() + ".damaged"), damaged(main));
+            if (damaged(main)) {
+                EXPECT_EQ(*Files::ReadAll(SaveState::Path().string() + ".damaged"), Bytes(main, mainRecord));
+            }
+            std::filesystem::remove(SaveState::Path().string() + ".damaged");
             EXPECT_EQ(result, expectedResult);
             SaveRecord got = SaveState::Current();
             // The clock reference restarts at the load; everything else is the file's.
@@ -163,7 +199,8 @@ TEST_F(SaveStateTest, CloudCopyFallsBackToTheLocalFiles) {
     Write(SaveState::BackupPath(), FileBytes(Sample(2)));
     log.Clear();
     EXPECT_TRUE(SaveState::Load(false, true));
-    EXPECT_EQ(Lines().front(), "Savefile is corrupted, Coudln't read Base64 - Load backup");
+    EXPECT_TRUE(Lines().front().starts_with("Savefile is corrupted, Coudln't read Base64 - Load backup"));
+    EXPECT_NE(Lines().front().find(SaveState::CloudBackupPath().string()), std::string::npos);
     EXPECT_EQ(SaveState::Current().currency, Sample(2).currency);
 }
 
@@ -317,7 +354,7 @@ TEST_F(SaveStateTest, UntrustedRecordIsCheckedAgainstTheCatalogue) {
     EXPECT_TRUE(got.currentSelectedWeapon.empty());
     EXPECT_EQ(got.currentWorld, 2);
     EXPECT_EQ(got.currentContract, 1);
-    EXPECT_EQ(got.currentSubLevel, 0);
+    EXPECT_EQ(got.currentSubLevel, 3) << "beyond the list: the last sub-level";
     EXPECT_EQ(got.playerHealth, 100);
     EXPECT_EQ(got.playerArmor, 0);
     EXPECT_EQ(got.currency, 0);
