@@ -16,11 +16,15 @@ namespace vantora::Models {
 
 namespace {
 
-constexpr std::array<std::string_view, 28> kAllNames = {
-    "ninja",         "guard_pistol", "guard_burst",     "guard_brute", "boss",       "wall",        "floor",
-    "table",         "crate",        "plant",           "barrel",      "coin",       "key",         "door",
-    "laser_emitter", "laser_beam",   "security_camera", "bell",        "sword",      "heavy_blade", "pistol",
-    "rifle",         "shotgun",      "shuriken",        "button_base", "button_cap", "cable",       "bulb"};
+constexpr std::array<std::string_view, 48> kAllNames = {
+    "ninja", "guard_pistol", "guard_burst", "guard_brute", "boss", "wall", "floor", "table", "crate", "plant",
+    "barrel", "coin", "key", "door", "laser_emitter", "laser_beam", "security_camera", "bell", "sword",
+    "heavy_blade", "pistol", "rifle", "shotgun", "shuriken", "button_base", "button_cap", "cable", "bulb",
+    // The foundry's and the mansion's bosses, props and shots.
+    "boss_foreman", "boss_magnate", "oil_drum", "cargo_crate", "vase", "bookshelf", "rivet", "gold_shot",
+    // The ranged weapons offered in contracts, and the projectiles some of them fire.
+    "throwing_knife", "laser_pistol", "crossbow", "bolt", "grenade_launcher", "grenade", "uzi", "light_mg",
+    "silenced_smg", "revolver", "sniper", "laser_bolt"};
 
 constexpr std::array<std::string_view, 11> kJoints = {"Hips",       "Spine",      "Head",       "ArmUpper.L",
                                                       "ArmLower.L", "ArmUpper.R", "ArmLower.R", "LegUpper.L",
@@ -65,6 +69,19 @@ bool LookFor(std::string_view model, Look& look) {
         look.scale = 1.55f;
         look.bulk = 1.3f;
         look.shoulderPads = true;
+    } else if (model == "boss_foreman") {
+        look = {{0.9f, 0.45f, 0.1f, 1},  {0.95f, 0.85f, 0.15f, 1}, skin, skin,
+                {0.2f, 0.25f, 0.35f, 1}, {0.15f, 0.1f, 0.05f, 1}};
+        look.headwear = Look::Headwear::Helmet;
+        look.scale = 1.5f;
+        look.bulk = 1.45f;
+        look.shoulderPads = true;
+    } else if (model == "boss_magnate") {
+        look = {{0.92f, 0.9f, 0.86f, 1}, {0.75f, 0.1f, 0.15f, 1}, skin,
+                {0.3f, 0.2f, 0.12f, 1},  {0.85f, 0.83f, 0.8f, 1}, {0.1f, 0.08f, 0.08f, 1}};
+        look.headwear = Look::Headwear::Cap;
+        look.scale = 1.5f;
+        look.bulk = 1.2f;
     } else {
         return false;
     }
@@ -249,6 +266,87 @@ bool PropMesh(std::string_view name, MeshBuilder& b) {
         b.Box({0, 0.0f, -0.1f}, {0.08f, 0.12f, 0.34f}, kWood, Shade(kWood, 1.2f));
     } else if (name == "shuriken") {
         b.Star({0, 0, 0}, 0.16f, 0.05f, 4, 0.02f, {0.6f, 0.62f, 0.66f, 1});
+    } else if (name == "oil_drum") {
+        const Color blue{0.15f, 0.32f, 0.6f, 1};
+        b.Cylinder({0, 0, 0}, {0, 0.95f, 0}, 0.32f, 10, blue);
+        b.Cylinder({0, 0.3f, 0}, {0, 0.34f, 0}, 0.33f, 10, Shade(blue, 0.6f));
+        b.Cylinder({0, 0.62f, 0}, {0, 0.66f, 0}, 0.33f, 10, Shade(blue, 0.6f));
+        b.Cylinder({0.12f, 0.95f, 0.08f}, {0.12f, 0.97f, 0.08f}, 0.05f, 6, kDark);
+    } else if (name == "cargo_crate") {
+        const Color g{0.24f, 0.45f, 0.3f, 1};
+        b.Box({0, 0.45f, 0}, {0.9f, 0.9f, 0.9f}, g, Shade(g, 1.2f));
+        for (float x : {-0.3f, 0.0f, 0.3f}) b.Box({x, 0.45f, 0}, {0.06f, 0.92f, 0.92f}, Shade(g, 0.7f));
+        b.Box({0, 0.91f, 0}, {0.5f, 0.01f, 0.2f}, {0.95f, 0.85f, 0.2f, 1});  // stencil, seen from above
+    } else if (name == "vase") {
+        const Color blue{0.2f, 0.35f, 0.75f, 1}, white{0.92f, 0.92f, 0.95f, 1};
+        b.Cylinder({0, 0, 0}, {0, 0.15f, 0}, 0.14f, 10, white);
+        b.Sphere({0, 0.35f, 0}, 0.24f, 8, white);
+        b.Cylinder({0, 0.3f, 0}, {0, 0.4f, 0}, 0.245f, 10, blue);
+        b.Cylinder({0, 0.55f, 0}, {0, 0.75f, 0}, 0.1f, 8, white);
+        b.Cylinder({0, 0.75f, 0}, {0, 0.8f, 0}, 0.14f, 8, blue);
+    } else if (name == "bookshelf") {
+        const Color w{0.4f, 0.24f, 0.13f, 1};
+        b.Box({0, 0.9f, 0}, {1.0f, 1.8f, 0.4f}, w, Shade(w, 1.2f));
+        const Color books[] = {
+            {0.7f, 0.15f, 0.15f, 1}, {0.15f, 0.4f, 0.2f, 1}, {0.2f, 0.25f, 0.6f, 1}, {0.8f, 0.65f, 0.2f, 1}};
+        for (int shelf = 0; shelf < 3; ++shelf)
+            for (int i = 0; i < 4; ++i)
+                b.Box({-0.33f + 0.22f * float(i), 0.35f + 0.55f * float(shelf), 0.1f}, {0.18f, 0.38f, 0.25f},
+                      books[(i + shelf) % 4]);
+    } else if (name == "rivet") {
+        b.Cylinder({0, 0, -0.25f}, {0, 0, 0.25f}, 0.12f, 6, {0.95f, 0.55f, 0.15f, 1});
+        b.Cone({0, 0, 0.25f}, {0, 0, 0.45f}, 0.12f, 6, Shade(kSteel, 0.9f));
+    } else if (name == "gold_shot") {
+        b.Sphere({0, 0, 0}, 0.22f, 6, kGold);
+        b.Star({0, 0, 0}, 0.32f, 0.12f, 5, 0.04f, Shade(kGold, 1.2f));
+    } else if (name == "throwing_knife") {
+        b.Box({0, 0, -0.06f}, {0.03f, 0.02f, 0.12f}, kDark);
+        b.Box({0, 0, 0.1f}, {0.05f, 0.01f, 0.22f}, kSteel, Shade(kSteel, 1.15f));
+    } else if (name == "laser_pistol") {
+        const Color c{0.85f, 0.88f, 0.95f, 1};
+        b.Box({0, 0.04f, 0.08f}, {0.07f, 0.1f, 0.28f}, c, Shade(c, 1.1f));
+        b.Box({0, -0.04f, -0.02f}, {0.05f, 0.13f, 0.07f}, kDark);
+        b.Cylinder({0, 0.04f, 0.22f}, {0, 0.04f, 0.3f}, 0.03f, 8, {0.2f, 0.9f, 1.0f, 1});
+    } else if (name == "crossbow") {
+        b.Box({0, 0, 0.1f}, {0.06f, 0.06f, 0.6f}, kWood, Shade(kWood, 1.2f));
+        b.Box({0, 0.02f, 0.35f}, {0.6f, 0.03f, 0.05f}, kDark);
+        b.Box({0, 0.05f, 0.15f}, {0.58f, 0.01f, 0.01f}, {0.85f, 0.85f, 0.8f, 1});  // string
+    } else if (name == "bolt") {
+        b.Cylinder({0, 0, -0.25f}, {0, 0, 0.2f}, 0.02f, 5, kWood);
+        b.Cone({0, 0, 0.2f}, {0, 0, 0.3f}, 0.04f, 5, kSteel);
+        b.Box({0, 0, -0.22f}, {0.12f, 0.01f, 0.08f}, {0.9f, 0.2f, 0.15f, 1});  // fletching
+    } else if (name == "grenade_launcher") {
+        const Color olive{0.33f, 0.38f, 0.2f, 1};
+        b.Cylinder({0, 0.04f, 0.0f}, {0, 0.04f, 0.55f}, 0.07f, 8, olive);
+        b.Box({0, -0.02f, -0.2f}, {0.07f, 0.12f, 0.3f}, kDark, Shade(kDark, 1.5f));
+        b.Cylinder({-0.05f, 0.04f, 0.1f}, {0.05f, 0.04f, 0.1f}, 0.1f, 8, Shade(olive, 0.7f));  // drum
+    } else if (name == "grenade") {
+        b.Sphere({0, 0, 0}, 0.12f, 6, {0.3f, 0.36f, 0.18f, 1});
+        b.Cylinder({0, 0.1f, 0}, {0, 0.15f, 0}, 0.04f, 5, kDark);
+    } else if (name == "uzi") {
+        b.Box({0, 0.04f, 0.06f}, {0.06f, 0.09f, 0.22f}, kDark, Shade(kDark, 1.6f));
+        b.Box({0, -0.08f, 0.02f}, {0.04f, 0.16f, 0.05f}, Shade(kDark, 1.3f));
+        b.Cylinder({0, 0.04f, 0.17f}, {0, 0.04f, 0.24f}, 0.015f, 5, kSteel);
+    } else if (name == "light_mg") {
+        b.Box({0, 0.04f, 0.2f}, {0.09f, 0.11f, 0.8f}, kDark, Shade(kDark, 1.6f));
+        b.Box({0, -0.06f, 0.05f}, {0.12f, 0.1f, 0.16f}, {0.35f, 0.3f, 0.2f, 1});  // ammunition box
+        b.Cylinder({0, 0.05f, 0.6f}, {0, 0.05f, 0.85f}, 0.03f, 6, kDark);
+        b.Box({0, -0.1f, 0.55f}, {0.2f, 0.02f, 0.02f}, Shade(kDark, 1.3f));  // bipod
+    } else if (name == "silenced_smg") {
+        b.Box({0, 0.04f, 0.05f}, {0.07f, 0.1f, 0.36f}, kDark, Shade(kDark, 1.6f));
+        b.Cylinder({0, 0.04f, 0.23f}, {0, 0.04f, 0.48f}, 0.035f, 8, {0.25f, 0.25f, 0.27f, 1});
+        b.Box({0, -0.08f, 0.0f}, {0.04f, 0.14f, 0.05f}, Shade(kDark, 1.3f));
+    } else if (name == "revolver") {
+        b.Cylinder({0, 0.05f, 0.05f}, {0, 0.05f, 0.3f}, 0.025f, 6, kSteel);
+        b.Cylinder({0, 0.04f, 0.0f}, {0, 0.04f, 0.08f}, 0.05f, 6, Shade(kSteel, 0.8f));
+        b.Box({0, -0.04f, -0.05f}, {0.05f, 0.13f, 0.07f}, kWood);
+    } else if (name == "sniper") {
+        b.Box({0, 0.02f, 0.2f}, {0.06f, 0.08f, 0.8f}, {0.25f, 0.28f, 0.22f, 1}, {0.3f, 0.33f, 0.26f, 1});
+        b.Cylinder({0, 0.03f, 0.6f}, {0, 0.03f, 1.0f}, 0.018f, 6, kDark);
+        b.Cylinder({0, 0.11f, 0.05f}, {0, 0.11f, 0.3f}, 0.035f, 8, kDark);  // scope
+        b.Box({0, -0.02f, -0.28f}, {0.06f, 0.12f, 0.25f}, kWood);
+    } else if (name == "laser_bolt") {
+        b.Box({0, 0, 0}, {0.05f, 0.05f, 0.45f}, {0.3f, 0.95f, 1.0f, 1});
     } else {
         return false;
     }

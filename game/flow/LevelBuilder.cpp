@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/assets/AssetSystem.h"
@@ -37,6 +38,11 @@ constexpr Color kFloorB{0.33f, 0.35f, 0.39f, 1};
 constexpr Color kWallTop{0.55f, 0.52f, 0.48f, 1};
 constexpr Color kWallSide{0.30f, 0.27f, 0.25f, 1};
 
+// A level's colours; each world sets its own through the map's colour properties.
+struct Palette {
+    Color floorA = kFloorA, floorB = kFloorB, wallTop = kWallTop, wallSide = kWallSide;
+};
+
 struct MeshData {
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
@@ -66,14 +72,14 @@ struct MeshData {
     }
 };
 
-void AddBox(MeshData& mesh, const Vector3& c, const Vector3& h) {
+void AddBox(MeshData& mesh, const Vector3& c, const Vector3& h, const Palette& palette) {
     const float x0 = c.x - h.x, x1 = c.x + h.x, y0 = c.y - h.y, y1 = c.y + h.y, z0 = c.z - h.z,
                 z1 = c.z + h.z;
-    mesh.Quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {0, 1, 0}, kWallTop);
-    mesh.Quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {0, 0, -1}, kWallSide);
-    mesh.Quad({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, {0, 0, 1}, kWallSide);
-    mesh.Quad({x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}, {-1, 0, 0}, kWallSide);
-    mesh.Quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, {1, 0, 0}, kWallSide);
+    mesh.Quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {0, 1, 0}, palette.wallTop);
+    mesh.Quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {0, 0, -1}, palette.wallSide);
+    mesh.Quad({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, {0, 0, 1}, palette.wallSide);
+    mesh.Quad({x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}, {-1, 0, 0}, palette.wallSide);
+    mesh.Quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, {1, 0, 0}, palette.wallSide);
 }
 
 GameObject& MeshObject(World& world, const char* name, Transform& parent, std::shared_ptr<Mesh> mesh) {
@@ -92,6 +98,37 @@ float PropertyFloat(const LevelData& level, const char* name, float fallback) {
 bool PropertyBool(const LevelData& level, const char* name, bool fallback) {
     const Json* p = level.Property(name);
     return p && p->is_boolean() ? p->get<bool>() : fallback;
+}
+
+// A Tiled colour property ("#AARRGGBB" or "#RRGGBB"); a malformed one is reported and ignored.
+Color PropertyColor(const LevelData& level, const char* name, Color fallback) {
+    const Json* p = level.Property(name);
+    if (!p) return fallback;
+    const std::string text = p->is_string() ? p->get<std::string>() : std::string();
+    const bool wellFormed = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                            text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!wellFormed) {
+        Log::Warning("Level '" + level.Address() + "': map property '" + name +
+                     "' is not a colour (#AARRGGBB); the default is used");
+        return fallback;
+    }
+    const unsigned long v = std::stoul(text.substr(1), nullptr, 16);
+    const auto channel = [v](int shift) { return static_cast<float>((v >> shift) & 0xFFu) / 255.0f; };
+    return {channel(16), channel(8), channel(0), text.size() == 9 ? channel(24) : 1.0f};
+}
+
+Palette LevelPalette(const LevelData& level) {
+    Palette p;
+    p.floorA = PropertyColor(level, "floorColor", kFloorA);
+    // Without its own second shade, the floor's checker is the first one slightly darkened.
+    const Color darker{p.floorA.r * 0.92f, p.floorA.g * 0.92f, p.floorA.b * 0.92f, p.floorA.a};
+    p.floorB = PropertyColor(level, "floorColorB", level.Property("floorColor") ? darker : kFloorB);
+    p.wallTop = PropertyColor(level, "wallColor", kWallTop);
+    p.wallSide = PropertyColor(level, "wallSideColor",
+                               p.wallTop == kWallTop
+                                   ? kWallSide
+                                   : Color{p.wallTop.r * 0.55f, p.wallTop.g * 0.55f, p.wallTop.b * 0.55f, 1});
+    return p;
 }
 
 constexpr Color kExitGlow{0.25f, 0.85f, 0.55f, 1};
@@ -135,6 +172,7 @@ void LevelBuilder::Build(LevelData& level) {
         return;
     }
     const float s = geo.cellSize;
+    const Palette palette = LevelPalette(level);
 
     // Floor: one quad per floor cell; also the walkable slabs for the navigation mesh.
     MeshData floor;
@@ -147,7 +185,8 @@ void LevelBuilder::Build(LevelData& level) {
                 const Vector3 c = geo.CellCenter(col, row);
                 const float hs = s * 0.5f;
                 floor.Quad({c.x - hs, 0, c.z - hs}, {c.x - hs, 0, c.z + hs}, {c.x + hs, 0, c.z + hs},
-                           {c.x + hs, 0, c.z - hs}, {0, 1, 0}, ((col + row) % 2) ? kFloorA : kFloorB);
+                           {c.x + hs, 0, c.z - hs}, {0, 1, 0},
+                           ((col + row) % 2) ? palette.floorA : palette.floorB);
                 if (runStart < 0) runStart = col;
             } else if (runStart >= 0) {
                 // A row's run of floor cells becomes one thin slab under the floor.
@@ -166,7 +205,7 @@ void LevelBuilder::Build(LevelData& level) {
     std::vector<WallBox> wallBoxes;
     wallBoxes.reserve(geo.walls.size());
     for (const auto& w : geo.walls) {
-        AddBox(walls, w.center, w.halfExtents);
+        AddBox(walls, w.center, w.halfExtents, palette);
         WallBox b;
         b.center = w.center;
         b.halfExtents = w.halfExtents;

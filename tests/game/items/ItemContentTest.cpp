@@ -25,11 +25,13 @@ TEST_F(ShippedItems, LoadByLabelAndEveryItemHasItsEffectAndEveryUpgradeItsWeapon
     ItemCache& c = *ItemCache::Instance();
     ASSERT_TRUE(c.currencyItem);
     EXPECT_EQ(c.currencyItem->GUID, "FallBackItem");
-    EXPECT_EQ(c.weaponList.size(), 6u);
+    // Six weapons of the first contracts and three contract weapons free from the start; the
+    // other six contract weapons wait in the locked list until they are unlocked.
+    EXPECT_EQ(c.weaponList.size(), 9u);
     EXPECT_GE(c.consumableList.size(), 3u);
     EXPECT_FALSE(c.boosterList.empty());
-    EXPECT_FALSE(c.lockedItemsList.empty());
-    EXPECT_EQ(c.weaponUpgradeList.size(), 4u);
+    EXPECT_GE(c.lockedItemsList.size(), 6u);
+    EXPECT_EQ(c.weaponUpgradeList.size(), 13u);
 
     auto all = c.GetAllItems();
     all.insert(all.end(), c.weaponUpgradeList.begin(), c.weaponUpgradeList.end());
@@ -48,7 +50,7 @@ TEST_F(ShippedItems, LoadByLabelAndEveryItemHasItsEffectAndEveryUpgradeItsWeapon
         EXPECT_NE(c.FindWeaponUpgrade(weapon->upgradeReference.address), c.currencyItem) << w->GUID;
         ++upgradesFound;
     }
-    EXPECT_EQ(upgradesFound, 4);
+    EXPECT_EQ(upgradesFound, 7);
 }
 
 TEST(ItemKinds, EveryKindOfTheTableIsRegistered) {

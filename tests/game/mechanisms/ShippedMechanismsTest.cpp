@@ -3,12 +3,15 @@
 // off the laser gate at the exit room's door.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/animation/Animation.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/LevelBuilder.h"
 #include "game/mechanisms/Door.h"
@@ -18,6 +21,7 @@
 #include "game/mechanisms/LaserWallCollider.h"
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
+#include "game/player/Destructible.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
 
 namespace vantora::game::testing {
@@ -189,6 +193,52 @@ TEST_F(ShippedMechanismsTest, ALevelsExitIsAnExitPadWithItsSoundThatTheNinjaPlay
     EXPECT_FALSE(exit->teleportSound->IsPlaying());
     ninja->EnterTrigger(*exitObject);
     EXPECT_TRUE(exit->teleportSound->IsPlaying());
+}
+
+TEST_F(ShippedMechanismsTest, EachWorldBuildsItsFloorAndWallsInItsOwnColours) {
+    // The harbour keeps the default stone; the foundry and the mansion set theirs in the map.
+    const struct {
+        const char* level;
+        Color floor;
+    } cases[] = {{"levels/w1-6", {0.36f, 0.38f, 0.42f, 1}},
+                 {"levels/w2-1", {0x6e / 255.0f, 0x5c / 255.0f, 0x48 / 255.0f, 1}},
+                 {"levels/w3-1", {0x7a / 255.0f, 0x3a / 255.0f, 0x3e / 255.0f, 1}}};
+    std::vector<Color> walls;
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        Load(c.level);
+        LevelBuilder::Build(*level);
+        // The built meshes (the fixture's own "Walls" collider has none).
+        auto colours = [&](const char* name) {
+            for (MeshFilter* f : world->FindObjectsOfType<MeshFilter>())
+                if (f->GetGameObject().Name() == name && f->GetMesh()) return f->GetMesh()->Colors();
+            return std::vector<Color>{};
+        };
+        const std::vector<Color> floor = colours("Floor");
+        ASSERT_FALSE(floor.empty()) << c.level;
+        EXPECT_NE(std::find(floor.begin(), floor.end(), c.floor), floor.end()) << c.level;
+        const std::vector<Color> wall = colours("Walls");
+        ASSERT_FALSE(wall.empty()) << c.level;
+        for (const Color& other : walls) EXPECT_NE(wall.front(), other) << c.level << " shares a wall colour";
+        walls.push_back(wall.front());
+    }
+}
+
+TEST_F(ShippedMechanismsTest, TheMansionsVaseBreaksWithTheShelfItStandsOn) {
+    GameObject* shelf = Make("templates/props/shelf-with-vase");
+    ASSERT_NE(shelf, nullptr);
+    Transform* vaseObject = shelf->GetTransform().Find("Vase");
+    ASSERT_NE(vaseObject, nullptr);
+    auto* carrier = shelf->GetComponent<Destructible>();
+    auto* vase = vaseObject->GetGameObject().GetComponent<Destructible>();
+    ASSERT_TRUE(carrier && vase);
+    Step();
+    EXPECT_FALSE(vase->broke);
+    carrier->Break(false);
+    Step();
+    EXPECT_TRUE(carrier->broke);
+    EXPECT_TRUE(vase->broke) << "the vase on the shelf goes down with it";
 }
 
 }  // namespace

@@ -160,8 +160,8 @@ TEST_F(Startup, OutOfRangeIndicesLoadTheLastEntryAndTheCorrectionIsSaved) {
     } cases[] = {
         {0, 0, 7, 0, 0, 3, "levels/tutorial-bonus"},  // the tutorial has four sub-levels
         {0, 0, 2, 0, 0, 2, "levels/tutorial-3"},
-        {1, 5, 1, 1, 0, 1, "levels/w1-2"},
-        {9, 0, 0, 1, 0, 0, "levels/w1-1"},  // beyond the world list: the last world
+        {1, 5, 1, 1, 2, 1, "levels/w1-11"},  // the harbour has three contracts
+        {9, 0, 0, 1, 0, 0, "levels/w1-1"},   // beyond the world list: world 1 from its start
     };
     for (const auto& c : cases) {
         SetUp();
