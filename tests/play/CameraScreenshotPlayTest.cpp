@@ -68,6 +68,8 @@ TEST_F(CameraScreenshotPlay, TheOfficeShowsTheCameraItsConeAlongItsHeadAndTheBel
     app::InstallBackend(backend);
     game::StartSceneSettings start;
     start.levelOverride = "levels/w1-4";
+    // The picture is of the level itself, not of its contract's screens: the level runs alone.
+    start.levelOnItsOwn = true;
     game::BuildStartScene(runtime.GetWorld(), start);
     auto started = [] { return PlayRig::Level() && PlayRig::Level()->LevelStarted() && PlayRig::Ninja(); };
     for (int i = 0; i < 900 && !started(); ++i) runtime.Frame();
