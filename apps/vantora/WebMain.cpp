@@ -3,6 +3,7 @@
 // read-only probe that the page's tests poll. The page passes the desktop's flags in its
 // address ("?level=levels/w1-2&seed=3" becomes --level levels/w1-2 --seed 3).
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,7 @@ struct WebGame {
     bool firstPlayable = false;  // the first level has started and the ninja is there
     std::string saveAtStart;     // digest of the save file as IndexedDB gave it, before the game ran
     std::string probe;           // the last answer of vantora_probe (kept alive for the caller)
+    double frameMs = 0;          // time the game spent in a frame, smoothed over about a second
 };
 
 WebGame* web = nullptr;
@@ -77,7 +79,11 @@ void Frame() {
         emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
         web->frameInterval = interval;
     }
+    if (web->runtime->GetWorld().GetTime().frameCount == 0)
+        EM_ASM({ Module.vantoraFirstFrameMs = performance.now(); });
+    const double begin = emscripten_get_now();
     web->runtime->Frame();
+    web->frameMs += (emscripten_get_now() - begin - web->frameMs) / 60.0;
     if (!web->firstPlayable) {
         const game::LevelController* level = game::LevelController::Instance();
         if (level && level->LevelStarted() && game::PlayerController::Instance()) {
@@ -89,14 +95,22 @@ void Frame() {
     }
 }
 
+// A phone puts the page in the background (another app, the lock screen, a closed tab) by
+// hiding it: that is the game's application pause, when it saves its settings.
+EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (web && web->runtime) web->runtime->GetWorld().SendApplicationPause(event->hidden != 0);
+    return EM_FALSE;
+}
+
 }  // namespace
 
-// What the page's tests read: frame count, whether a level is being played, the ninja's
+// What the page's tests read: frame count and time per frame, whether a level is being played, the ninja's
 // position, the save position and the save file's digest now and at start-up. JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vantora_probe() {
     nlohmann::json j;
     if (!web || !web->runtime) return "{}";
     j["frame"] = web->runtime->GetWorld().GetTime().frameCount;
+    j["frameMs"] = web->frameMs;
     const game::LevelController* level = game::LevelController::Instance();
     j["levelStarted"] = level && level->LevelStarted();
     if (const game::PlayerController* ninja = game::PlayerController::Instance()) {
@@ -107,7 +121,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vantora_probe() {
     }
     if (game::SaveState::HasCurrent()) {
         const auto& s = game::SaveState::Current();
-        j["save"] = {{"world", s.currentWorld}, {"contract", s.currentContract}, {"subLevel", s.currentSubLevel}};
+        j["save"] = {
+            {"world", s.currentWorld}, {"contract", s.currentContract}, {"subLevel", s.currentSubLevel}};
     }
     j["saveAtStart"] = web->saveAtStart;
     j["saveNow"] = Digest(SavePath());
@@ -119,7 +134,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "vantora: %s (from the page's address); starting without it\n", parsed.error.c_str());
+        std::fprintf(stderr, "vantora: %s (from the page's address); starting without it\n",
+                     parsed.error.c_str());
         parsed.options = app::Options{};
     }
     const app::Options& options = parsed.options;
@@ -146,6 +162,7 @@ int main(int argc, char** argv) {
     game::BuildStartScene(web->runtime->GetWorld(), start);
     game::DevOverlay::Create(web->runtime->GetWorld());  // backquote shows the console and frame rate
 
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, VisibilityChanged);
     // main returns; the runtime stays and the browser calls Frame once per display frame.
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;
