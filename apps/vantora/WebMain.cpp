@@ -104,8 +104,8 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 
 }  // namespace
 
-// What the page's tests read: frame count and time per frame, whether a level is being played, the ninja's
-// position, the save position and the save file's digest now and at start-up. JSON text.
+// What the page's tests read: frame count and time per frame, whether a level is being played,
+// the ninja's position, the save position and the save file's digest now and at start-up (JSON).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vantora_probe() {
     nlohmann::json j;
     if (!web || !web->runtime) return "{}";
