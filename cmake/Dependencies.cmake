@@ -1,4 +1,8 @@
 # Every library the build uses; all come from Debian packages listed in tools/install-deps.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
@@ -16,6 +20,10 @@ find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
 find_library(RECAST_LIBRARY Recast REQUIRED)
 find_library(DETOUR_LIBRARY Detour REQUIRED)
 find_library(DETOUR_CROWD_LIBRARY DetourCrowd REQUIRED)
+
+# The GL entry points (engine/render/GlApi.h).
+add_library(vantora_gl INTERFACE)
+target_link_libraries(vantora_gl INTERFACE PkgConfig::EPOXY)
 
 add_library(vantora_glm INTERFACE)
 target_include_directories(vantora_glm SYSTEM INTERFACE ${GLM_INCLUDE_DIR})

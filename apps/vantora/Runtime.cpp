@@ -164,6 +164,7 @@ void Runtime::Frame() {
     const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
     lastTicks_ = now;
     world_->Step(dt);
+#ifndef __EMSCRIPTEN__  // the browser paces the page's frames (see WebMain.cpp)
     // Hold the frame-rate target (30 in battery mode) when the display does not pace us.
     const int target = App::TargetFrameRate();
     if (target > 0) {
@@ -171,6 +172,7 @@ void Runtime::Frame() {
         const std::uint64_t spent = SDL_GetTicks64() - now;
         if (spent < frameMs) SDL_Delay(static_cast<std::uint32_t>(frameMs - spent));
     }
+#endif
 }
 
 namespace {

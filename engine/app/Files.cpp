@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/app/PersistentStorage.h"
 #include "engine/core/Log.h"
 
 namespace vantora {
@@ -65,6 +66,7 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view byte
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    PersistentStorage::Flush();
     return true;
 }
 
@@ -117,6 +119,7 @@ bool Files::Remove(const std::filesystem::path& path) {
         Log::Warning("Cannot delete " + path.string() + ": " + ec.message());
         return false;
     }
+    PersistentStorage::Flush();
     return true;
 }
 

@@ -122,8 +122,10 @@ class ObjectReferences : public ReferenceScope {
 // The component of exactly this registered type on `g`, or a new one when `reuse` finds none.
 Component& FindOrAdd(GameObject& g, const ComponentType& type, bool reuse) {
     if (reuse)
-        for (const auto& c : g.Components())
-            if (!c->IsDestroyed() && std::type_index(typeid(*c)) == type.type) return *c;
+        for (const auto& c : g.Components()) {
+            Component& existing = *c;  // typeid of a named object: no call inside typeid
+            if (!existing.IsDestroyed() && std::type_index(typeid(existing)) == type.type) return existing;
+        }
     return g.AddComponent(type.create());
 }
 

@@ -1,7 +1,5 @@
 #include "engine/render/GlRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Window.h"
 
@@ -141,7 +140,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiVs = R"(#version 330 core
+constexpr const char* kUiVs = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
@@ -155,7 +154,7 @@ void main() {
 }
 )";
 
-constexpr const char* kUiFs = R"(#version 330 core
+constexpr const char* kUiFs = R"(
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 fragColor;
@@ -559,7 +558,7 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
     Impl& I = *impl_;
     I.window = &window;
     window.MakeCurrent();
-    const std::string header = std::string("#version 330 core\n") + kGradeGlsl;
+    const std::string header = std::string(gl::kShaderPreamble) + kGradeGlsl;
     const char* names[4] = {"lit", "fov fan", "sprite", "unlit"};
     const char* vertex[4] = {kLitVs, kFanVs, kSpriteVs, kGradedVs};
     const char* fragments[4] = {kPassFs, kFanFs, kSpriteFs, kPassFs};
@@ -574,7 +573,8 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
         glUseProgram(I.programs[i].id);
         if (I.programs[i].texture >= 0) glUniform1i(I.programs[i].texture, 0);
     }
-    I.uiProgram = Link(kUiVs, kUiFs, "interface");
+    I.uiProgram =
+        Link(std::string(gl::kShaderPreamble) + kUiVs, std::string(gl::kShaderPreamble) + kUiFs, "interface");
     if (!I.uiProgram) I.valid = false;
     I.uiScreen = glGetUniformLocation(I.uiProgram, "u_screen");
     I.uiTexture = glGetUniformLocation(I.uiProgram, "u_texture");

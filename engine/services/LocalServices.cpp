@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -169,6 +170,11 @@ LocalBackend::~LocalBackend() {
 
 void LocalBackend::CheckDependencies(std::function<void(DependencyStatus)> done) {
     const DependencyStatus status = result_.load();
+#ifdef __EMSCRIPTEN__
+    // The web page has no threads: the check answers at once (the caller only sets a flag).
+    if (done) done(status);
+    return;
+#endif
     const int delay = delayMs_.load();
     workers_.emplace_back([status, delay, done = std::move(done)] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));

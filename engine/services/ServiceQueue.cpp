@@ -17,8 +17,8 @@ void ServiceQueue::Pump() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].dueFrame <= frame_)
             due_.push_back(std::move(entries_[i]));
-        else
-            entries_[keep++] = std::move(entries_[i]);
+        else if (keep++ != i)  // never onto itself: a self-moved std::function may come out empty
+            entries_[keep - 1] = std::move(entries_[i]);
     }
     entries_.resize(keep);
     // Run from a local list so a completion that pumps again cannot disturb this one.
