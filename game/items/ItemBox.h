@@ -41,6 +41,8 @@ class ItemBox : public Component {
     // Marks the box taken and hides it.
     void Release();
     void ShowCoinHint(const ItemObject& item);
+    // Shows `price` on the coin hint (hidden for a free item).
+    void ShowPriceHint(int price);
     void ShowAdHint();
     void ShowEquippedHint();
 

@@ -5,6 +5,8 @@
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
+#include "game/flow/PlayMusicOnEnableForTime.h"
+#include "game/flow/SoundAddress.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
 #include "game/menus/ContractUIFetcher.h"
@@ -22,6 +24,7 @@
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StaticPadToggle.h"
 #include "game/menus/TextColorSetter.h"
+#include "game/player/TurnOffAfterTime.h"
 #include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
@@ -106,6 +109,29 @@ T& ToggleRow(World& world, Transform* contents, std::string name, std::string_vi
     return subscriber;
 }
 
+// The question the reset button asks before it wipes the progress: a dimmed screen with the
+// question and its two answers, over everything else of the start screen.
+void BuildResetQuestion(World& world, Transform* root, Button& reset) {
+    GameObject& shade = ui::Stretched(world, "ResetQuestion", root);
+    ui::AddImage(shade, {0, 0, 0, 0.7f});  // catches the taps meant for what is behind it
+    Transform* q =
+        &Centred(world, "Panel", &shade.GetTransform(), {0.5f, 0.5f}, {0, 0}, {900, 520}).GetTransform();
+    ui::AddImage(q->GetGameObject(), kPanel).raycastTarget = false;
+    GameObject& text = Centred(world, "Question", q, {0.5f, 0.68f}, {0, 0}, {820, 240});
+    ui::AddLabel(text, Text("menu.reset.question"), 48).wrap = true;
+    Button& yes = ui::AddButton(world, "ConfirmReset", q, {0.27f, 0.2f}, {0, 0}, {380, 120},
+                                Text("menu.reset.confirm"), kAccent);
+    NamedImage(*yes.GetGameObject().GetComponent<Image>(), kDangerColour);
+    Button& no = ui::AddButton(world, "CancelReset", q, {0.73f, 0.2f}, {0, 0}, {380, 120},
+                               Text("menu.reset.cancel"), kQuiet);
+    for (Button* b : {&yes, &no}) b->GetGameObject().AddComponent<AddSoundToButton>().button = b;
+    auto& asker = reset.GetGameObject().AddComponent<ResetButton>();
+    asker.confirmPanel = &shade;
+    asker.confirmButton = &yes;
+    asker.cancelButton = &no;
+    shade.SetActive(false);
+}
+
 void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* tapHint) {
     // The panel hangs from the top-left corner and grows downwards.
     GameObject& panel =
@@ -148,8 +174,8 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
         Button& reset = ui::AddButton(world, "ResetButton", &row.GetTransform(), {0.5f, 0.5f}, {0, 0},
                                       {kPanelWidth - 60, kRowHeight - 16}, Text("menu.reset"), kAccent);
         reset.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-        reset.GetGameObject().AddComponent<ResetButton>();
         NamedImage(*reset.GetGameObject().GetComponent<Image>(), kDangerColour);
+        BuildResetQuestion(world, root, reset);
     }
     contents.SetActive(false);
 
@@ -203,7 +229,7 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
     GameObject& holder = Centred(world, "ContractPanel", root, {0.5f, 1}, {0, -300}, {170, 100});
     holder.GetTransform().SetLocalScale({2, 2, 1});
     GameObject& panel = ui::Stretched(world, "Panel", &holder.GetTransform());
-    ui::AddImage(panel, kPanel).raycastTarget = false;
+    ui::AddImage(panel, kPanel);  // takes the tap that opens the contract screen
     Transform* p = &panel.GetTransform();
 
     GameObject& portrait = ui::Widget(world, "Portrait", p, {0, 0.5f}, {-6, 0}, {64, 64});
@@ -228,6 +254,17 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
     row.spacing = 12;
     row.childAlignment = TextAnchor::MiddleCenter;
 
+    // A tap on the panel shows the whole contract again.
+    Button& open = holder.AddComponent<Button>();
+    Handle<LevelController> owner(level);
+    open.onClick.Subscribe([owner] {
+        LevelController* l = owner.Get();
+        if (GameObject* screen = l ? l->contractScreen.Get() : nullptr) {
+            screen->SetActive(false);  // restarts its timer when already up
+            screen->SetActive(true);
+            l->PlayUIButtonSound();
+        }
+    });
     auto& fetcher = holder.AddComponent<ContractUIFetcher>();
     fetcher.portraitImage = &portraitImage;
     fetcher.titleText = &titleText;
@@ -261,9 +298,33 @@ void OverviewLooks(SimpleLevelOverview& o) {
 
 }  // namespace
 
+GameObject& BuildContractScreen(World& world, LevelController& level) {
+    (void)level;
+    Canvas& canvas = ui::ScreenCanvas(world, "ContractScreen", 30);
+    GameObject& root = canvas.GetGameObject();
+    Transform* r = &root.GetTransform();
+    // Over the whole start screen, but taps pass through: the starting tap puts it away.
+    GameObject& dim = ui::Stretched(world, "Dim", r);
+    ui::AddImage(dim, {0.02f, 0.02f, 0.04f, 0.92f}).raycastTarget = false;
+    GameObject& heading = Centred(world, "Title", r, {0.5f, 0.8f}, {0, 0}, {1000, 150});
+    Label& title = ui::AddLabel(heading, Text("contract.overview"), 84, kGold);
+    title.bold = true;
+    NamedText(title, kGoldColour);
+    BuildContractOverview(world, r);
+    GameObject& hint = Centred(world, "TapHint", r, {0.5f, 0.2f}, {0, 0}, {900, 90});
+    ui::AddLabel(hint, Text("contract.overview.tap"), 46, kMuted);
+
+    root.AddComponent<TurnOffAfterTime>().delay = 4.0f;
+    auto& cue = root.AddComponent<PlayMusicOnEnableForTime>();
+    cue.clip = LoadClipAt({"sounds/music_menu"}, "ContractScreen", "clip");
+    root.SetActive(false);
+    return root;
+}
+
 StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& level) {
     StartMenu menu;
     if (!startScreen) return menu;
+    if (!level.contractScreen) level.contractScreen = &BuildContractScreen(world, level);
     GameObject& screen = startScreen->GetGameObject();
     Transform* hint = startScreen->Find("TapToStart");
     BuildContractPanel(world, startScreen, menu, level);

@@ -146,6 +146,7 @@ void WinScreen::RunUnlockOffer() {
     SetShown(declineItemUnlockText, false);
     SetShown(itemUnlockPanel, true);
     SetScale(itemUnlockPanel, 1);
+    if (buildUnlockOffer) buildUnlockOffer(*this);
     SendEvent("winscreen_show_item_unlock");
     StartRoutine(DeclineLater());
 }

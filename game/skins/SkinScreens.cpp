@@ -191,7 +191,8 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
 
     GameObject& title = Centred(world, "Title", r, {0.5f, 0.93f}, {0, 0}, {700, 120});
     ui::AddLabel(title, Text("menu.skins"), 80, kGold).bold = true;
-    Button& close = ui::AddButton(world, "Close", r, {0.9f, 0.93f}, {0, 0}, {120, 120}, "X", kQuiet);
+    // Top left: the coin display holds the top right corner.
+    Button& close = ui::AddButton(world, "Close", r, {0.07f, 0.93f}, {0, 0}, {120, 120}, "X", kQuiet);
     GameObject& name = Centred(world, "Name", r, {0.5f, 0.415f}, {0, 0}, {960, 100});
     Label& nameLabel = ui::AddLabel(name, "", 70);
     GameObject& weapon = Centred(world, "Weapon", r, {0.5f, 0.37f}, {60, 0}, {700, 70});

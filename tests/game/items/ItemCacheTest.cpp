@@ -119,6 +119,22 @@ TEST_F(Catalogue, StartOfferBoxes) {
     EXPECT_EQ(cache->NewFilteredItem(3, true, false), fallback);
 }
 
+TEST_F(Catalogue, TheWornSkinsFreeWeaponsAreNeverSoldEvenWhenNotFlagged) {
+    // A skin whose default and signature weapons lack the flag in their definitions: the paid
+    // box and the rerolls must still never show them, or the player pays for the free box.
+    skin->defaultWeapon.address = "pistol";
+    skin->signatureRangedWeapon.address = "rifle";
+    for (int round = 0; round < 200; ++round) {
+        const auto o = Offer(true);
+        EXPECT_TRUE(In(o[0], {axe})) << "box 0 sells neither the default nor the signature weapon";
+        EXPECT_EQ(o[1], rifle);
+        EXPECT_EQ(o[2], pistol);
+        const auto r = Offer(true, true);
+        EXPECT_FALSE(In(r[0], {pistol, rifle, katana, bow}));
+        EXPECT_FALSE(In(r[1], {pistol, rifle, katana, bow}));
+    }
+}
+
 TEST_F(Catalogue, SubLevelOfferBoxesAndTheRules) {
     SaveState::State& r = SaveState::Current();
     r.currentSubLevel = 2;
