@@ -373,16 +373,17 @@ GameObject& BuildWinScreen(World& world) {
     Transform* r = &root.GetTransform();
     auto& screen = root.AddComponent<WinScreen>();
     root.AddComponent<WinScreenUnlockOffer>();
-    WinScreenUnlockOffer::Install();
 
     GameObject& progress = ui::Stretched(world, "ProgressPanel", r);
     Transform* p = &progress.GetTransform();
     Label* text = nullptr;
     // The cards first, so the row (and the next world's picture moving onto a card) draws above.
-    screen.currentContract = &ContractCard(world, "CurrentContract", p, {0.5f, 0.5f}, {-230, 0}, &text);
-    screen.currentContractText = text;
-    screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
-    screen.nextContractText = text;
+    if (!(ContractCardsBuilderSlot() && ContractCardsBuilderSlot()(world, screen, p))) {
+        screen.currentContract = &ContractCard(world, "CurrentContract", p, {0.5f, 0.5f}, {-230, 0}, &text);
+        screen.currentContractText = text;
+        screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
+        screen.nextContractText = text;
+    }
     GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.66f}, {0, 0}, {560, 120});
     screen.contractList = &row;
     screen.previousWorldImage =
@@ -457,6 +458,11 @@ GameObject& BuildTutorialCompleteScreen(World& world, LevelController& level) {
 
 StartMenuBuilder& StartMenuBuilderSlot() {
     static StartMenuBuilder builder;
+    return builder;
+}
+
+ContractCardsBuilder& ContractCardsBuilderSlot() {
+    static ContractCardsBuilder builder;
     return builder;
 }
 

@@ -20,6 +20,13 @@ void WinScreenUnlockOffer::Install() {
     WinScreen::buildUnlockOffer = [](WinScreen& screen) { Fill(screen); };
 }
 
+// The shipped game runs the offer on every contract-complete screen (the game links this module
+// whole, so this runs at start-up; a test may set the hooks its own way afterwards).
+[[maybe_unused]] const bool unlockOfferInstalled = [] {
+    WinScreenUnlockOffer::Install();
+    return true;
+}();
+
 void WinScreenUnlockOffer::Fill(WinScreen& screen) {
     GameObject* group = screen.itemUnlockGroup.Get();
     ItemCache* cache = ItemCache::Instance();

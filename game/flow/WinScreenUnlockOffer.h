@@ -17,7 +17,8 @@ class WinScreenUnlockOffer : public Component, public IItemBoxHandler {
     // IItemBoxHandler: a box was taken; the win screen goes on to the contract row.
     void ItemAcquired(bool defaultWeapon) override;
 
-    // Lets every win screen run the offer while the catalogue still holds locked items.
+    // Lets every win screen run the offer while the catalogue still holds locked items (done
+    // once at start-up).
     static void Install();
     // Puts the boxes for the cheapest locked items on `screen`'s unlock group.
     static void Fill(WinScreen& screen);

@@ -2,6 +2,7 @@
 
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
@@ -24,7 +25,9 @@
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StaticPadToggle.h"
 #include "game/menus/TextColorSetter.h"
+#include "game/menus/WinScreenContractPanels.h"
 #include "game/player/TurnOffAfterTime.h"
+#include "game/screens/WinScreen.h"
 #include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
@@ -56,7 +59,15 @@ void NamedImage(Image& image, const char* address) {
     image.GetGameObject().AddComponent<ImageColorSetter>().Use({address});
 }
 
-// A widget with its pivot at its anchor's centre.
+// A round portrait frame on `frame` with `icon` drawn on it: it stands for a contract's target
+// until the contract brings a picture of its own.
+Image& Portrait(World& world, GameObject& frame, const char* icon, float size) {
+    Image& image = ui::AddImage(frame, kGold);
+    image.raycastTarget = false;
+    image.sprite = Sprite::Disc();
+    ui::AddLabel(ui::Stretched(world, "Icon", &frame.GetTransform()), icon, size * 0.72f, kPanel);
+    return image;
+}
 
 // A widget sized for a layout group to place.
 GameObject& Cell(World& world, std::string name, Transform* parent, Vector2 size) {
@@ -234,8 +245,7 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
 
     GameObject& portrait = ui::Widget(world, "Portrait", p, {0, 0.5f}, {-6, 0}, {64, 64});
     portrait.GetComponent<RectTransform>()->pivot = {1, 0.5f};
-    Image& portraitImage = ui::AddImage(portrait, kGold);
-    portraitImage.raycastTarget = false;
+    Image& portraitImage = Portrait(world, portrait, Icons::kPerson, 64);
 
     GameObject& title = ui::Widget(world, "Title", p, {0.5f, 1}, {0, -4}, {160, 30});
     title.GetComponent<RectTransform>()->pivot = {0.5f, 1};
@@ -339,8 +349,7 @@ DetailedLevelOverview& BuildContractOverview(World& world, Transform* parent) {
     Transform* r = &root.GetTransform();
 
     GameObject& portrait = ui::Widget(world, "BossImage", r, {0, 1}, {40, -40}, {220, 220});
-    Image& bossImage = ui::AddImage(portrait, kGold);
-    bossImage.raycastTarget = false;
+    Image& bossImage = Portrait(world, portrait, Icons::kSkull, 220);
     auto text = [&](const char* name, float y, float height, float size, Color color) -> Label& {
         GameObject& g = ui::Widget(world, name, r, {0, 1}, {290, y}, {630, height});
         Label& l = LeftLabel(world, &g.GetTransform(), "", size, color);
@@ -379,8 +388,7 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     ui::AddImage(card, kPanel).raycastTarget = false;
     Transform* c = &card.GetTransform();
     GameObject& portrait = Centred(world, "Portrait", c, {0.5f, 1}, {0, -185}, {200, 200});
-    Image& portraitImage = ui::AddImage(portrait, kGold);
-    portraitImage.raycastTarget = false;
+    Image& portraitImage = Portrait(world, portrait, Icons::kPerson, 200);
     auto line = [&](const char* n, float y, float size, Color color) -> Label& {
         GameObject& g = Centred(world, n, c, {0.5f, 1}, {0, y}, {420, size * 1.4f});
         Label& l = ui::AddLabel(g, "", size, color);
@@ -430,6 +438,10 @@ Handle<ContractEntry> BuildContractMarkers(World& world, GameObject& row, int co
         GameObject& icon = ui::Stretched(world, "Icon", &cell.GetTransform());
         Image& image = ui::AddImage(icon, kGold);
         image.raycastTarget = false;
+        image.sprite = Sprite::Disc();
+        Label& number = ui::AddLabel(ui::Stretched(world, "Number", &icon.GetTransform()),
+                                     std::to_string(i + 1), 44, kPanel);
+        number.bold = true;
         auto& entry = cell.AddComponent<ContractEntry>();
         entry.image = &image;
         entry.openContractSprite.color = kGold;
@@ -439,10 +451,19 @@ Handle<ContractEntry> BuildContractMarkers(World& world, GameObject& row, int co
     return current;
 }
 
-// Every start screen the level builds in code gets the menu (the game links this module whole).
+// Every start screen the level builds in code gets the menu, and every contract-complete screen
+// its cards and markers (the game links this module whole).
 [[maybe_unused]] const bool startMenuInstalled = [] {
     StartMenuBuilderSlot() = [](World& world, Transform* startScreen, LevelController& level) {
         BuildStartMenu(world, startScreen, level);
+    };
+    ContractCardsBuilderSlot() = [](World& world, WinScreen& screen, Transform* progressPanel) {
+        auto& panels = screen.GetGameObject().AddComponent<WinScreenContractPanels>();
+        panels.completed = &Card(world, progressPanel, "CurrentContract", {0.27f, 0.47f});
+        panels.next = &Card(world, progressPanel, "NextContract", {0.73f, 0.47f});
+        screen.currentContract = &panels.completed->GetGameObject();
+        screen.nextContract = &panels.next->GetGameObject();
+        return true;
     };
     return true;
 }();

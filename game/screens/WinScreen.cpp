@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/persistence/SaveState.h"
+#include "game/screens/IContractPanels.h"
 #include "game/screens/IResultHost.h"
 #include "game/services/AnalyticsGate.h"
 
@@ -75,6 +76,7 @@ void WinScreen::Set(int myCurrentContract) {
     IResultHost* host = IResultHost::Current();
     const int count = host ? host->ContractsInWorld() : 0;
     BuildContractRow(myCurrentContract, count);
+    if (IContractPanels* panels = GetComponent<IContractPanels>()) panels->SetCards(myCurrentContract);
 
     reachedEndOfWorld = count > 0 && myCurrentContract + 1 == count;
     if (Label* l = currentContractText.Get())
@@ -112,6 +114,11 @@ void WinScreen::BuildContractRow(int completed, int count) {
     transitionContractEntry = Handle<GameObject>();
     GameObject* row = contractList.Get();
     if (!row) return;
+    if (IContractPanels* panels = GetComponent<IContractPanels>()) {
+        if (GameObject* marker = panels->BuildMarkers(*row, count, completed))
+            SetTransitionContractEntry(*marker);
+        return;
+    }
     const float mid = static_cast<float>(count - 1) * 0.5f;
     for (int i = 0; i < count; ++i) {
         GameObject& g =
@@ -195,7 +202,13 @@ void WinScreen::ItemAcquired(bool forAd) {
 }
 
 Routine WinScreen::ContractAnimation() {
-    // The contract panels are filled at once, so there is nothing to wait for before the report.
+    // Contract cards fill themselves as their texts arrive; plain labels are filled at once.
+    Handle<WinScreen> self(this);
+    co_await Wait::Until([self] {
+        WinScreen* s = self.Get();
+        IContractPanels* panels = s ? s->GetComponent<IContractPanels>() : nullptr;
+        return !panels || panels->DoneFetching();
+    });
     SendEvent("winscreen_contract_progress");
     co_await Wait::Seconds(0.25f);
     if (GameObject* c = currentContract.Get()) tweens_.push_back(DoScale(c->GetTransform(), 1.0f, 0.25f));
@@ -212,9 +225,13 @@ Routine WinScreen::ContractAnimation() {
     co_await Wait::Seconds(0.25f);
 
     if ((entry = transitionContractEntry.Get())) {
-        if (auto* image = entry->GetComponent<Image>())
-            tweens_.push_back(DoColor(*image, entryDoneColor, 0.2f));
-        tweens_.push_back(DoPunchScale(entry->GetTransform(), Vector3{0.4f}, 0.25f, 6, 1));
+        if (IContractPanels* panels = GetComponent<IContractPanels>()) {
+            panels->Transition(*entry);
+        } else {
+            if (auto* image = entry->GetComponent<Image>())
+                tweens_.push_back(DoColor(*image, entryDoneColor, 0.2f));
+            tweens_.push_back(DoPunchScale(entry->GetTransform(), Vector3{0.4f}, 0.25f, 6, 1));
+        }
     }
     co_await Wait::Seconds(0.25f);
 

@@ -121,6 +121,8 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
         skinScreen.SetActive(false);
         level->skinSelectionScreen = &skinScreen;  // as if loaded: the badge shows
         for (int i = 0; i < 4; ++i) world->Step(1.0f / 60);
+        // The contract screen over a contract's first level goes by itself; the menu below it is checked.
+        if (level->contractScreen) level->contractScreen->SetActive(false);
         ASSERT_TRUE(Shown(level->startScreen));
         ASSERT_TRUE(Shown(menu.buttons));
         ASSERT_TRUE(menu.contractPanel->GetGameObject().ActiveSelf());
