@@ -5,6 +5,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
@@ -45,8 +46,8 @@ GameObject& Picture(World& world, Transform* parent, const BoothStage& stage, Ve
 
 // A bar with a fill, a portrait at its left end and the percentage; its tutorial arrow above.
 SkinUnlockProgression& ProgressBar(World& world, Transform* parent, Vector2 anchor, bool atStart,
-                                   const SkinUnlocker& unlocker) {
-    GameObject& root = Centred(world, "SkinUnlockProgression", parent, anchor, {0, 0}, {720, 90});
+                                   const SkinUnlocker& unlocker, Vector2 position = {0, 0}) {
+    GameObject& root = Centred(world, "SkinUnlockProgression", parent, anchor, position, {720, 90});
     // Off while it is put together: switching on asks for the skin and fills.
     root.SetActive(false);
     ui::AddImage(root, kPanel).raycastTarget = false;
@@ -55,13 +56,16 @@ SkinUnlockProgression& ProgressBar(World& world, Transform* parent, Vector2 anch
     fillImage.type = Image::Type::Filled;
     fillImage.fillAmount = 0;
     fillImage.raycastTarget = false;
+    // A round portrait: the skin's picture, or a fighter drawn from the icon font until it has one.
     GameObject& face = Centred(world, "Portrait", &root.GetTransform(), {0, 0.5f}, {0, 0}, {130, 130});
     Image& faceImage = ui::AddImage(face, kGold);
     faceImage.raycastTarget = false;
+    faceImage.sprite = Sprite::Disc();
+    ui::AddLabel(ui::Stretched(world, "Icon", &face.GetTransform()), Icons::kFighter, 96, kPanel);
     GameObject& percent = ui::Stretched(world, "Percentage", &root.GetTransform());
     Label& percentLabel = ui::AddLabel(percent, "0", 52);
-    GameObject& arrow = Centred(world, "TutorialArrow", &root.GetTransform(), {1, 0.5f}, {60, 0}, {50, 50});
-    ui::AddImage(arrow, kGold).raycastTarget = false;
+    GameObject& arrow = Centred(world, "TutorialArrow", &root.GetTransform(), {1, 0.5f}, {60, 0}, {80, 80});
+    ui::AddLabel(arrow, Icons::kArrowBack, 80, kGold);
     arrow.SetActive(false);
     auto& bar = root.AddComponent<SkinUnlockProgression>();
     bar.skinUnlockOrder = unlocker.skinUnlockOrder;
@@ -172,7 +176,8 @@ void BuildSkinUnlockScreens(World& world, SkinUnlocker& unlocker) {
     LevelController* level = LevelController::Instance();
     if (GameObject* start = level ? level->startScreen.Get() : nullptr;
         start && !start->GetComponentInChildren<SkinUnlockProgression>(true))
-        ProgressBar(world, &start->GetTransform(), {0.5f, 0.84f}, true, unlocker);
+        // Hung from the top, under the contract panel, so the two keep apart whatever the screen's shape.
+        ProgressBar(world, &start->GetTransform(), {0.5f, 1}, true, unlocker, {0, -485});
 }
 
 void BuildWardrobe(World& world, SkinSelection& selection) {
