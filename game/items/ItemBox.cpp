@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/Icons.h"
 #include "game/content/Item.h"
 #include "game/flow/IRewardOffers.h"
 #include "game/items/IItemBoxHandler.h"
@@ -21,6 +22,20 @@ namespace {
 
 void Show(const Handle<GameObject>& g, bool on) {
     if (GameObject* o = g.Get()) o->SetActive(on);
+}
+
+const char* KindIcon(ItemObject::Type type) {
+    switch (type) {
+        case ItemObject::Type::Weapon:
+            return Icons::kFire;
+        case ItemObject::Type::WeaponUpgrade:
+            return Icons::kMilitary;
+        case ItemObject::Type::Consumable:
+            return Icons::kHealing;
+        case ItemObject::Type::Booster:
+            return Icons::kBolt;
+    }
+    return "";
 }
 
 bool IsItemOfferScene() {
@@ -56,6 +71,7 @@ void ItemBox::Set(ItemPtr item, Component* handler, bool unlockItem, int newInde
     if (!connectedItem) return;
     const ItemObject& i = *connectedItem;
     if (Image* icon = itemIcon.Get()) icon->color = i.primaryColor;
+    if (Label* kind = itemKindIcon.Get()) kind->SetText(KindIcon(i.type));
     for (auto& h : primaryColorImages)
         if (Image* img = h.Get()) img->color = i.primaryColor;
     for (auto& h : secondaryColorImages)

@@ -61,6 +61,7 @@ class ItemBox : public Component {
     // Parts of the box (built by the screen or authored).
     std::vector<Handle<Image>> primaryColorImages, secondaryColorImages;
     Handle<Image> itemIcon;
+    Handle<Label> itemKindIcon;  // the kind of item (weapon, upgrade, consumable, booster) as an icon
     Handle<Label> nameText;
     Handle<Label> purchasePriceTag;
     Handle<GameObject> acquiredObject;  // marks the box as taken

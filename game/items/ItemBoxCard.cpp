@@ -33,9 +33,13 @@ ItemBox& BuildItemBoxCard(World& world, Transform* parent, Vector2 position) {
     Image& stripeImage = Plain(stripe, Color::White());
     GameObject& icon = Centred(world, "Icon", c, {0, 0.5f}, {170, 0}, {190, 190});
     Image& iconImage = Plain(icon, Color::White());
+    // A round badge in the item's colours with the kind of item drawn on it.
+    iconImage.sprite = Sprite::Ring(0.22f);
     GameObject& iconInner =
-        Centred(world, "IconInner", &icon.GetTransform(), {0.5f, 0.5f}, {0, 0}, {110, 110});
+        Centred(world, "IconInner", &icon.GetTransform(), {0.5f, 0.5f}, {0, 0}, {150, 150});
     Image& innerImage = Plain(iconInner, ui::kQuiet);
+    innerImage.sprite = Sprite::Disc();
+    Label& kind = ui::AddLabel(Stretched(world, "Kind", &iconInner.GetTransform()), "", 100);
 
     GameObject& name = Widget(world, "Name", c, {0, 1}, {300, -40}, {580, 120});
     Label& nameLabel = ui::AddLabel(name, "", 62);
@@ -60,6 +64,7 @@ ItemBox& BuildItemBoxCard(World& world, Transform* parent, Vector2 position) {
     box.nameText = &nameLabel;
     box.purchasePriceTag = &priceLabel;
     box.itemIcon = &iconImage;
+    box.itemKindIcon = &kind;
     box.primaryColorImages = {&stripeImage};
     box.secondaryColorImages = {&innerImage};
     box.purchaseHintObject = &price;

@@ -237,6 +237,13 @@ Routine WinScreen::ContractAnimation() {
 
     if (reachedEndOfWorld) {
         co_await Wait::Seconds(0.5f);
+        // Without a next contract its card is off and has no place on the screen: it comes back
+        // unseen (at scale 0) for a frame, so the new world's picture can take that place.
+        if (GameObject* n = nextContract.Get(); n && !n->ActiveSelf()) {
+            n->GetTransform().SetLocalScale(Vector3{0.0f});
+            n->SetActive(true);
+            co_await Wait::NextFrame();
+        }
         GameObject* image = nextWorldImage.Get();
         GameObject* next = nextContract.Get();
         if (image && next) {
