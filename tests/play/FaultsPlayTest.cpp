@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ui/Selectable.h"
+#include "game/items/CurrencyDisplay.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemSelectionScreen.h"
 #include "game/menus/ResetButton.h"
@@ -81,10 +82,22 @@ TEST_F(FaultsPlay, TheWardrobeUnlocksByOfferGivesTheStartScreenBackAndTheOfferFo
     EXPECT_EQ(Count(SaveState::Current().unlockedSkins, "content/skin-gunslinger"), 1);
     EXPECT_EQ(SaveState::Current().currency, 600) << "an offer unlock costs no coins";
 
-    // Ronin for 500 coins, worn, and the wardrobe closed: the start screen is back.
+    // Ronin costs 500: with 400 coins the refusal is signalled where it can be seen, by the coin
+    // display over the wardrobe (the level's HUD is still hidden).
     auto ronin = game::SkinCatalog::Find("content/skin-ronin");
     ASSERT_TRUE(ronin);
     selection->SwitchSkin(ronin);
+    SaveState::Current().currency = 400;
+    const std::string worn = SaveState::Current().selectedSkin;
+    selection->UnlockWithCurrency();
+    rig.Frames(3);
+    EXPECT_FALSE(level->inGameScreen->ActiveInHierarchy());
+    ASSERT_TRUE(level->currencyDisplay && level->currencyDisplay->arrow);
+    EXPECT_TRUE(level->currencyDisplay->arrow->ActiveInHierarchy()) << "the warning arrow shows";
+    EXPECT_EQ(SaveState::Current().selectedSkin, worn) << "nothing bought";
+
+    // With 600 it is bought and worn, and the wardrobe closed: the start screen is back.
+    SaveState::Current().currency = 600;
     selection->UnlockWithCurrency();
     EXPECT_EQ(SaveState::Current().selectedSkin, "content/skin-ronin");
     selection->Close();
