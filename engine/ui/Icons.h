@@ -22,7 +22,8 @@ inline constexpr const char* kMilitary = "\uEA3F";  // military_tech: a weapon u
 inline constexpr const char* kFire = "\uEF55";      // local_fire_department: a weapon
 inline constexpr const char* kShield = "\uE9E0";
 inline constexpr const char* kSettings = "\uE8B8";
+inline constexpr const char* kArrowUp = "\uE5D8";    // arrow_upward
 inline constexpr const char* kArrowBack = "\uE5C4";  // points at what it explains
-inline constexpr const char* kPlayAd = "\uE039";  // play_circle_outline: a rewarded offer
+inline constexpr const char* kPlayAd = "\uE039";     // play_circle_outline: a rewarded offer
 
 }  // namespace vantora::Icons

@@ -83,8 +83,8 @@ void BuildHud(World& world, LevelController& level) {
     ui::AddImage(coinPanel, kPanel).raycastTarget = false;
     GameObject& amount = ui::Stretched(world, "Amount", &coinPanel.GetTransform());
     Label& amountLabel = ui::AddLabel(amount, "0", 54, kGold);
-    GameObject& arrow = Centred(world, "Arrow", &coinPanel.GetTransform(), {0.5f, 0}, {0, -70}, {60, 60});
-    ui::AddImage(arrow, kAccent).raycastTarget = false;
+    GameObject& arrow = Centred(world, "Arrow", &coinPanel.GetTransform(), {0.5f, 0}, {0, -70}, {90, 90});
+    ui::AddLabel(arrow, Icons::kArrowUp, 90, kAccent);  // points at the coins that do not reach
     auto& display = coinPanel.AddComponent<CurrencyDisplay>();
     display.amountText = &amountLabel;
     display.currencyPanel = &coinPanel;

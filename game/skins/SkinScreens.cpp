@@ -205,6 +205,8 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     GameObject& icon = Centred(world, "WeaponIcon", r, {0.5f, 0.37f}, {-250, 0}, {64, 64});
     Image& iconImage = ui::AddImage(icon, kGold);
     iconImage.raycastTarget = false;
+    iconImage.sprite = Sprite::Disc();
+    ui::AddLabel(ui::Stretched(world, "Icon", &icon.GetTransform()), Icons::kFire, 46, kPanel);
     GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {940, 80});
     Label& descriptionLabel = ui::AddLabel(description, "", 40);
 
@@ -241,9 +243,12 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
         Button& b = ui::AddButton(w, "SkinEntry", parent, {0.5f, 0.5f}, {0, 0}, {160, 200}, "", kQuiet);
         Label& caption = CaptionOf(b);
         caption.fontSize = 30;
+        // A round portrait: the skin's picture, or a fighter from the icon font without one.
         GameObject& face = Centred(w, "SkinPreview", &b.GetTransform(), {0.5f, 0.62f}, {0, 0}, {110, 110});
         Image& faceImage = ui::AddImage(face, {1, 1, 1, 0.85f});
         faceImage.raycastTarget = false;
+        faceImage.sprite = Sprite::Disc();
+        ui::AddLabel(ui::Stretched(w, "Icon", &face.GetTransform()), Icons::kFighter, 80, kPanel);
         caption.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0.35f});
         auto& entry = b.GetGameObject().AddComponent<SkinEntry>();
         entry.background = b.GetGameObject().GetComponent<Image>();
