@@ -202,11 +202,12 @@ void WinScreen::ItemAcquired(bool forAd) {
 }
 
 Routine WinScreen::ContractAnimation() {
-    // Contract cards fill themselves as their texts arrive; plain labels are filled at once.
-    Handle<WinScreen> self(this);
+    // Contract cards fill themselves as their texts arrive; plain labels are filled at once. The
+    // predicate holds a raw pointer: g++ 12 miscounts a handle captured inside co_await, and the
+    // routine stops with this screen anyway.
+    const WinScreen* self = this;
     co_await Wait::Until([self] {
-        WinScreen* s = self.Get();
-        IContractPanels* panels = s ? s->GetComponent<IContractPanels>() : nullptr;
+        const IContractPanels* panels = self->GetComponent<IContractPanels>();
         return !panels || panels->DoneFetching();
     });
     SendEvent("winscreen_contract_progress");
