@@ -247,6 +247,12 @@ TEST_F(Catalogue, UnlockAndPayFoldPendingCoinsFirstAndSave) {
     ItemCache::UnlockItem(lance);
     EXPECT_EQ(r.currency, -180);
     EXPECT_EQ(cache->weaponList.back(), lance);
+    // An unlock a rewarded offer paid for costs no coins (it still commits the pending ones).
+    r.cache.temporaryCurrency = 5;
+    ItemCache::UnlockItem(life, true);
+    EXPECT_EQ(r.currency, -175);
+    EXPECT_EQ(cache->boosterList.back(), life);
+    EXPECT_EQ(ItemCache::LockedItemAmount(), 0);
 
     r.currency = 10;
     r.cache.temporaryCurrency = 25;
@@ -257,7 +263,7 @@ TEST_F(Catalogue, UnlockAndPayFoldPendingCoinsFirstAndSave) {
     EXPECT_TRUE(std::filesystem::exists(SaveState::Path()));
     ItemCache::PayItemCost(*medkit);
     EXPECT_EQ(r.currency, -25);
-    EXPECT_EQ(host.refreshes, 4);
+    EXPECT_EQ(host.refreshes, 5);
 }
 
 TEST_F(Catalogue, WeaponChoiceLivesInTheRecord) {
