@@ -64,6 +64,13 @@ Font* Font::DefaultBold() {
     return LoadOnce(font, tried, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
 }
 
+Font* Font::Icons() {
+    static std::unique_ptr<Font> font;
+    static bool tried = false;
+    return LoadOnce(font, tried,
+                    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+}
+
 namespace {
 // stb_truetype's scale for a pixel height of ascent - descent.
 float Scale(const stbtt_fontinfo& info, float px) {

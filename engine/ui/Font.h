@@ -23,6 +23,10 @@ class Font {
     // one logged error) when the file is missing.
     static Font* Default();
     static Font* DefaultBold();
+    // The Material Design icon font (Debian's fonts-material-design-icons-iconfont), loaded on
+    // first use; null (after one logged error) when it is missing. Its icons sit in the private
+    // use area, and text in any font draws them from here (see engine/ui/Icons.h).
+    static Font* Icons();
 
     const std::string& Path() const { return path_; }
     // Distinguishes fonts in the glyph atlas.

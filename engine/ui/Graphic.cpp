@@ -99,6 +99,53 @@ Sprite Sprite::Load(const std::string& path) {
     return s;
 }
 
+namespace {
+// A white round texture: alpha 1 where inner <= distance from the centre <= 1 (in radii),
+// with a one-pixel soft edge on both sides.
+Sprite RoundSprite(float inner) {
+    constexpr int kSize = 128;
+    UiTexture t;
+    t.width = t.height = kSize;
+    t.pixels.resize(static_cast<std::size_t>(kSize) * kSize * 4);
+    const float radius = kSize * 0.5f, edge = 1.0f / radius;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - radius) / radius;
+            const float dy = (static_cast<float>(y) + 0.5f - radius) / radius;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp((1.0f - d) / edge + 0.5f, 0.0f, 1.0f);
+            if (inner > 0) a = std::min(a, std::clamp((d - inner) / edge + 0.5f, 0.0f, 1.0f));
+            std::uint8_t* p = &t.pixels[(static_cast<std::size_t>(y) * kSize + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    t.version = 1;
+    Sprite s;
+    s.texture = UiTextures::Register(std::move(t));
+    s.size = {static_cast<float>(kSize), static_cast<float>(kSize)};
+    return s;
+}
+
+// Made once per shape; made again if the registry was cleared meanwhile.
+Sprite Cached(std::unordered_map<int, Sprite>& made, int key, float inner) {
+    auto it = made.find(key);
+    if (it != made.end() && UiTextures::Get(it->second.texture)) return it->second;
+    return made[key] = RoundSprite(inner);
+}
+}  // namespace
+
+Sprite Sprite::Disc() {
+    static std::unordered_map<int, Sprite> made;
+    return Cached(made, 0, 0);
+}
+
+Sprite Sprite::Ring(float thickness) {
+    static std::unordered_map<int, Sprite> made;
+    const float t = std::clamp(thickness, 0.01f, 1.0f);
+    const int key = static_cast<int>(std::lround(t * 100.0f));
+    return Cached(made, key, 1.0f - static_cast<float>(key) / 100.0f);
+}
+
 Sprite Sprite::FromAddress(const std::string& address) {
     static std::unordered_map<std::string, Sprite> loaded;
     if (auto it = loaded.find(address); it != loaded.end() && UiTextures::Get(it->second.texture))

@@ -26,6 +26,10 @@ struct Sprite {
     // The texture asset at `address` through the current AssetSystem, loaded once per address;
     // a white sprite (and a logged error naming the address) when it cannot be found.
     static Sprite FromAddress(const std::string& address);
+    // Round shapes made in code (white with smooth edges, to be tinted): a filled disc, and a
+    // ring whose band is `thickness` of the radius (0..1, one texture per thickness).
+    static Sprite Disc();
+    static Sprite Ring(float thickness);
     bool operator==(const Sprite&) const = default;
 };
 

@@ -41,6 +41,13 @@ Font* RunFont(const TextSettings& s, const RichTextRun& run) {
     return f;
 }
 
+// Icons live in the private use area; a font without the glyph draws it from the icon font.
+Font* CharFont(Font* runFont, std::uint32_t cp) {
+    if (cp < 0xE000 || cp > 0xF8FF || (runFont && runFont->HasGlyph(cp))) return runFont;
+    Font* icons = Font::Icons();
+    return icons ? icons : runFont;
+}
+
 float RunSize(const TextSettings& s, const RichTextRun& run) {
     return run.size > 0 ? run.size : s.fontSize * run.sizeScale;
 }
@@ -60,17 +67,18 @@ void TextLayout::Build(const RichText& text, const TextSettings& s, float width,
     Font* prevFont = nullptr;
     for (int r = 0; r < static_cast<int>(runs.size()); ++r) {
         const RichTextRun& run = runs[static_cast<std::size_t>(r)];
-        Font* font = RunFont(s, run);
+        Font* runFont = RunFont(s, run);
         const float px = RunSize(s, run);
         std::size_t i = run.begin;
         while (i < run.end) {
             const std::uint32_t cp = DecodeUtf8(std::string_view(str).substr(0, run.end), i);
+            Font* font = CharFont(runFont, cp);
             float adv = 0, kern = 0;
             if (font && cp != '\n') {
                 adv = font->Advance(cp, px);
                 if (prev && prevFont == font) kern = font->Kerning(prev, cp, px);
             }
-            chars_.push_back(Char{cp, r, adv, kern, px});
+            chars_.push_back(Char{cp, r, adv, kern, px, font});
             prev = cp == '\n' ? 0 : cp;
             prevFont = font;
         }
@@ -84,7 +92,7 @@ void TextLayout::Build(const RichText& text, const TextSettings& s, float width,
         for (int c = begin; c < end; ++c) {
             const Char& ch = chars_[static_cast<std::size_t>(c)];
             line.width += ch.advance + (c > begin ? ch.kern : 0.0f);
-            Font* f = RunFont(s, runs[static_cast<std::size_t>(ch.run)]);
+            Font* f = ch.font;
             if (!f) continue;
             line.ascent = std::max(line.ascent, f->Ascent(ch.px));
             line.descent = std::min(line.descent, f->Descent(ch.px));
@@ -160,7 +168,7 @@ void TextLayout::Build(const RichText& text, const TextSettings& s, float width,
         for (int c = l.begin; c < l.end; ++c) {
             const Char& ch = chars_[static_cast<std::size_t>(c)];
             const RichTextRun& run = runs[static_cast<std::size_t>(ch.run)];
-            Font* f = RunFont(s, run);
+            Font* f = ch.font;
             if (c > l.begin) x += ch.kern;
             if (f && ch.codepoint != ' ') {
                 const GlyphAtlas::Glyph& g =

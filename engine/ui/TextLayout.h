@@ -66,6 +66,7 @@ class TextLayout {
         float advance;  // pixels
         float kern;     // kerning with the previous character, pixels
         float px;       // pixel size
+        Font* font;     // the run's font, or the icon font for an icon it lacks
     };
     struct Line {
         int begin, end;  // characters [begin, end)

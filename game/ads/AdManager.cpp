@@ -20,8 +20,9 @@ AdManager::AdManager() = default;
 AdManager::~AdManager() = default;
 
 bool AdManager::IsKnownPlacement(std::string_view placement) {
-    for (std::string_view known : {"winscreen_request_revive", "winscreen_request_coinMultiply",
-                                   "winscreen_coins", "requested_reroll", "itemBox_acquired"})
+    for (std::string_view known :
+         {"winscreen_request_revive", "winscreen_request_coinMultiply", "winscreen_coins", "requested_reroll",
+          "itemBox_acquired", "skinSelection_unlock"})
         if (placement == known) return true;
     return false;
 }

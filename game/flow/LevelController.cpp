@@ -429,6 +429,8 @@ Routine LevelController::DelayedStart() {
 }
 
 void LevelController::TapStart() {
+    // The contract screen only introduces the level: the starting tap puts it away.
+    ShowScreen(contractScreen, false);
     if (CameraController* cam = CameraController::Instance()) cam->ResetFov(true, 0.25f);
     if (!isItemOfferScene) PlayUIButtonSound();
     if (!waitForItemCollection)
@@ -627,6 +629,20 @@ void LevelController::RestartContract() {
     gm->RestartCurrentContract();
 }
 
+void LevelController::SkipLevel() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    if (!IsLastSubLevel() || SaveState::IsTutorial()) {
+        RequestNextLevel(true, -1);
+        return;
+    }
+    // Skipping a contract's last level ends the run, as winning it would: the free revive and
+    // reroll, health, armour and items do not carry into the next contract. No reward is paid.
+    SaveState::ResetGameplay();
+    gm->GetNextLevel();
+    RequestNextLevel(false, -1);
+}
+
 void LevelController::RequestNextLevel(bool saveLevelProgress, float delayAd) {
     (void)delayAd;  // no advertisement between levels
     GameManager* gm = GameManager::Instance();
@@ -644,6 +660,15 @@ void LevelController::RequestNextLevel(bool saveLevelProgress, float delayAd) {
 
 void LevelController::OpenSkinSelectionCanvas() {
     if (GameObject* g = skinSelectionScreen.Get(); g && !g->ActiveSelf()) g->SetActive(true);
+}
+
+void LevelController::ReturnToStartScreen() {
+    if (playStarted_ || levelEnded_ || inItemScreen || isInSkinAnnouncer || isItemOfferScene) return;
+    if (SaveState::IsTutorial()) return;
+    GameObject* start = startScreen.Get();
+    if (!start || start->ActiveSelf()) return;
+    start->GetTransform().SetLocalScale(Vector3{1.0f});
+    start->SetActive(true);
 }
 
 // ---------------------------------------------------------------- review prompt
@@ -792,8 +817,15 @@ void LevelController::AddCurrency(int amount) {
         d->ShakeForAddedCurrency();
         d->RefreshText();
     }
-    if (PlayerController* p = PlayerController::Instance())
-        if (CoinCounter* counter = p->GetComponentInChildren<CoinCounter>(true)) counter->AddCoins(doubled);
+    if (PlayerController* p = PlayerController::Instance()) {
+        CoinCounter* counter = p->GetComponentInChildren<CoinCounter>(true);
+        if (!counter && (counter = coinCounter.Get())) {
+            // Over the ninja's head, moving with it.
+            counter->GetTransform().SetParent(&p->GetTransform(), false);
+            counter->GetTransform().SetLocalPosition({0, 2.3f, 0});
+        }
+        if (counter) counter->AddCoins(doubled);
+    }
 }
 
 void LevelController::RemoveCurrency(int amount) {

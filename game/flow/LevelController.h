@@ -28,6 +28,7 @@ class AudioSource;
 namespace vantora::game {
 
 class CountdownCanvas;
+class CoinCounter;
 class CurrencyDisplay;
 class SaveStateRunRecord;
 struct ContractObject;
@@ -81,6 +82,9 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     Handle<Label> flyingText;
     Handle<Image> flashImage;
     Handle<CurrencyDisplay> currencyDisplay;
+    // The "+ N" counter that floats over the ninja; hung on the ninja at its first pickup when
+    // the ninja brings none of its own.
+    Handle<CoinCounter> coinCounter;
     float levelTime = 30;  // bonus time limit; counts down while the timer runs
     float startCountdownTime = 0;
     Handle<Label> countdownText;  // the bonus timer; its parent is the timer's panel
@@ -115,8 +119,12 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     void RequestRevive() override;
     void RestartLevel();
     void RestartContract() override;
+    void SkipLevel() override;
     void RequestNextLevel(bool saveLevelProgress, float delayAd = -1) override;
     void OpenSkinSelectionCanvas();
+    // A menu screen opened from the start screen has closed: the start screen shows again while
+    // the level still waits for its start tap.
+    void ReturnToStartScreen();
 
     // --- HUD ---
     void AddEnemyCounter() override;

@@ -3,11 +3,15 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Icons.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/TutorialCompleteCanvas.h"
 #include "game/flow/VirtualPadView.h"
+#include "game/flow/WinScreenUnlockOffer.h"
+#include "game/items/CoinCounter.h"
 #include "game/items/CurrencyDisplay.h"
 #include "game/screens/BonusFailScreen.h"
 #include "game/screens/BonusWinScreen.h"
@@ -27,6 +31,32 @@ using ui::Text;
 
 constexpr Color kPanel{0.08f, 0.09f, 0.12f, 0.85f};
 
+// The ninja's floating "+ N": a canvas drawn where its object stands in the scene, a coin icon
+// and the number beside it. Switched off until the first pickup.
+CoinCounter& BuildCoinCounter(World& world) {
+    GameObject& root = world.CreateGameObject("CoinCounter");
+    root.SetLayer(Layers::NameToLayer("UI"));
+    auto& rt = root.AddComponent<RectTransform>();
+    rt.sizeDelta = {300, 100};
+    rt.pivot = {0.5f, 0};
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.renderMode = Canvas::RenderMode::WorldSpace;
+    canvas.matchWidthOrHeight = 0.5f;
+    canvas.sortingOrder = 14;
+    GameObject& symbol = ui::Widget(world, "Symbol", &root.GetTransform(), {0, 0.5f}, {0, 0}, {100, 100});
+    ui::AddLabel(symbol, Icons::kCoin, 84, kGold);
+    GameObject& number = ui::Widget(world, "Amount", &root.GetTransform(), {0, 0.5f}, {104, 0}, {196, 100});
+    Label& text = ui::AddLabel(number, "+ 0", 66, kGold);
+    text.bold = true;
+    text.wrap = false;
+    text.alignment = TextAnchor::MiddleLeft;
+    auto& counter = root.AddComponent<CoinCounter>();
+    counter.text = &text;
+    counter.symbol = &symbol;
+    root.SetActive(false);
+    return counter;
+}
+
 void BuildHud(World& world, LevelController& level) {
     Canvas& canvas = ui::ScreenCanvas(world, "InGameScreen", 15);
     GameObject& root = canvas.GetGameObject();
@@ -45,13 +75,16 @@ void BuildHud(World& world, LevelController& level) {
     level.countdownText = &ui::AddLabel(timer, "30.00", 70, kGold);
     timerPanel.SetActive(false);
 
-    // Coins, top right.
-    GameObject& coinPanel = ui::Widget(world, "CurrencyPanel", r, {1, 1}, {-40, -60}, {300, 90});
+    // Coins, top right, on a canvas of their own over the start, offer and wardrobe screens: the
+    // warning that the coins do not reach must be seen there, while the HUD is still hidden.
+    Canvas& coinCanvas = ui::ScreenCanvas(world, "CurrencyCanvas", 25);
+    GameObject& coinPanel =
+        ui::Widget(world, "CurrencyPanel", &coinCanvas.GetTransform(), {1, 1}, {-40, -60}, {300, 90});
     ui::AddImage(coinPanel, kPanel).raycastTarget = false;
     GameObject& amount = ui::Stretched(world, "Amount", &coinPanel.GetTransform());
     Label& amountLabel = ui::AddLabel(amount, "0", 54, kGold);
-    GameObject& arrow = Centred(world, "Arrow", &coinPanel.GetTransform(), {0.5f, 0}, {0, -70}, {60, 60});
-    ui::AddImage(arrow, kAccent).raycastTarget = false;
+    GameObject& arrow = Centred(world, "Arrow", &coinPanel.GetTransform(), {0.5f, 0}, {0, -70}, {90, 90});
+    ui::AddLabel(arrow, Icons::kArrowUp, 90, kAccent);  // points at the coins that do not reach
     auto& display = coinPanel.AddComponent<CurrencyDisplay>();
     display.amountText = &amountLabel;
     display.currencyPanel = &coinPanel;
@@ -60,6 +93,7 @@ void BuildHud(World& world, LevelController& level) {
     display.arrowDurationTotal = 0.9f;
     display.Awake();  // the arrow is set only now; take its rest height and build the warning again
     level.currencyDisplay = &display;
+    if (!level.coinCounter) level.coinCounter = &BuildCoinCounter(world);
 
     // Kill-streak banner and flying text in the middle.
     GameObject& streak = Centred(world, "KillstreakText", r, {0.5f, 0.7f}, {0, 0}, {900, 140});
@@ -87,10 +121,19 @@ void BuildInputCanvas(World& world, LevelController& level) {
     canvas.scaleWithScreenSize = false;  // the pad works in screen pixels
     canvas.constantScaleFactor = 1;
     GameObject& root = canvas.GetGameObject();
+    // A ring where the thumb landed, a faint disc inside it, and the round knob under the thumb.
     GameObject& ring = Centred(world, "Pad", &root.GetTransform(), {0, 0}, {0, 0}, {160, 160});
-    ui::AddImage(ring, {1, 1, 1, 0.18f}).raycastTarget = false;
+    Image& ringImage = ui::AddImage(ring, {1, 1, 1, 0.55f});
+    ringImage.sprite = Sprite::Ring(0.12f);
+    ringImage.raycastTarget = false;
+    GameObject& inside = ui::Stretched(world, "Inside", &ring.GetTransform());
+    Image& insideImage = ui::AddImage(inside, {1, 1, 1, 0.12f});
+    insideImage.sprite = Sprite::Disc();
+    insideImage.raycastTarget = false;
     GameObject& stick = Centred(world, "Stick", &ring.GetTransform(), {0.5f, 0.5f}, {0, 0}, {72, 72});
-    ui::AddImage(stick, {1, 1, 1, 0.5f}).raycastTarget = false;
+    Image& knob = ui::AddImage(stick, {1, 1, 1, 0.7f});
+    knob.sprite = Sprite::Disc();
+    knob.raycastTarget = false;
     auto& view = root.AddComponent<VirtualPadView>();
     view.pad = &ring;
     view.stick = &stick;
@@ -329,15 +372,18 @@ GameObject& BuildWinScreen(World& world) {
     GameObject& root = ResultCanvas(world, "WinScreen", nullptr, Text("result.contractComplete"), kGold);
     Transform* r = &root.GetTransform();
     auto& screen = root.AddComponent<WinScreen>();
+    root.AddComponent<WinScreenUnlockOffer>();
 
     GameObject& progress = ui::Stretched(world, "ProgressPanel", r);
     Transform* p = &progress.GetTransform();
     Label* text = nullptr;
     // The cards first, so the row (and the next world's picture moving onto a card) draws above.
-    screen.currentContract = &ContractCard(world, "CurrentContract", p, {0.5f, 0.5f}, {-230, 0}, &text);
-    screen.currentContractText = text;
-    screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
-    screen.nextContractText = text;
+    if (!(ContractCardsBuilderSlot() && ContractCardsBuilderSlot()(world, screen, p))) {
+        screen.currentContract = &ContractCard(world, "CurrentContract", p, {0.5f, 0.5f}, {-230, 0}, &text);
+        screen.currentContractText = text;
+        screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
+        screen.nextContractText = text;
+    }
     GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.66f}, {0, 0}, {560, 120});
     screen.contractList = &row;
     screen.previousWorldImage =
@@ -354,17 +400,17 @@ GameObject& BuildWinScreen(World& world) {
 
     GameObject& offer = ui::Stretched(world, "ItemUnlockPanel", r);
     GameObject& offerTitle =
-        Centred(world, "Title", &offer.GetTransform(), {0.5f, 0.66f}, {0, 0}, {900, 100});
+        Centred(world, "Title", &offer.GetTransform(), {0.5f, 0.74f}, {0, 0}, {900, 100});
     ui::AddLabel(offerTitle, Text("result.unlockItem"), 60);
     screen.itemUnlockGroup =
-        &Centred(world, "ItemUnlockGroup", &offer.GetTransform(), {0.5f, 0.5f}, {0, 0}, {900, 300});
+        &Centred(world, "ItemUnlockGroup", &offer.GetTransform(), {0.5f, 0.53f}, {0, 0}, {920, 690});
     Button& declineUnlock = CentredButton(world, "DeclineItemUnlockText", &offer.GetTransform(),
-                                          {0.5f, 0.34f}, {520, 110}, Text("result.noThanks"), kQuiet);
+                                          {0.5f, 0.19f}, {520, 110}, Text("result.noThanks"), kQuiet);
     screen.declineItemUnlockText = &declineUnlock.GetGameObject();
     offer.SetActive(false);
     screen.itemUnlockPanel = &offer;
 
-    GameObject& coins = Centred(world, "CurrencyWithoutAd", r, {0.5f, 0.33f}, {0, 0}, {700, 130});
+    GameObject& coins = Centred(world, "CurrencyWithoutAd", r, {0.5f, 0.285f}, {0, 0}, {700, 130});
     ui::AddImage(coins, kCard).raycastTarget = false;
     GameObject& coinsText = ui::Stretched(world, "Text", &coins.GetTransform());
     ui::AddLabel(coinsText, Text("result.contractCoins", {std::to_string(WinScreen::kContractCoins)}), 70,
@@ -412,6 +458,11 @@ GameObject& BuildTutorialCompleteScreen(World& world, LevelController& level) {
 
 StartMenuBuilder& StartMenuBuilderSlot() {
     static StartMenuBuilder builder;
+    return builder;
+}
+
+ContractCardsBuilder& ContractCardsBuilderSlot() {
+    static ContractCardsBuilder builder;
     return builder;
 }
 

@@ -12,6 +12,7 @@ class Transform;
 namespace vantora::game {
 
 class LevelController;
+class WinScreen;
 
 // Builds every screen, sound source and HUD part `level` has no authored one for.
 void BuildLevelScreens(World& world, LevelController& level);
@@ -23,5 +24,10 @@ GameObject& BuildTutorialCompleteScreen(World& world, LevelController& level);
 // screen has only its tap prompt.
 using StartMenuBuilder = std::function<void(World&, Transform* startScreen, LevelController&)>;
 StartMenuBuilder& StartMenuBuilderSlot();
+
+// Builds the contract-complete screen's contract cards (and gives it its markers) under the
+// screen's progress panel; false leaves the screen its plain labels. Installed by the menus too.
+using ContractCardsBuilder = std::function<bool(World&, WinScreen&, Transform* progressPanel)>;
+ContractCardsBuilder& ContractCardsBuilderSlot();
 
 }  // namespace vantora::game

@@ -13,10 +13,12 @@ VANTORA_COMPONENT(VirtualPadView) {
 }
 
 void VirtualPadView::LateUpdate() {
-    const Input::VirtualPad* p = Input::GetInputHandler().Pad(0);
+    Input& input = Input::GetInputHandler();
+    const Input::VirtualPad* p = input.Pad(0);
     GameObject* ring = pad.Get();
     if (!ring) return;
-    const bool show = p && p->virtualPad.visible && !p->isHidden;
+    // A switched-off input (before play, after the level's end) draws no pad.
+    const bool show = input.isActive && p && p->virtualPad.visible && !p->isHidden;
     if (ring->ActiveSelf() != show) ring->SetActive(show);
     if (!show) return;
     if (auto* rt = ring->GetComponent<RectTransform>()) {

@@ -5,6 +5,8 @@
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/ui/Icons.h"
+#include "game/content/Item.h"
 #include "game/flow/IRewardOffers.h"
 #include "game/items/IItemBoxHandler.h"
 #include "game/items/IItemOfferHost.h"
@@ -20,6 +22,20 @@ namespace {
 
 void Show(const Handle<GameObject>& g, bool on) {
     if (GameObject* o = g.Get()) o->SetActive(on);
+}
+
+const char* KindIcon(ItemObject::Type type) {
+    switch (type) {
+        case ItemObject::Type::Weapon:
+            return Icons::kFire;
+        case ItemObject::Type::WeaponUpgrade:
+            return Icons::kMilitary;
+        case ItemObject::Type::Consumable:
+            return Icons::kHealing;
+        case ItemObject::Type::Booster:
+            return Icons::kBolt;
+    }
+    return "";
 }
 
 bool IsItemOfferScene() {
@@ -55,6 +71,7 @@ void ItemBox::Set(ItemPtr item, Component* handler, bool unlockItem, int newInde
     if (!connectedItem) return;
     const ItemObject& i = *connectedItem;
     if (Image* icon = itemIcon.Get()) icon->color = i.primaryColor;
+    if (Label* kind = itemKindIcon.Get()) kind->SetText(KindIcon(i.type));
     for (auto& h : primaryColorImages)
         if (Image* img = h.Get()) img->color = i.primaryColor;
     for (auto& h : secondaryColorImages)
@@ -64,7 +81,8 @@ void ItemBox::Set(ItemPtr item, Component* handler, bool unlockItem, int newInde
             isAdItem = true;
             ShowAdHint();
         } else {
-            ShowCoinHint(i);
+            // The hint shows what the tap charges: the unlock price, not the cost in an offer.
+            ShowPriceHint(i.unlockPrice);
         }
     }
     // Hints are only switched on: a refreshed box keeps what it showed.
@@ -89,8 +107,12 @@ void ItemBox::UpdateItem(ItemPtr item) {
 }
 
 void ItemBox::ShowCoinHint(const ItemObject& item) {
-    if (Label* tag = purchasePriceTag.Get()) tag->SetText(std::to_string(item.cost));
-    Show(purchaseHintObject, item.cost > 0);
+    ShowPriceHint(item.cost);
+}
+
+void ItemBox::ShowPriceHint(int price) {
+    if (Label* tag = purchasePriceTag.Get()) tag->SetText(std::to_string(price));
+    Show(purchaseHintObject, price > 0);
 }
 
 void ItemBox::ShowAdHint() {
@@ -129,6 +151,14 @@ void ItemBox::Acquire() {
     }
     IRewardOffers* offers = IRewardOffers::Current();
     if (acquired && !(isAdItem && !offers)) return;
+    // An item whose effect the game does not know would be paid for and do nothing: the box
+    // refuses it before any coin or offer is spent. (A win-screen unlock applies no effect.)
+    if (connectedItem && !isWinScreenUnlockItem && !ItemEffects::Has(connectedItem->linkedItem)) {
+        const ItemObject& i = *connectedItem;
+        Log::Error("ItemBox: item '" + (i.GUID.empty() ? i.Address() : i.GUID) +
+                   "': field 'linkedItem': unknown item effect '" + i.linkedItem + "'; the box is not taken");
+        return;
+    }
     if (isAdItem) {
         selectedItemBox.Reset(this);
         if (offers) offers->ShowRewarded("itemBox_acquired", [] { ItemBox::EarnedReward(); });
@@ -169,7 +199,7 @@ Routine ItemBox::Validate() {
         if (isWinScreenUnlockItem) {
             if (host) host->PlaySound(unlockSound, unlockVolume);
             if (IItemBoxHandler* p = Parent()) p->ItemAcquired(false);
-            ItemCache::UnlockItem(item);
+            ItemCache::UnlockItem(item, isAdItem);
         } else {
             if (host) host->PlaySound(acquireSound, acquireVolume);
             if (item) item->Acquire();

@@ -41,6 +41,8 @@ class ItemBox : public Component {
     // Marks the box taken and hides it.
     void Release();
     void ShowCoinHint(const ItemObject& item);
+    // Shows `price` on the coin hint (hidden for a free item).
+    void ShowPriceHint(int price);
     void ShowAdHint();
     void ShowEquippedHint();
 
@@ -59,6 +61,7 @@ class ItemBox : public Component {
     // Parts of the box (built by the screen or authored).
     std::vector<Handle<Image>> primaryColorImages, secondaryColorImages;
     Handle<Image> itemIcon;
+    Handle<Label> itemKindIcon;  // the kind of item (weapon, upgrade, consumable, booster) as an icon
     Handle<Label> nameText;
     Handle<Label> purchasePriceTag;
     Handle<GameObject> acquiredObject;  // marks the box as taken

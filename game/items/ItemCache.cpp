@@ -350,9 +350,16 @@ ItemCache::ItemPtr ItemCache::NewFilteredItem(int box, bool isStartOffer, bool i
     std::vector<ItemPtr> pool;
     ItemPtr direct;
     bool isDirect = false;
+    // The free weapons of the worn skin are never sold, flagged in their definition or not:
+    // otherwise a paid box can show the very weapon the free box gives.
+    const ItemPtr skinDefault = GetDefaultWeapon(), skinSignature = GetSignatureRangedWeapon();
+    auto isFreeWeapon = [&](const ItemPtr& i) {
+        auto same = [&](const ItemPtr& w) { return w && (w == i || w->GUID == i->GUID); };
+        return i->isDefaultOrSignatureWeapon || same(skinDefault) || same(skinSignature);
+    };
     auto weaponsWithoutFlag = [&] {
         for (const ItemPtr& w : weaponList)
-            if (!w->isDefaultOrSignatureWeapon) pool.push_back(w);
+            if (!isFreeWeapon(w)) pool.push_back(w);
     };
     auto consumablesAndBoosters = [&] {
         pool.insert(pool.end(), consumableList.begin(), consumableList.end());
@@ -362,23 +369,23 @@ ItemCache::ItemPtr ItemCache::NewFilteredItem(int box, bool isStartOffer, bool i
         if (box == 0) {
             weaponsWithoutFlag();
         } else if (box == 1) {
-            ItemPtr s = GetSignatureRangedWeapon();
+            const ItemPtr& s = skinSignature;
             if (!isReroll) {
                 isDirect = s != nullptr;
                 direct = s;
             } else {
                 if (s) pool.push_back(s);
                 pool.insert(pool.end(), weaponList.begin(), weaponList.end());
-                std::erase_if(pool, [](const ItemPtr& i) { return i->isDefaultOrSignatureWeapon; });
+                std::erase_if(pool, isFreeWeapon);
             }
         } else if (box == 2) {
-            direct = GetDefaultWeapon();
+            direct = skinDefault;
             isDirect = direct != nullptr;
         }
     } else if (box == 0 || box == 1 || (box == 2 && isWeaponUpgraded)) {
         consumablesAndBoosters();
     } else if (box == 2) {
-        ItemPtr x = HasWeaponAnUpgrade() ? GetCurrentWeaponUpgrade() : GetSignatureRangedWeapon();
+        ItemPtr x = HasWeaponAnUpgrade() ? GetCurrentWeaponUpgrade() : skinSignature;
         if (!isReroll) {
             isDirect = x != nullptr;
             direct = x;
@@ -402,13 +409,13 @@ std::vector<ItemCache::ItemPtr> ItemCache::GetUnlockableItems(int amount) const 
 
 // ---------------------------------------------------------------- coins and run items
 
-void ItemCache::UnlockItem(const ItemPtr& item) {
+void ItemCache::UnlockItem(const ItemPtr& item, bool paidByOffer) {
     ItemCache& c = Ready();
     if (!item) return;
     SaveState::State& r = SaveState::Current();
     if (item->type != ItemObject::Type::Consumable) r.forceItems.push_back(item->GUID);
     CommitPendingCoins();
-    r.currency -= item->unlockPrice;
+    if (!paidByOffer) r.currency -= item->unlockPrice;
     r.unlockedItems.push_back(item->GUID);
     SaveState::Save(false, false);
     switch (item->type) {

@@ -110,8 +110,9 @@ class ItemCache : public IRunItems {
     void SetSeed(std::uint64_t seed) { seeds_.Seed(seed); }
 
     // --- coins and run items (process-wide) ---
-    // Unlocks `item` for its unlock price (no balance check) and saves.
-    static void UnlockItem(const ItemPtr& item);
+    // Unlocks `item` for its unlock price (no balance check) and saves; an unlock the player
+    // earned through a rewarded offer (`paidByOffer`) costs no coins.
+    static void UnlockItem(const ItemPtr& item, bool paidByOffer = false);
     // Charges the item's cost (no balance check) and saves.
     static void PayItemCost(const ItemObject& item);
     static void AddActiveItem(const ItemPtr& item);

@@ -12,6 +12,7 @@
 #include "game/flow/IRewardOffers.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemBox.h"
+#include "game/items/ItemBoxCard.h"
 #include "game/items/ItemCache.h"
 #include "game/persistence/SaveState.h"
 #include "game/services/AdEventLogger.h"
@@ -24,7 +25,6 @@ VANTORA_COMPONENT(ItemSelectionScreen) {}
 namespace {
 
 constexpr Color kDim{0.02f, 0.03f, 0.05f, 0.82f};
-constexpr Color kPanel{0.12f, 0.13f, 0.18f, 0.97f};
 using ui::kAccent;
 using ui::kGold;
 using ui::kQuiet;
@@ -32,7 +32,6 @@ constexpr Color kGreen{0.25f, 0.65f, 0.35f, 1};
 
 using ui::Centred;
 using ui::Stretched;
-using ui::Widget;
 
 Image& AddImage(GameObject& g, Color color, bool raycast = false) {
     auto& image = g.AddComponent<Image>();
@@ -123,55 +122,12 @@ void ItemSelectionScreen::Build() {
 }
 
 ItemBox& ItemSelectionScreen::BuildBox(int index) {
-    World& world = GetWorld();
     Transform* parent = itemBoxParent.Get() ? &itemBoxParent->GetTransform() : &GetTransform();
     // Three rows, top to bottom, each a wide tappable card.
     const float y = 330.0f - 370.0f * static_cast<float>(index);
-    GameObject& card = Centred(world, "ItemBox", parent, {0.5f, 0.5f}, {0, y + 60}, {920, 330});
-    AddImage(card, kPanel, true);
-    auto& button = card.AddComponent<Button>();
-    GameObject& stripe = Widget(world, "Stripe", &card.GetTransform(), {0, 0.5f}, {0, 0}, {34, 330});
-    Image& stripeImage = AddImage(stripe, Color::White());
-    GameObject& icon = Centred(world, "Icon", &card.GetTransform(), {0, 0.5f}, {170, 0}, {190, 190});
-    Image& iconImage = AddImage(icon, Color::White());
-    GameObject& iconInner =
-        Centred(world, "IconInner", &icon.GetTransform(), {0.5f, 0.5f}, {0, 0}, {110, 110});
-    Image& innerImage = AddImage(iconInner, kQuiet);
-
-    GameObject& name = Widget(world, "Name", &card.GetTransform(), {0, 1}, {300, -40}, {580, 120});
-    Label& nameLabel = AddLabel(name, "", 62);
-    nameLabel.bold = true;
-
-    GameObject& price = Widget(world, "PriceHint", &card.GetTransform(), {0, 0}, {300, 40}, {580, 110});
-    GameObject& priceTag = Stretched(world, "Price", &price.GetTransform());
-    Label& priceLabel = AddLabel(priceTag, "", 64, kGold);
-    GameObject& ad = Widget(world, "AdHint", &card.GetTransform(), {0, 0}, {300, 40}, {580, 110});
-    AddLabel(Stretched(world, "Text", &ad.GetTransform()), Localisation::Get("items.hint.ad"), 52, kAccent);
-    GameObject& equipped = Widget(world, "EquippedHint", &card.GetTransform(), {0, 0}, {300, 40}, {580, 110});
-    AddLabel(Stretched(world, "Text", &equipped.GetTransform()), Localisation::Get("items.hint.equipped"), 52,
-             kGreen);
-    GameObject& taken = Stretched(world, "Acquired", &card.GetTransform());
-    AddImage(taken, {0, 0, 0, 0.6f});
-    AddLabel(Stretched(world, "Text", &taken.GetTransform()), Localisation::Get("items.taken"), 70, kGreen)
-        .bold = true;
-    for (GameObject* g : {&price, &ad, &equipped, &taken}) g->SetActive(false);
-
-    auto& box = card.AddComponent<ItemBox>();
-    box.nameText = &nameLabel;
-    box.purchasePriceTag = &priceLabel;
-    box.itemIcon = &iconImage;
-    box.primaryColorImages = {&stripeImage};
-    box.secondaryColorImages = {&innerImage};
-    box.purchaseHintObject = &price;
-    box.adHintObject = &ad;
-    box.equippedHint = &equipped;
-    box.acquiredObject = &taken;
+    ItemBox& box = BuildItemBoxCard(GetWorld(), parent, {0, y + 60});
     box.acquireSound = acquireSound;
     box.unlockSound = unlockSound;
-    Handle<ItemBox> h(box);
-    button.onClick.Subscribe([h] {
-        if (auto* b = h.Get()) b->Acquire();
-    });
     return box;
 }
 
@@ -183,7 +139,8 @@ ItemBox* ItemSelectionScreen::Box(int index) const {
 void ItemSelectionScreen::OnEnable() {
     if (switchedSkin) {
         switchedSkin = false;
-        Set(isSubLevelOffer, false, false);
+        // A fresh offer for the new skin: the old skin's draws no longer count as shown.
+        Set(isSubLevelOffer, false, true);
     }
 }
 

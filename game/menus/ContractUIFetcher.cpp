@@ -3,6 +3,8 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/Label.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/menus/SubLevelEntry.h"
@@ -65,19 +67,21 @@ GameObject* ContractUIFetcher::MakeMarker(ContractObject::SubLevel::Type type, T
     World& world = GetWorld();
     if (GameObject* g = menus::InstantiateTemplate(*address, parent, world, "ContractUIFetcher")) return g;
 
-    // A plain marker: a square, with a dark centre for a bonus level and a dark bar for an offer.
+    // A plain marker: a disc, with the kind of level drawn on it for a bonus level and an offer.
     GameObject& g = world.CreateGameObject("SubLevelEntry", parent);
     auto& rt = g.AddComponent<RectTransform>();
     rt.sizeDelta = {28, 28};
     auto& image = g.AddComponent<Image>();
     image.raycastTarget = false;
+    image.sprite = Sprite::Disc();
     auto& entry = g.AddComponent<SubLevelEntry>();
     entry.images.push_back(&image);
     if (type != Type::normal) {
         GameObject& mark = world.CreateGameObject("Mark", &g.GetTransform());
-        auto& mrt = mark.AddComponent<RectTransform>();
-        mrt.sizeDelta = type == Type::bonus ? Vector2{12, 12} : Vector2{20, 6};
-        auto& m = mark.AddComponent<Image>();
+        mark.AddComponent<RectTransform>().Stretch();
+        auto& m = mark.AddComponent<Label>();
+        m.SetText(type == Type::bonus ? Icons::kTimer : Icons::kGift);
+        m.fontSize = 22;
         m.color = {0.1f, 0.1f, 0.12f, 1};
         m.raycastTarget = false;
     }

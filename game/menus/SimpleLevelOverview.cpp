@@ -3,6 +3,8 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiTweens.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/MenuFields.h"
@@ -37,7 +39,24 @@ const UiSprite* SimpleLevelOverview::SpriteFor(ContractObject::SubLevel::Type ty
     return table[t][variant];
 }
 
-Image* SimpleLevelOverview::MakeIcon(Transform* parent) {
+namespace {
+const char* KindIcon(ContractObject::SubLevel::Type type) {
+    using Type = ContractObject::SubLevel::Type;
+    switch (type) {
+        case Type::normal:
+            return Icons::kFlag;
+        case Type::bonus:
+            return Icons::kTimer;
+        case Type::itemAward:
+            return Icons::kGift;
+        case Type::boss:
+            return Icons::kSkull;
+    }
+    return "";
+}
+}  // namespace
+
+Image* SimpleLevelOverview::MakeIcon(Transform* parent, ContractObject::SubLevel::Type type) {
     World& world = GetWorld();
     if (GameObject* g = menus::InstantiateTemplate(entryTemplate, parent, world, "SimpleLevelOverview")) {
         Image* image = g->GetComponentInChildren<Image>();
@@ -53,6 +72,14 @@ Image* SimpleLevelOverview::MakeIcon(Transform* parent) {
     icon.AddComponent<RectTransform>().Stretch();
     auto& image = icon.AddComponent<Image>();
     image.raycastTarget = false;
+    image.sprite = Sprite::Disc();
+    GameObject& glyph = world.CreateGameObject("Kind", &icon.GetTransform());
+    glyph.AddComponent<RectTransform>().Stretch();
+    auto& kind = glyph.AddComponent<Label>();
+    kind.SetText(KindIcon(type));
+    kind.fontSize = 72;
+    kind.color = {0.06f, 0.07f, 0.1f, 0.9f};
+    kind.raycastTarget = false;
     return &image;
 }
 
@@ -75,7 +102,7 @@ void SimpleLevelOverview::SetLevels(const ContractObject& contract) {
     selected_.Reset();
     const int current = SaveState::Current().currentSubLevel;
     for (int j = 0; j < static_cast<int>(contract.subLevels.size()); ++j) {
-        Image* icon = MakeIcon(&rowTransform);
+        Image* icon = MakeIcon(&rowTransform, contract.subLevels[static_cast<std::size_t>(j)].type);
         if (!icon) continue;
         const int variant = j < current ? 1 : (j == current ? 2 : 0);
         if (const UiSprite* look = SpriteFor(contract.subLevels[static_cast<std::size_t>(j)].type, variant))

@@ -37,7 +37,9 @@ class SimpleLevelOverview : public Component {
   private:
     Routine Bounce(Handle<RectTransform> icon);
     const UiSprite* SpriteFor(ContractObject::SubLevel::Type type, int variant) const;
-    Image* MakeIcon(Transform* parent);
+    // The image of one sub-level's icon: from entryTemplate, or a round icon with the sub-level's
+    // kind drawn on it.
+    Image* MakeIcon(Transform* parent, ContractObject::SubLevel::Type type);
     Handle<Image> selected_;
     Tween bounce_;
 };

@@ -2,9 +2,12 @@
 
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
+#include "game/flow/PlayMusicOnEnableForTime.h"
+#include "game/flow/SoundAddress.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
 #include "game/menus/ContractUIFetcher.h"
@@ -22,6 +25,9 @@
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StaticPadToggle.h"
 #include "game/menus/TextColorSetter.h"
+#include "game/menus/WinScreenContractPanels.h"
+#include "game/player/TurnOffAfterTime.h"
+#include "game/screens/WinScreen.h"
 #include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
@@ -53,7 +59,15 @@ void NamedImage(Image& image, const char* address) {
     image.GetGameObject().AddComponent<ImageColorSetter>().Use({address});
 }
 
-// A widget with its pivot at its anchor's centre.
+// A round portrait frame on `frame` with `icon` drawn on it: it stands for a contract's target
+// until the contract brings a picture of its own.
+Image& Portrait(World& world, GameObject& frame, const char* icon, float size) {
+    Image& image = ui::AddImage(frame, kGold);
+    image.raycastTarget = false;
+    image.sprite = Sprite::Disc();
+    ui::AddLabel(ui::Stretched(world, "Icon", &frame.GetTransform()), icon, size * 0.72f, kPanel);
+    return image;
+}
 
 // A widget sized for a layout group to place.
 GameObject& Cell(World& world, std::string name, Transform* parent, Vector2 size) {
@@ -106,6 +120,29 @@ T& ToggleRow(World& world, Transform* contents, std::string name, std::string_vi
     return subscriber;
 }
 
+// The question the reset button asks before it wipes the progress: a dimmed screen with the
+// question and its two answers, over everything else of the start screen.
+void BuildResetQuestion(World& world, Transform* root, Button& reset) {
+    GameObject& shade = ui::Stretched(world, "ResetQuestion", root);
+    ui::AddImage(shade, {0, 0, 0, 0.7f});  // catches the taps meant for what is behind it
+    Transform* q =
+        &Centred(world, "Panel", &shade.GetTransform(), {0.5f, 0.5f}, {0, 0}, {900, 520}).GetTransform();
+    ui::AddImage(q->GetGameObject(), kPanel).raycastTarget = false;
+    GameObject& text = Centred(world, "Question", q, {0.5f, 0.68f}, {0, 0}, {820, 240});
+    ui::AddLabel(text, Text("menu.reset.question"), 48).wrap = true;
+    Button& yes = ui::AddButton(world, "ConfirmReset", q, {0.27f, 0.2f}, {0, 0}, {380, 120},
+                                Text("menu.reset.confirm"), kAccent);
+    NamedImage(*yes.GetGameObject().GetComponent<Image>(), kDangerColour);
+    Button& no = ui::AddButton(world, "CancelReset", q, {0.73f, 0.2f}, {0, 0}, {380, 120},
+                               Text("menu.reset.cancel"), kQuiet);
+    for (Button* b : {&yes, &no}) b->GetGameObject().AddComponent<AddSoundToButton>().button = b;
+    auto& asker = reset.GetGameObject().AddComponent<ResetButton>();
+    asker.confirmPanel = &shade;
+    asker.confirmButton = &yes;
+    asker.cancelButton = &no;
+    shade.SetActive(false);
+}
+
 void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* tapHint) {
     // The panel hangs from the top-left corner and grows downwards.
     GameObject& panel =
@@ -148,8 +185,8 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
         Button& reset = ui::AddButton(world, "ResetButton", &row.GetTransform(), {0.5f, 0.5f}, {0, 0},
                                       {kPanelWidth - 60, kRowHeight - 16}, Text("menu.reset"), kAccent);
         reset.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-        reset.GetGameObject().AddComponent<ResetButton>();
         NamedImage(*reset.GetGameObject().GetComponent<Image>(), kDangerColour);
+        BuildResetQuestion(world, root, reset);
     }
     contents.SetActive(false);
 
@@ -203,13 +240,12 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
     GameObject& holder = Centred(world, "ContractPanel", root, {0.5f, 1}, {0, -300}, {170, 100});
     holder.GetTransform().SetLocalScale({2, 2, 1});
     GameObject& panel = ui::Stretched(world, "Panel", &holder.GetTransform());
-    ui::AddImage(panel, kPanel).raycastTarget = false;
+    ui::AddImage(panel, kPanel);  // takes the tap that opens the contract screen
     Transform* p = &panel.GetTransform();
 
     GameObject& portrait = ui::Widget(world, "Portrait", p, {0, 0.5f}, {-6, 0}, {64, 64});
     portrait.GetComponent<RectTransform>()->pivot = {1, 0.5f};
-    Image& portraitImage = ui::AddImage(portrait, kGold);
-    portraitImage.raycastTarget = false;
+    Image& portraitImage = Portrait(world, portrait, Icons::kPerson, 64);
 
     GameObject& title = ui::Widget(world, "Title", p, {0.5f, 1}, {0, -4}, {160, 30});
     title.GetComponent<RectTransform>()->pivot = {0.5f, 1};
@@ -228,6 +264,17 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
     row.spacing = 12;
     row.childAlignment = TextAnchor::MiddleCenter;
 
+    // A tap on the panel shows the whole contract again.
+    Button& open = holder.AddComponent<Button>();
+    Handle<LevelController> owner(level);
+    open.onClick.Subscribe([owner] {
+        LevelController* l = owner.Get();
+        if (GameObject* screen = l ? l->contractScreen.Get() : nullptr) {
+            screen->SetActive(false);  // restarts its timer when already up
+            screen->SetActive(true);
+            l->PlayUIButtonSound();
+        }
+    });
     auto& fetcher = holder.AddComponent<ContractUIFetcher>();
     fetcher.portraitImage = &portraitImage;
     fetcher.titleText = &titleText;
@@ -261,9 +308,33 @@ void OverviewLooks(SimpleLevelOverview& o) {
 
 }  // namespace
 
+GameObject& BuildContractScreen(World& world, LevelController& level) {
+    (void)level;
+    Canvas& canvas = ui::ScreenCanvas(world, "ContractScreen", 30);
+    GameObject& root = canvas.GetGameObject();
+    Transform* r = &root.GetTransform();
+    // Over the whole start screen, but taps pass through: the starting tap puts it away.
+    GameObject& dim = ui::Stretched(world, "Dim", r);
+    ui::AddImage(dim, {0.02f, 0.02f, 0.04f, 0.92f}).raycastTarget = false;
+    GameObject& heading = Centred(world, "Title", r, {0.5f, 0.8f}, {0, 0}, {1000, 150});
+    Label& title = ui::AddLabel(heading, Text("contract.overview"), 84, kGold);
+    title.bold = true;
+    NamedText(title, kGoldColour);
+    BuildContractOverview(world, r);
+    GameObject& hint = Centred(world, "TapHint", r, {0.5f, 0.2f}, {0, 0}, {900, 90});
+    ui::AddLabel(hint, Text("contract.overview.tap"), 46, kMuted);
+
+    root.AddComponent<TurnOffAfterTime>().delay = 4.0f;
+    auto& cue = root.AddComponent<PlayMusicOnEnableForTime>();
+    cue.clip = LoadClipAt({"sounds/music_menu"}, "ContractScreen", "clip");
+    root.SetActive(false);
+    return root;
+}
+
 StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& level) {
     StartMenu menu;
     if (!startScreen) return menu;
+    if (!level.contractScreen) level.contractScreen = &BuildContractScreen(world, level);
     GameObject& screen = startScreen->GetGameObject();
     Transform* hint = startScreen->Find("TapToStart");
     BuildContractPanel(world, startScreen, menu, level);
@@ -278,8 +349,7 @@ DetailedLevelOverview& BuildContractOverview(World& world, Transform* parent) {
     Transform* r = &root.GetTransform();
 
     GameObject& portrait = ui::Widget(world, "BossImage", r, {0, 1}, {40, -40}, {220, 220});
-    Image& bossImage = ui::AddImage(portrait, kGold);
-    bossImage.raycastTarget = false;
+    Image& bossImage = Portrait(world, portrait, Icons::kSkull, 220);
     auto text = [&](const char* name, float y, float height, float size, Color color) -> Label& {
         GameObject& g = ui::Widget(world, name, r, {0, 1}, {290, y}, {630, height});
         Label& l = LeftLabel(world, &g.GetTransform(), "", size, color);
@@ -318,8 +388,7 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     ui::AddImage(card, kPanel).raycastTarget = false;
     Transform* c = &card.GetTransform();
     GameObject& portrait = Centred(world, "Portrait", c, {0.5f, 1}, {0, -185}, {200, 200});
-    Image& portraitImage = ui::AddImage(portrait, kGold);
-    portraitImage.raycastTarget = false;
+    Image& portraitImage = Portrait(world, portrait, Icons::kPerson, 200);
     auto line = [&](const char* n, float y, float size, Color color) -> Label& {
         GameObject& g = Centred(world, n, c, {0.5f, 1}, {0, y}, {420, size * 1.4f});
         Label& l = ui::AddLabel(g, "", size, color);
@@ -369,6 +438,10 @@ Handle<ContractEntry> BuildContractMarkers(World& world, GameObject& row, int co
         GameObject& icon = ui::Stretched(world, "Icon", &cell.GetTransform());
         Image& image = ui::AddImage(icon, kGold);
         image.raycastTarget = false;
+        image.sprite = Sprite::Disc();
+        Label& number = ui::AddLabel(ui::Stretched(world, "Number", &icon.GetTransform()),
+                                     std::to_string(i + 1), 44, kPanel);
+        number.bold = true;
         auto& entry = cell.AddComponent<ContractEntry>();
         entry.image = &image;
         entry.openContractSprite.color = kGold;
@@ -378,10 +451,19 @@ Handle<ContractEntry> BuildContractMarkers(World& world, GameObject& row, int co
     return current;
 }
 
-// Every start screen the level builds in code gets the menu (the game links this module whole).
+// Every start screen the level builds in code gets the menu, and every contract-complete screen
+// its cards and markers (the game links this module whole).
 [[maybe_unused]] const bool startMenuInstalled = [] {
     StartMenuBuilderSlot() = [](World& world, Transform* startScreen, LevelController& level) {
         BuildStartMenu(world, startScreen, level);
+    };
+    ContractCardsBuilderSlot() = [](World& world, WinScreen& screen, Transform* progressPanel) {
+        auto& panels = screen.GetGameObject().AddComponent<WinScreenContractPanels>();
+        panels.completed = &Card(world, progressPanel, "CurrentContract", {0.27f, 0.47f});
+        panels.next = &Card(world, progressPanel, "NextContract", {0.73f, 0.47f});
+        screen.currentContract = &panels.completed->GetGameObject();
+        screen.nextContract = &panels.next->GetGameObject();
+        return true;
     };
     return true;
 }();

@@ -35,6 +35,11 @@ struct StartMenu {
 // are empty; the row and the contract panel start hidden, for the controller to show.
 StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& level);
 
+// The level's contract screen: the contract overview over the whole screen, with its music
+// cue; it goes by itself after a few seconds, or at a tap. Hidden; the controller shows it at a
+// contract's first and last level, and the start screen's contract panel opens it again.
+GameObject& BuildContractScreen(World& world, LevelController& level);
+
 // A contract overview (icons of every sub-level, target, subtitle, catch phrase, bounty) under
 // `parent`; it fills itself from the game manager's contract each time it is shown.
 DetailedLevelOverview& BuildContractOverview(World& world, Transform* parent);

@@ -65,7 +65,9 @@ void PlayerController::Heal(int amount) {
 
 void PlayerController::AddArmor() {
     if (IRunRecord* r = IRunRecord::Current())
-        r->SetPlayerArmor(r->PlayerArmor() + RoundToInt(static_cast<float>(r->PlayerHealth()) * 0.5f));
+        // Capped where the armour bar is full (it shows armour out of the start health, 100).
+        r->SetPlayerArmor(
+            std::min(kMaxArmor, r->PlayerArmor() + RoundToInt(static_cast<float>(r->PlayerHealth()) * 0.5f)));
     ResyncStats();
 }
 

@@ -29,7 +29,9 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     // Process-wide operations on the current ninja (each tolerates there being none).
     // Saved health += amount, capped at 100; then ResyncStats.
     static void Heal(int amount);
-    // Saved armour += half the saved health (halves to even); then ResyncStats.
+    // The most armour the ninja carries: its bar is full there.
+    static constexpr int kMaxArmor = 100;
+    // Saved armour += half the saved health (halves to even), capped at kMaxArmor; then ResyncStats.
     static void AddArmor();
     // The ninja's health and armour from the record; refreshes the bars.
     static void ResyncStats();

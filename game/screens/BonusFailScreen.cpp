@@ -47,7 +47,7 @@ void BonusFailScreen::RequestSkip() {
     if (chosen_) return;
     chosen_ = true;
     if (IResultHost* host = IResultHost::Current()) {
-        host->RequestNextLevel(true, -1);
+        host->SkipLevel();
         host->PlayUIButtonSound();
     }
 }

@@ -69,7 +69,7 @@ void FailScreen::RequestSkip() {
     if (chosen_) return;
     chosen_ = true;
     if (IResultHost* host = IResultHost::Current()) {
-        host->RequestNextLevel(true, -1);
+        host->SkipLevel();
         host->PlayUIButtonSound();
     }
 }

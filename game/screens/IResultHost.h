@@ -16,6 +16,9 @@ class IResultHost {
     // Replays the level: free once per run or with an extra life, else through an offer.
     virtual void RequestRevive() = 0;
     virtual void RestartContract() = 0;
+    // Passes over the lost level: the next level, or on a contract's last level the end of the
+    // run as a won contract ends it, without its reward.
+    virtual void SkipLevel() = 0;
     virtual void PlayUIButtonSound() = 0;
     virtual void RefreshCurrencyDisplay() = 0;
     // Seconds left on the bonus timer.

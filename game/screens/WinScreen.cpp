@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/persistence/SaveState.h"
+#include "game/screens/IContractPanels.h"
 #include "game/screens/IResultHost.h"
 #include "game/services/AnalyticsGate.h"
 
@@ -75,6 +76,7 @@ void WinScreen::Set(int myCurrentContract) {
     IResultHost* host = IResultHost::Current();
     const int count = host ? host->ContractsInWorld() : 0;
     BuildContractRow(myCurrentContract, count);
+    if (IContractPanels* panels = GetComponent<IContractPanels>()) panels->SetCards(myCurrentContract);
 
     reachedEndOfWorld = count > 0 && myCurrentContract + 1 == count;
     if (Label* l = currentContractText.Get())
@@ -112,6 +114,11 @@ void WinScreen::BuildContractRow(int completed, int count) {
     transitionContractEntry = Handle<GameObject>();
     GameObject* row = contractList.Get();
     if (!row) return;
+    if (IContractPanels* panels = GetComponent<IContractPanels>()) {
+        if (GameObject* marker = panels->BuildMarkers(*row, count, completed))
+            SetTransitionContractEntry(*marker);
+        return;
+    }
     const float mid = static_cast<float>(count - 1) * 0.5f;
     for (int i = 0; i < count; ++i) {
         GameObject& g =
@@ -146,6 +153,7 @@ void WinScreen::RunUnlockOffer() {
     SetShown(declineItemUnlockText, false);
     SetShown(itemUnlockPanel, true);
     SetScale(itemUnlockPanel, 1);
+    if (buildUnlockOffer) buildUnlockOffer(*this);
     SendEvent("winscreen_show_item_unlock");
     StartRoutine(DeclineLater());
 }
@@ -194,7 +202,14 @@ void WinScreen::ItemAcquired(bool forAd) {
 }
 
 Routine WinScreen::ContractAnimation() {
-    // The contract panels are filled at once, so there is nothing to wait for before the report.
+    // Contract cards fill themselves as their texts arrive; plain labels are filled at once. The
+    // predicate holds a raw pointer: g++ 12 miscounts a handle captured inside co_await, and the
+    // routine stops with this screen anyway.
+    const WinScreen* self = this;
+    co_await Wait::Until([self] {
+        const IContractPanels* panels = self->GetComponent<IContractPanels>();
+        return !panels || panels->DoneFetching();
+    });
     SendEvent("winscreen_contract_progress");
     co_await Wait::Seconds(0.25f);
     if (GameObject* c = currentContract.Get()) tweens_.push_back(DoScale(c->GetTransform(), 1.0f, 0.25f));
@@ -211,14 +226,25 @@ Routine WinScreen::ContractAnimation() {
     co_await Wait::Seconds(0.25f);
 
     if ((entry = transitionContractEntry.Get())) {
-        if (auto* image = entry->GetComponent<Image>())
-            tweens_.push_back(DoColor(*image, entryDoneColor, 0.2f));
-        tweens_.push_back(DoPunchScale(entry->GetTransform(), Vector3{0.4f}, 0.25f, 6, 1));
+        if (IContractPanels* panels = GetComponent<IContractPanels>()) {
+            panels->Transition(*entry);
+        } else {
+            if (auto* image = entry->GetComponent<Image>())
+                tweens_.push_back(DoColor(*image, entryDoneColor, 0.2f));
+            tweens_.push_back(DoPunchScale(entry->GetTransform(), Vector3{0.4f}, 0.25f, 6, 1));
+        }
     }
     co_await Wait::Seconds(0.25f);
 
     if (reachedEndOfWorld) {
         co_await Wait::Seconds(0.5f);
+        // Without a next contract its card is off and has no place on the screen: it comes back
+        // unseen (at scale 0) for a frame, so the new world's picture can take that place.
+        if (GameObject* n = nextContract.Get(); n && !n->ActiveSelf()) {
+            n->GetTransform().SetLocalScale(Vector3{0.0f});
+            n->SetActive(true);
+            co_await Wait::NextFrame();
+        }
         GameObject* image = nextWorldImage.Get();
         GameObject* next = nextContract.Get();
         if (image && next) {

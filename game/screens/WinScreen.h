@@ -26,6 +26,8 @@ class WinScreen : public Component, public IWinScreen {
     static inline bool unlockScreenFeatureToggle = false;
     // The item catalogue's answer to "is any item still locked"; unset means none.
     static inline std::function<bool()> hasLockedItems;
+    // Puts the offer's unlock boxes on itemUnlockGroup when the offer opens; unset builds none.
+    static inline std::function<void(WinScreen&)> buildUnlockOffer;
 
     // --- authored ---
     Handle<GameObject> itemUnlockPanel, progressPanel;

@@ -5,6 +5,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/flow/LevelController.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
@@ -45,8 +46,8 @@ GameObject& Picture(World& world, Transform* parent, const BoothStage& stage, Ve
 
 // A bar with a fill, a portrait at its left end and the percentage; its tutorial arrow above.
 SkinUnlockProgression& ProgressBar(World& world, Transform* parent, Vector2 anchor, bool atStart,
-                                   const SkinUnlocker& unlocker) {
-    GameObject& root = Centred(world, "SkinUnlockProgression", parent, anchor, {0, 0}, {720, 90});
+                                   const SkinUnlocker& unlocker, Vector2 position = {0, 0}) {
+    GameObject& root = Centred(world, "SkinUnlockProgression", parent, anchor, position, {720, 90});
     // Off while it is put together: switching on asks for the skin and fills.
     root.SetActive(false);
     ui::AddImage(root, kPanel).raycastTarget = false;
@@ -55,13 +56,16 @@ SkinUnlockProgression& ProgressBar(World& world, Transform* parent, Vector2 anch
     fillImage.type = Image::Type::Filled;
     fillImage.fillAmount = 0;
     fillImage.raycastTarget = false;
+    // A round portrait: the skin's picture, or a fighter drawn from the icon font until it has one.
     GameObject& face = Centred(world, "Portrait", &root.GetTransform(), {0, 0.5f}, {0, 0}, {130, 130});
     Image& faceImage = ui::AddImage(face, kGold);
     faceImage.raycastTarget = false;
+    faceImage.sprite = Sprite::Disc();
+    ui::AddLabel(ui::Stretched(world, "Icon", &face.GetTransform()), Icons::kFighter, 96, kPanel);
     GameObject& percent = ui::Stretched(world, "Percentage", &root.GetTransform());
     Label& percentLabel = ui::AddLabel(percent, "0", 52);
-    GameObject& arrow = Centred(world, "TutorialArrow", &root.GetTransform(), {1, 0.5f}, {60, 0}, {50, 50});
-    ui::AddImage(arrow, kGold).raycastTarget = false;
+    GameObject& arrow = Centred(world, "TutorialArrow", &root.GetTransform(), {1, 0.5f}, {60, 0}, {80, 80});
+    ui::AddLabel(arrow, Icons::kArrowBack, 80, kGold);
     arrow.SetActive(false);
     auto& bar = root.AddComponent<SkinUnlockProgression>();
     bar.skinUnlockOrder = unlocker.skinUnlockOrder;
@@ -172,7 +176,8 @@ void BuildSkinUnlockScreens(World& world, SkinUnlocker& unlocker) {
     LevelController* level = LevelController::Instance();
     if (GameObject* start = level ? level->startScreen.Get() : nullptr;
         start && !start->GetComponentInChildren<SkinUnlockProgression>(true))
-        ProgressBar(world, &start->GetTransform(), {0.5f, 0.84f}, true, unlocker);
+        // Hung from the top, under the contract panel, so the two keep apart whatever the screen's shape.
+        ProgressBar(world, &start->GetTransform(), {0.5f, 1}, true, unlocker, {0, -485});
 }
 
 void BuildWardrobe(World& world, SkinSelection& selection) {
@@ -191,7 +196,8 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
 
     GameObject& title = Centred(world, "Title", r, {0.5f, 0.93f}, {0, 0}, {700, 120});
     ui::AddLabel(title, Text("menu.skins"), 80, kGold).bold = true;
-    Button& close = ui::AddButton(world, "Close", r, {0.9f, 0.93f}, {0, 0}, {120, 120}, "X", kQuiet);
+    // Top left: the coin display holds the top right corner.
+    Button& close = ui::AddButton(world, "Close", r, {0.07f, 0.93f}, {0, 0}, {120, 120}, "X", kQuiet);
     GameObject& name = Centred(world, "Name", r, {0.5f, 0.415f}, {0, 0}, {960, 100});
     Label& nameLabel = ui::AddLabel(name, "", 70);
     GameObject& weapon = Centred(world, "Weapon", r, {0.5f, 0.37f}, {60, 0}, {700, 70});
@@ -199,6 +205,8 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     GameObject& icon = Centred(world, "WeaponIcon", r, {0.5f, 0.37f}, {-250, 0}, {64, 64});
     Image& iconImage = ui::AddImage(icon, kGold);
     iconImage.raycastTarget = false;
+    iconImage.sprite = Sprite::Disc();
+    ui::AddLabel(ui::Stretched(world, "Icon", &icon.GetTransform()), Icons::kFire, 46, kPanel);
     GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {940, 80});
     Label& descriptionLabel = ui::AddLabel(description, "", 40);
 
@@ -235,9 +243,12 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
         Button& b = ui::AddButton(w, "SkinEntry", parent, {0.5f, 0.5f}, {0, 0}, {160, 200}, "", kQuiet);
         Label& caption = CaptionOf(b);
         caption.fontSize = 30;
+        // A round portrait: the skin's picture, or a fighter from the icon font without one.
         GameObject& face = Centred(w, "SkinPreview", &b.GetTransform(), {0.5f, 0.62f}, {0, 0}, {110, 110});
         Image& faceImage = ui::AddImage(face, {1, 1, 1, 0.85f});
         faceImage.raycastTarget = false;
+        faceImage.sprite = Sprite::Disc();
+        ui::AddLabel(ui::Stretched(w, "Icon", &face.GetTransform()), Icons::kFighter, 80, kPanel);
         caption.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0.35f});
         auto& entry = b.GetGameObject().AddComponent<SkinEntry>();
         entry.background = b.GetGameObject().GetComponent<Image>();

@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/IRewardOffers.h"
 #include "game/flow/LevelController.h"
+#include "game/items/ItemSelectionScreen.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/SkinCatalog.h"
 #include "game/skins/PhotoBooth.h"
@@ -247,10 +248,14 @@ void SkinSelection::UnlockWithAd() {
 
 void SkinSelection::Close() {
     if (SaveState::Current().selectedSkin != oldSkinGUID) {
+        // The weapon offer shows the old skin's weapons until it draws again.
+        ItemSelectionScreen::switchedSkin = true;
         SkinUnlocker::ReloadNinja();
         oldSkinGUID = SaveState::Current().selectedSkin;
     }
     GetGameObject().SetActive(false);
+    // The skins button hid the start screen (its own parent) when it opened the wardrobe.
+    if (LevelController* level = LevelController::Instance()) level->ReturnToStartScreen();
     SaveState::Save(false, false);
 }
 

@@ -51,13 +51,16 @@ int SkinUnlockOrder::TotalNumberOfContractsToUnlock(int orderIndex) const {
     return e.endContractIndex - e.startContractIndex + 1;
 }
 
-std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int subLevel,
-                                                         bool isStartOfSubLevel) const {
+std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int subLevel, bool isStartOfSubLevel,
+                                                         int currentSubLevels) const {
     const RuntimeEntry& e = EntryForContract(orderIndex);
+    auto count = [&](int c) {
+        return c == orderIndex && currentSubLevels >= 0 ? currentSubLevels : GetSubLevelCountOfContract(c);
+    };
     int sum = 0;
-    for (int c = e.startContractIndex; c <= e.endContractIndex; ++c) sum += GetSubLevelCountOfContract(c);
+    for (int c = e.startContractIndex; c <= e.endContractIndex; ++c) sum += count(c);
     int s = subLevel + (isStartOfSubLevel ? 0 : 1);
-    for (int c = e.startContractIndex; c < orderIndex; ++c) s += GetSubLevelCountOfContract(c);
+    for (int c = e.startContractIndex; c < orderIndex; ++c) s += count(c);
     // A range without counted sub-levels has nothing to fill (rather than dividing by zero).
     if (sum <= 0) return {0.0f, 0.0f};
     const float total = static_cast<float>(sum);
@@ -96,7 +99,8 @@ int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin() const {
 std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(bool isStartOfSubLevel) const {
     const ContractObject* c = CurrentContract();
     if (!c) return {0.0f, 0.0f};
-    return GetUnlockDegree(c->orderIndex, SaveState::Current().currentSubLevel, isStartOfSubLevel);
+    return GetUnlockDegree(c->orderIndex, SaveState::Current().currentSubLevel, isStartOfSubLevel,
+                           static_cast<int>(c->subLevels.size()));
 }
 
 }  // namespace vantora::game

@@ -37,7 +37,10 @@ struct SkinUnlockOrder : public Definition {
     int TotalNumberOfContractsToUnlock(int orderIndex) const;
     // The bar's (from, to) fill for contract `orderIndex` at 0-based sub-level `subLevel`: at the
     // start of a level the step the previous level earned, after a win the step it earned.
-    std::pair<float, float> GetUnlockDegree(int orderIndex, int subLevel, bool isStartOfSubLevel) const;
+    // `currentSubLevels` (when not negative) is the real length of contract `orderIndex`, which
+    // counts instead of the authored one: a stale count would fill the bar early or past full.
+    std::pair<float, float> GetUnlockDegree(int orderIndex, int subLevel, bool isStartOfSubLevel,
+                                            int currentSubLevels = -1) const;
 
     // The same for the game manager's current contract and the save record's position. Without a
     // current contract there is no entry, nothing starts or ends, and the degree is (0, 0).

@@ -1,10 +1,13 @@
 #include "game/skins/SkinUnlocker.h"
 
+#include <algorithm>
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/flow/LevelController.h"
+#include "game/items/ItemSelectionScreen.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerController.h"
@@ -50,8 +53,9 @@ bool SkinUnlocker::IsFirstLevelOfNewContract() const {
 }
 
 void SkinUnlocker::UnlockAndShowFreeSkin(std::function<void()> closed) {
-    UnlockCurrentSkin();
-    if (FreeSkinUnlockCanvas* canvas = freeSkinCanvas.Get())
+    // A skin the player already owns is not celebrated again: the flow goes straight on.
+    FreeSkinUnlockCanvas* canvas = UnlockCurrentSkin() ? freeSkinCanvas.Get() : nullptr;
+    if (canvas)
         canvas->TurnOn(std::move(closed));
     else if (closed)
         closed();
@@ -66,20 +70,27 @@ void SkinUnlocker::ShowAnnouncer() {
     if (LevelController* level = LevelController::Instance()) level->isInSkinAnnouncer = false;
 }
 
-void SkinUnlocker::UnlockCurrentSkin() {
-    if (!skinUnlockOrder) return;
+bool SkinUnlocker::UnlockCurrentSkin() {
+    if (!skinUnlockOrder) return false;
     auto skin = SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin());
-    UnlockSkin(skin.get());
+    return UnlockSkin(skin.get());
 }
 
-void SkinUnlocker::UnlockSkin(const PlayerSkinObject* skin) {
-    if (!skin) return;
-    SaveState::Current().unlockedSkins.push_back(SkinUnlocker::GuidOf(*skin));
+bool SkinUnlocker::UnlockSkin(const PlayerSkinObject* skin) {
+    if (!skin) return false;
+    std::vector<std::string>& unlocked = SaveState::Current().unlockedSkins;
+    const std::string guid = SkinUnlocker::GuidOf(*skin);
+    // A skin is unlocked once: a second completion of its range grants nothing new.
+    if (std::find(unlocked.begin(), unlocked.end(), guid) != unlocked.end()) return false;
+    unlocked.push_back(guid);
     SaveState::Save(false, false);
+    return true;
 }
 
 void SkinUnlocker::EquipSkin(const PlayerSkinObject* skin) {
     if (!skin) return;
+    if (SaveState::Current().selectedSkin != SkinUnlocker::GuidOf(*skin))
+        ItemSelectionScreen::switchedSkin = true;
     SaveState::Current().selectedSkin = SkinUnlocker::GuidOf(*skin);
     ReloadNinja();
     SaveState::Save(false, false);

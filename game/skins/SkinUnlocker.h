@@ -37,11 +37,13 @@ class SkinUnlocker : public Component, public ISkinUnlock {
 
     bool IsCurrentContractEndContract() const;
     bool IsFirstLevelOfNewContract() const;
-    // Unlocks the current contract's skin (nothing when it has none).
-    void UnlockCurrentSkin();
-    // Adds the skin to the record's unlocked skins and saves; no duplicate check. Null does nothing.
-    static void UnlockSkin(const PlayerSkinObject* skin);
-    // Selects the skin, dresses the ninja in it again with its current weapon, and saves.
+    // Unlocks the current contract's skin; false when it has none or it is already unlocked.
+    bool UnlockCurrentSkin();
+    // Adds the skin to the record's unlocked skins and saves; false (and nothing changes) for
+    // null or a skin already unlocked.
+    static bool UnlockSkin(const PlayerSkinObject* skin);
+    // Selects the skin, dresses the ninja in it again with its current weapon, and saves; a
+    // change of skin makes the next weapon offer draw again.
     static void EquipSkin(const PlayerSkinObject* skin);
     // The ninja (if any) loads the selected skin's model again and, when it held a weapon, that
     // weapon on the new model.

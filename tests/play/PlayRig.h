@@ -42,11 +42,12 @@ class Stick : public InputSource {
 // One running game. `level` empty starts from the saved position, as the game does.
 class PlayRig {
   public:
-    explicit PlayRig(const std::string& level = {}) {
+    // `assetsRoot` empty loads the shipped content.
+    explicit PlayRig(const std::string& level = {}, const std::string& assetsRoot = {}) {
         auto stickOwned = std::make_unique<Stick>();
         stick = stickOwned.get();
         app::RuntimeSettings settings;
-        settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+        settings.assetsRoot = assetsRoot.empty() ? std::string(VANTORA_SOURCE_DIR "/assets") : assetsRoot;
         settings.input = std::move(stickOwned);
         runtime = std::make_unique<app::Runtime>(std::move(settings));
         app::InstallBackend(backend);

@@ -119,6 +119,22 @@ TEST_F(Catalogue, StartOfferBoxes) {
     EXPECT_EQ(cache->NewFilteredItem(3, true, false), fallback);
 }
 
+TEST_F(Catalogue, TheWornSkinsFreeWeaponsAreNeverSoldEvenWhenNotFlagged) {
+    // A skin whose default and signature weapons lack the flag in their definitions: the paid
+    // box and the rerolls must still never show them, or the player pays for the free box.
+    skin->defaultWeapon.address = "pistol";
+    skin->signatureRangedWeapon.address = "rifle";
+    for (int round = 0; round < 200; ++round) {
+        const auto o = Offer(true);
+        EXPECT_TRUE(In(o[0], {axe})) << "box 0 sells neither the default nor the signature weapon";
+        EXPECT_EQ(o[1], rifle);
+        EXPECT_EQ(o[2], pistol);
+        const auto r = Offer(true, true);
+        EXPECT_FALSE(In(r[0], {pistol, rifle, katana, bow}));
+        EXPECT_FALSE(In(r[1], {pistol, rifle, katana, bow}));
+    }
+}
+
 TEST_F(Catalogue, SubLevelOfferBoxesAndTheRules) {
     SaveState::State& r = SaveState::Current();
     r.currentSubLevel = 2;
@@ -231,6 +247,12 @@ TEST_F(Catalogue, UnlockAndPayFoldPendingCoinsFirstAndSave) {
     ItemCache::UnlockItem(lance);
     EXPECT_EQ(r.currency, -180);
     EXPECT_EQ(cache->weaponList.back(), lance);
+    // An unlock a rewarded offer paid for costs no coins (it still commits the pending ones).
+    r.cache.temporaryCurrency = 5;
+    ItemCache::UnlockItem(life, true);
+    EXPECT_EQ(r.currency, -175);
+    EXPECT_EQ(cache->boosterList.back(), life);
+    EXPECT_EQ(ItemCache::LockedItemAmount(), 0);
 
     r.currency = 10;
     r.cache.temporaryCurrency = 25;
@@ -241,7 +263,7 @@ TEST_F(Catalogue, UnlockAndPayFoldPendingCoinsFirstAndSave) {
     EXPECT_TRUE(std::filesystem::exists(SaveState::Path()));
     ItemCache::PayItemCost(*medkit);
     EXPECT_EQ(r.currency, -25);
-    EXPECT_EQ(host.refreshes, 4);
+    EXPECT_EQ(host.refreshes, 5);
 }
 
 TEST_F(Catalogue, WeaponChoiceLivesInTheRecord) {

@@ -104,6 +104,15 @@ TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
          10,
          {},
          [](Effects&) { EXPECT_EQ(SaveState::Current().playerArmor, 32) << "+22.5 to 22"; }},
+        {"ArmorItem",
+         2,
+         100,
+         30,
+         {},
+         [](Effects& t) {
+             EXPECT_EQ(SaveState::Current().playerArmor, 100) << "30 + 50 + 50 stops where the bar is full";
+             EXPECT_FLOAT_EQ(t.ninja->ArmorFill(), 1.0f);
+         }},
         {"SilencedPistolUpgradeItem",
          1,
          100,

@@ -103,6 +103,25 @@ TEST_F(Screen, TakingTheCoinBoxRefusesWithoutTheCoinsThenPaysOnceAndStarts) {
     EXPECT_EQ(host.started, 1);
 }
 
+TEST_F(Screen, ABoxWhoseEffectIsUnknownIsRefusedAndChargesNothing) {
+    SaveState::Current().currentSubLevel = 2;
+    host.offerScene = true;
+    Open(true);
+    Coins() = 500;
+    auto odd = MakeItem("odd", T::Consumable, 70, 0, false, "NoSuchItem");
+    Box(0).UpdateItem(odd);
+    Tap(0);
+    EXPECT_FALSE(Box(0).Acquired()) << "the box stops";
+    EXPECT_EQ(Coins(), 500) << "nothing is charged";
+    EXPECT_TRUE(SaveState::Current().currentItems.empty());
+    EXPECT_TRUE(offers.shown.empty());
+    // The other boxes are still for sale.
+    const int price = Box(1).ConnectedItem()->cost;
+    Tap(1);
+    EXPECT_TRUE(Box(1).Acquired());
+    EXPECT_EQ(Coins(), 500 - price);
+}
+
 TEST_F(Screen, TheDefaultBoxIsFreeAndTheSignatureBoxNeedsTheOffer) {
     Open(false);
     Coins() = 0;

@@ -7,6 +7,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/menus/ContractUIFetcher.h"
 #include "game/menus/NinjaStartMenuButton.h"
+#include "game/menus/ResetButton.h"
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StartMenuBuilder.h"
 #include "game/menus/SubLevelEntry.h"
@@ -163,7 +164,7 @@ TEST_F(StartMenuLevelTest, MenuButtonsSwitchesAndPlainButtonsPlayTheInterfaceCli
     EXPECT_TRUE(click.IsPlaying());
 }
 
-TEST_F(StartMenuLevelTest, ResetButtonResetsTheProgressAtOnceAndLoadsTheFirstLevel) {
+TEST_F(StartMenuLevelTest, ResetButtonAsksThenResetsTheProgressAndLoadsTheFirstLevel) {
     BuildLevel(1, 2);
     SaveState::Current().currency = 900;
     Transform* reset = menu.settingsContents->GetTransform().Find("ResetRow/ResetButton");
@@ -171,6 +172,12 @@ TEST_F(StartMenuLevelTest, ResetButtonResetsTheProgressAtOnceAndLoadsTheFirstLev
     menu.settings->button->Click();  // it sits in the settings panel
     Frames(1);
     reset->GetGameObject().GetComponent<Button>()->Click();
+    auto* asker = reset->GetGameObject().GetComponent<ResetButton>();
+    ASSERT_NE(asker, nullptr);
+    EXPECT_TRUE(asker->Asking());
+    EXPECT_EQ(SaveState::Current().currency, 900) << "nothing is reset before the answer";
+    EXPECT_FALSE(gm->LoadUnderWay());
+    asker->confirmButton->Click();
     const SaveState::State& r = SaveState::Current();
     EXPECT_EQ(r.currency, 0);
     EXPECT_EQ(r.currentWorld, 0);

@@ -121,6 +121,8 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
         skinScreen.SetActive(false);
         level->skinSelectionScreen = &skinScreen;  // as if loaded: the badge shows
         for (int i = 0; i < 4; ++i) world->Step(1.0f / 60);
+        // The contract screen over a contract's first level goes by itself; the menu below it is checked.
+        if (level->contractScreen) level->contractScreen->SetActive(false);
         ASSERT_TRUE(Shown(level->startScreen));
         ASSERT_TRUE(Shown(menu.buttons));
         ASSERT_TRUE(menu.contractPanel->GetGameObject().ActiveSelf());
@@ -153,7 +155,9 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
         Transform& markers = menu.contractPanel->subLevelParent->GetTransform();
         ASSERT_EQ(markers.ChildCount(), 5);
         const Rect last = ScreenRectOf(markers.GetChild(4)->GetGameObject());
-        const std::uint8_t* grey = closed.At({o.x + last.x + 2, o.y + last.y + 2});
+        // Its middle: the markers are round, so their corners show what lies behind.
+        const std::uint8_t* grey =
+            closed.At({o.x + last.x + last.width * 0.5f, o.y + last.y + last.height * 0.5f});
         EXPECT_NEAR(grey[0], 128, 20);
         EXPECT_GT(last.width, 12) << "markers are big enough to see";
 

@@ -68,6 +68,21 @@ TEST(SkinUnlockOrder, BarFillsOneStepPerLevelAndReachesTheEndOnTheRangesLastLeve
     EXPECT_EQ(static_cast<int>(std::trunc(to * 100)), 46);
 }
 
+TEST(SkinUnlockOrder, TheContractBeingPlayedCountsItsRealLevels) {
+    // The authored count says 4, the contract has 5 (its boss is the fifth): at the start of the
+    // boss the bar must not be full yet, and the win must not carry it past full.
+    SkinUnlockOrder o;
+    o.runtimeEntries = {{1, 1, {"skins/a"}}};
+    o.numberOfSubLevels = {4, 4};
+    EXPECT_FLOAT_EQ(o.GetUnlockDegree(1, 4, true).second, 1.0f) << "the stale count alone fills early";
+    const auto [startFrom, startTo] = o.GetUnlockDegree(1, 4, true, 5);
+    EXPECT_FLOAT_EQ(startFrom, 3 / 5.0f);
+    EXPECT_FLOAT_EQ(startTo, 4 / 5.0f);
+    const auto [winFrom, winTo] = o.GetUnlockDegree(1, 4, false, 5);
+    EXPECT_FLOAT_EQ(winFrom, 4 / 5.0f);
+    EXPECT_FLOAT_EQ(winTo, 1.0f);
+}
+
 TEST(SkinUnlockOrder, RangeWithoutCountedLevelsDoesNotDivideByZero) {
     SkinUnlockOrder o;
     o.runtimeEntries = {{9, 10, {"skins/a"}}};  // beyond numberOfSubLevels

@@ -129,6 +129,20 @@ TEST_F(UnlockFlowTest, WinningTheRangesLastLevelUnlocksCelebratesThenContinuesUn
     EXPECT_EQ(SaveState::Current().selectedSkin, "skins/own") << "unlocking does not equip";
 }
 
+TEST_F(UnlockFlowTest, ASkinAlreadyOwnedIsNotUnlockedOrCelebratedAgain) {
+    Unlocked() = {"skins/free"};
+    Level(5, 5);
+    level->StartLevel();
+    level->LevelWon();
+    EXPECT_EQ(std::count(Unlocked().begin(), Unlocked().end(), "skins/free"), 1) << "no duplicate";
+    FreeSkinUnlockCanvas* canvas = unlocker->freeSkinCanvas.Get();
+    EXPECT_FALSE(canvas && canvas->GetGameObject().ActiveSelf()) << "no second celebration";
+    EXPECT_TRUE(Shown(level->winScreen)) << "straight to the win screen";
+    EXPECT_FALSE(SkinUnlocker::UnlockSkin(freeSkin.get()));
+    EXPECT_FALSE(SkinUnlocker::UnlockSkin(nullptr));
+    EXPECT_EQ(Unlocked().size(), 1u);
+}
+
 TEST_F(UnlockFlowTest, EquipNowDressesTheNinjaInTheNewSkin) {
     Level(5, 5);
     level->StartLevel();

@@ -1,0 +1,140 @@
+// The screens between levels drawn by the real game in a window under a private Xvfb: the
+// contract screen with its overview, and the contract-complete screen with its unlock boxes and
+// then its contract cards. The pictures stay in the build folder to look at (contract_screen.png,
+// win_unlock_boxes.png, win_contract_cards.png); the checks only make sure each has its parts.
+#include <dlfcn.h>
+
+#include "apps/vantora/Runtime.h"
+#include "engine/services/LocalServices.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StartScene.h"
+#include "game/items/ItemBox.h"
+#include "game/persistence/SaveState.h"
+#include "game/player/PlayerController.h"
+#include "game/screens/WinScreen.h"
+#include "game/skins/FreeSkinUnlockCanvas.h"
+#include "game/skins/SkinUnlockAnnouncer.h"
+#include "tests/engine/render/Xvfb.h"
+#include "tests/play/PlayRig.h"
+#include "tests/support/PngPicture.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libGLX_mesa\nleak:libX11\n";
+}
+
+namespace vantora::play {
+namespace {
+
+using game::SaveState;
+
+class ScreensPicture : public PlayTest {
+  protected:
+    std::unique_ptr<testing_support::XvfbSession> xvfb;
+    std::unique_ptr<app::Runtime> runtime;
+    app::ScriptedBackend backend{true};
+    game::GameManager* gm = nullptr;
+
+    // A windowed game at harbour sub-level `subLevel`; false (skipped) without a display.
+    bool Start(int subLevel, int coins) {
+        for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        xvfb = std::make_unique<testing_support::XvfbSession>(540, 960);
+        if (!xvfb->Ok()) return false;
+        SaveState::State& r = SaveState::Current();
+        r.currentWorld = 1;
+        r.currentContract = 0;
+        r.currentSubLevel = subLevel;
+        r.currency = coins;
+        SaveState::Save();
+        SaveState::Reset();
+        app::RuntimeSettings settings;
+        settings.headless = false;
+        settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+        runtime = std::make_unique<app::Runtime>(std::move(settings));
+        if (!runtime->Valid()) return false;
+        app::InstallBackend(backend);
+        gm = &game::BuildStartScene(runtime->GetWorld(), {});
+        return true;
+    }
+    void TearDown() override {
+        runtime.reset();
+        xvfb.reset();
+        PlayTest::TearDown();
+    }
+    bool Frames(
+        int n, const std::function<bool()>& until = [] { return false; }) {
+        for (int i = 0; i < n && !until(); ++i) runtime->Frame();
+        return until();
+    }
+    static game::LevelController* Level() { return game::LevelController::Instance(); }
+    bool StartSequenceDone() {
+        return Frames(1200, [] { return Level() && Level()->StartSequenceDone(); });
+    }
+    // Writes the next frame to `file` and loads it back.
+    bool Picture(const std::string& file, vantora::test::PngPicture& out) {
+        runtime->RequestScreenshot(file);
+        Frames(2);
+        return out.Load(file);
+    }
+    // Pixels of `g`'s rectangle (y up from the bottom) that are not the dark backdrop.
+    static int LitIn(const vantora::test::PngPicture& p, GameObject& g) {
+        const Rect r = g.GetComponent<RectTransform>()->ScreenRect();
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(p.height, int(r.y + r.height)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(p.width, int(r.x + r.width)); ++x) {
+                const std::uint8_t* px =
+                    &p.rgba[(static_cast<std::size_t>(p.height - 1 - y) * p.width + x) * 4];
+                n += std::max({px[0], px[1], px[2]}) > 120;
+            }
+        return n;
+    }
+};
+
+TEST_F(ScreensPicture, TheContractScreenShowsTheHarbourContract) {
+    // At the boss: the contract screen shows at a contract's first and last level, and the first
+    // has the skin announcer over it.
+    if (!Start(4, 0)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
+    ASSERT_TRUE(StartSequenceDone());
+    ASSERT_TRUE(Level()->contractScreen && Level()->contractScreen->ActiveSelf());
+    Frames(20);
+    vantora::test::PngPicture picture;
+    ASSERT_TRUE(Picture("contract_screen.png", picture));
+    Transform* overview = Level()->contractScreen->GetTransform().Find("ContractOverview");
+    ASSERT_NE(overview, nullptr);
+    EXPECT_GT(LitIn(picture, overview->GetGameObject()), 2000) << "the overview is drawn";
+}
+
+TEST_F(ScreensPicture, TheContractCompleteScreenShowsItsUnlockBoxesThenItsCards) {
+    if (!Start(4, 1000)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
+    ASSERT_TRUE(StartSequenceDone());
+    Level()->StartLevel();
+    ASSERT_TRUE(Frames(600, [] { return game::PlayerController::Instance() && Level()->LevelStarted(); }));
+    game::PlayerController::Instance()->Won(true);  // the boss down (its fight is played in BossPlay)
+    Frames(10);
+    if (auto* canvas = runtime->GetWorld().FindObjectOfType<game::FreeSkinUnlockCanvas>()) canvas->Continue();
+    auto* win = Level()->winScreen ? Level()->winScreen->GetComponent<game::WinScreen>() : nullptr;
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(
+        Frames(120, [&] { return win->itemUnlockPanel && win->itemUnlockPanel->ActiveInHierarchy(); }));
+    Frames(90);
+    vantora::test::PngPicture boxes;
+    ASSERT_TRUE(Picture("win_unlock_boxes.png", boxes));
+    std::vector<game::ItemBox*> unlock;
+    for (Transform* t : win->itemUnlockGroup->GetTransform().Children())
+        if (auto* b = t->GetGameObject().GetComponent<game::ItemBox>()) unlock.push_back(b);
+    ASSERT_EQ(unlock.size(), 2u);
+    for (game::ItemBox* b : unlock) EXPECT_GT(LitIn(boxes, b->GetGameObject()), 500) << "a box is drawn";
+
+    unlock[0]->Acquire();
+    ASSERT_TRUE(Frames(20 * 60, [&] { return win->PlayButtonShown(); }));
+    Frames(30);
+    vantora::test::PngPicture cards;
+    ASSERT_TRUE(Picture("win_contract_cards.png", cards));
+    ASSERT_TRUE(win->currentContract);
+    EXPECT_GT(LitIn(cards, *win->playButton), 500) << "the play button is drawn";
+}
+
+}  // namespace
+}  // namespace vantora::play
