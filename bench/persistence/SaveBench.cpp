@@ -2,7 +2,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/app/App.h"
 #include "engine/app/Files.h"
@@ -82,6 +84,26 @@ void BM_SaveMainFile(benchmark::State& state) {
     for (auto _ : state) SaveState::Save(false, false);
 }
 BENCHMARK(BM_SaveMainFile)->Unit(benchmark::kMicrosecond);
+
+// What a save of the main file costs the frame that asks for it: the time SaveState::Save
+// takes to return. The record changes every time (coins, as a payment would); between two
+// requests the loop waits about one 60 Hz frame, as saves come at most once per frame.
+void BM_SaveOnFrame(benchmark::State& state) {
+    DataDir dir;
+    SaveState::Current() = FullRecord();
+    double total = 0;
+    for (auto _ : state) {
+        SaveState::Current().currency += 1;
+        const auto t0 = std::chrono::steady_clock::now();
+        SaveState::Save(false, false);
+        const auto t1 = std::chrono::steady_clock::now();
+        total += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    state.counters["frame_us"] = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SaveOnFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(120);
 
 // Reading and decoding a file (the backup copy, so no backup is written back).
 void BM_LoadFile(benchmark::State& state) {
