@@ -1,5 +1,5 @@
 // Whole headless frames of a large level built from the shipped templates: `n` guards (pistol
-// guards standing watch, turning and patrolling) on distinct spots of an 80 x 80 m floor with
+// guards standing watch, turning and patrolling) on distinct spots of a floor (4n spots, 4 m apart) with
 // pillars and wall stubs, crates and barrels from their templates in the cones' reach, and a
 // ninja walking through the cones (seen while it walks, hidden while it stands), so guards spot
 // it, chase and search. Vision goes through the game's own path: nothing is set for it, so the
@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -36,9 +37,11 @@ using namespace vantora::game;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kSpots = 20;        // spots per side, 4 m apart
 constexpr float kSpacing = 4.0f;  // metres between spots
-constexpr float kSize = kSpots * kSpacing;
+// Spots per side: four spots per guard, so every size of the benchmark has the same density of
+// guards, props and moving props (and a cone meets as much around it at 30 guards as at 400).
+int kSpots = 20;
+float kSize = 80;
 
 // Walks a loop over the level at 3 m/s; stands (hidden) for 2 s after every 8 s of walking.
 struct WalkingNinja : IVisionTarget {
@@ -100,6 +103,8 @@ GameObject* Place(World& world, const char* address, const Vector3& at, float ya
 
 void BM_GuardsFrame(benchmark::State& state) {
     const int guards = static_cast<int>(state.range(0));
+    kSpots = static_cast<int>(std::ceil(std::sqrt(4.0 * guards)));
+    kSize = static_cast<float>(kSpots) * kSpacing;
     auto world = std::make_unique<World>();
     world->AddSystem<TweenSystem>();
     world->AddSystem<AssetSystem>(*world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
@@ -124,7 +129,8 @@ void BM_GuardsFrame(benchmark::State& state) {
 
     WalkingNinja ninja;
     for (int k = 0; k < 8; ++k) {  // a zig-zag over the whole floor along the open lines
-        const float z = kSpacing * (0.5f + 2.5f * static_cast<float>(k));
+        const float z = kSpacing * (0.5f + static_cast<float>(RoundToInt(static_cast<float>(kSpots - 1) *
+                                                                         static_cast<float>(k) / 7.0f)));
         ninja.loop.push_back({k % 2 ? kSize - 2 : 2.0f, 0, z});
         ninja.loop.push_back({k % 2 ? 2.0f : kSize - 2, 0, z});
     }
@@ -135,7 +141,8 @@ void BM_GuardsFrame(benchmark::State& state) {
     std::vector<Rigidbody*> barrels;
     std::vector<Destructible*> crates;
     for (int k = 0; k < guards; ++k) {
-        const int spot = (k * 7919) % (kSpots * kSpots);  // distinct spots spread over the floor
+        const int spot =
+            (k * 7919) % (kSpots * kSpots);  // distinct spots (7919 is prime) spread over the floor
         const Vector3 at = Spot(spot);
         const float yaw = static_cast<float>((k * 67) % 360);
         const char* address =
@@ -165,15 +172,18 @@ void BM_GuardsFrame(benchmark::State& state) {
 
     int frame = 0;
     std::size_t nextBarrel = 0, nextCrate = 0;
-    long seen = 0;
+    long seen = 0, swept = 0, rays = 0;
     auto step = [&] {
         ninja.Step(kFrame);
-        // A barrel nudged every few frames, a crate broken every second.
-        if (!barrels.empty() && frame % 4 == 0) {
+        // Per 30 guards, a barrel nudged every fourth frame and a crate broken every second.
+        const int share = (guards + 29) / 30;
+        for (int k = 0; k < share && !barrels.empty() && frame % 4 == 0; ++k) {
             Rigidbody* rb = barrels[nextBarrel++ % barrels.size()];
-            rb->AddForce(DirectionFromYaw(static_cast<float>(frame * 13 % 360)) * 30.0f, ForceMode::Impulse);
+            rb->AddForce(DirectionFromYaw(static_cast<float>((frame * 13 + k * 101) % 360)) * 30.0f,
+                         ForceMode::Impulse);
         }
-        if (frame % 60 == 30 && nextCrate < crates.size()) crates[nextCrate++]->Break(false);
+        for (int k = 0; k < share && frame % 60 == 30 && nextCrate < crates.size(); ++k)
+            crates[nextCrate++]->Break(false);
         world->Step(kFrame);
         ++frame;
     };
@@ -181,9 +191,21 @@ void BM_GuardsFrame(benchmark::State& state) {
     if (IVisionQueries::Current() == nullptr) state.SkipWithError("vision has no physics to ask");
     const long allocationsBefore = vantora::test::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
+    std::vector<Vector3> lastPos(cones.size());
+    std::vector<Quaternion> lastRot(cones.size());
+    long stillSwept = 0;
     for (auto _ : state) {
         step();
-        for (const SectorFOV* c : cones) seen += c->seesPlayer;
+        for (std::size_t k = 0; k < cones.size(); ++k) {
+            const SectorFOV* c = cones[k];
+            seen += c->seesPlayer;
+            swept += c->LastSweepRays() > 0;
+            rays += c->LastSweepRays();
+            const Vector3 p = c->GetTransform().Position();
+            const Quaternion q = c->GetTransform().Rotation();
+            stillSwept += c->LastSweepRays() > 0 && p == lastPos[k] && q == lastRot[k];
+            lastPos[k] = p, lastRot[k] = q;
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double frames = static_cast<double>(state.iterations());
@@ -193,6 +215,11 @@ void BM_GuardsFrame(benchmark::State& state) {
         static_cast<double>(vantora::test::AllocationCount() - allocationsBefore) / frames;
     state.counters["cones"] = static_cast<double>(cones.size());
     state.counters["seeing_per_frame"] = static_cast<double>(seen) / frames;
+    // Cones whose sweep was cast anew (not reused), and the rays they cast.
+    state.counters["sweeps_per_frame"] = static_cast<double>(swept) / frames;
+    state.counters["rays_per_frame"] = static_cast<double>(rays) / frames;
+    // Of those, cones that had not moved: something in their reach changed.
+    state.counters["unmoved_sweeps_per_frame"] = static_cast<double>(stillSwept) / frames;
     long alerted = 0;
     for (Enemy* e : world->FindObjectsOfType<Enemy>())
         alerted += e->CurrentState() != Enemy::State::patrolling;

@@ -8,6 +8,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/Files.h"
+#include "engine/app/SaveWriter.h"
 #include "engine/core/Log.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveState.h"
@@ -77,11 +78,15 @@ void BM_DecodeRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeRecord);
 
-// SaveState::Save of the main file: encode, temporary file, fsync, rename, fsync of the folder.
+// A save of the main file to the end: encode, then (on the writer's thread) temporary file,
+// fsync, rename, fsync of the folder.
 void BM_SaveMainFile(benchmark::State& state) {
     DataDir dir;
     SaveState::Current() = FullRecord();
-    for (auto _ : state) SaveState::Save(false, false);
+    for (auto _ : state) {
+        SaveState::Save(false, false);
+        SaveWriter::Shared().Flush();
+    }
 }
 BENCHMARK(BM_SaveMainFile)->Unit(benchmark::kMicrosecond);
 
@@ -102,6 +107,7 @@ void BM_SaveOnFrame(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
     }
     state.counters["frame_us"] = total / static_cast<double>(state.iterations());
+    SaveWriter::Shared().Flush();
 }
 BENCHMARK(BM_SaveOnFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(120);
 

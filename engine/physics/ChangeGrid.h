@@ -13,9 +13,9 @@ namespace vantora {
 
 class ChangeGrid {
   public:
-    static constexpr float kCell = 2.0f;           // metres
-    static constexpr std::uint32_t kCells = 1024;  // per tracked layer, a power of two
-    static constexpr int kMaxCellsPerAxis = 24;    // a larger change counts as everywhere
+    static constexpr float kCell = 2.0f;            // metres
+    static constexpr std::uint32_t kCells = 16384;  // per tracked layer, a power of two
+    static constexpr int kMaxCellsPerAxis = 24;     // a larger change counts as everywhere
 
     // Grows with every change recorded.
     std::uint64_t Serial() const { return serial_; }

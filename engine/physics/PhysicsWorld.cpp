@@ -131,6 +131,8 @@ struct PhysicsWorld::Impl {
         bool hasBounds = false;
         int boundsLayer = 0;
         Vector3 boundsLo{0}, boundsHi{0};
+        btTransform boundsPose = btTransform::getIdentity();
+        ShapeDesc boundsShape;
         btCollisionShape* Shape() const { return convex.get(); }
     };
     struct BodyRec {
@@ -557,14 +559,14 @@ struct PhysicsWorld::Impl {
         wallLayersBefore = layers;
     }
 
-    // Bounds of a collider on the floor plan while it is in the world: its shape's bounding
-    // sphere around the shape's centre.
-    bool SightBounds(const ColliderRec& r, Vector3& lo, Vector3& hi) const {
+    // Where a collider is while it is in the world: its object's pose, and the floor-plan
+    // bounds of its shape's bounding sphere there.
+    bool SightPose(const ColliderRec& r, btTransform& pose, Vector3& lo, Vector3& hi) const {
         if (!Live(r) || r.isWalls) return false;
         const btCollisionObject* o = r.body != kNone ? bodies[r.body].rb.get() : r.plain.get();
         if (!o || !o->getBroadphaseHandle()) return false;
-        const btTransform& t = o->getWorldTransform();
-        const Vector3 c = FromBt(t * ToBt(r.shape.center));
+        pose = o->getWorldTransform();
+        const Vector3 c = FromBt(pose * ToBt(r.shape.center));
         float radius = 0;
         switch (r.shape.type) {
             case ShapeDesc::Type::Box:
@@ -580,19 +582,25 @@ struct PhysicsWorld::Impl {
         lo = c - Vector3{radius}, hi = c + Vector3{radius};
         return true;
     }
+    static bool SamePose(const btTransform& a, const btTransform& b) {
+        return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
+    }
     // Records for ray reuse that collider `ci` may have moved, changed or left: marks where it
-    // was and where it is now. Without `force`, unchanged bounds on the same layer mark nothing.
+    // was and where it is now. Without `force`, the very pose last marked (same shape, same
+    // layer) marks nothing; any other, however close, marks.
     void Touch(std::uint32_t ci, bool force) {
         ColliderRec& r = colliders[ci];
         if (r.isWalls) return;  // RebuildWallIndex marks walls
         Vector3 lo{0}, hi{0};
-        const bool now = SightBounds(r, lo, hi);
+        btTransform pose;
+        const bool now = SightPose(r, pose, lo, hi);
         if (!force && now == r.hasBounds &&
-            (!now || (r.boundsLayer == r.layer && lo == r.boundsLo && hi == r.boundsHi)))
+            (!now || (r.boundsLayer == r.layer && r.boundsShape == r.shape && SamePose(pose, r.boundsPose))))
             return;
         if (r.hasBounds) changes.Mark(r.boundsLayer, r.boundsLo.x, r.boundsLo.z, r.boundsHi.x, r.boundsHi.z);
         if (now) changes.Mark(r.layer, lo.x, lo.z, hi.x, hi.z);
         r.hasBounds = now, r.boundsLo = lo, r.boundsHi = hi, r.boundsLayer = r.layer;
+        r.boundsPose = pose, r.boundsShape = r.shape;
     }
 
     // --- contacts -------------------------------------------------------------------
