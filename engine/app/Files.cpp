@@ -36,6 +36,7 @@ bool WriteAllFd(int fd, std::string_view bytes) {
 }  // namespace
 
 bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    SaveWriter::Shared().FlushPath(path);  // an earlier write still queued must not land after this one
     std::string error;
     if (WriteAtomicQuietly(path, bytes, error)) return true;
     Log::Warning(error);

@@ -12,6 +12,7 @@ class Files {
     // Writes `bytes` to a temporary file beside `path`, flushes and fsyncs it, renames it over
     // `path` and fsyncs the folder, so `path` holds either the old or the new content whole.
     // Logs a warning naming the file and returns false on failure (the old file is left alone).
+    // Waits first for the SaveWriter's pending writes of `path`, so writes land in order.
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes);
     // The same without logging: on failure `error` says what went wrong (for other threads).
     static bool WriteAtomicQuietly(const std::filesystem::path& path, std::string_view bytes,
