@@ -1,5 +1,7 @@
 #include "apps/vantora/Runtime.h"
 
+#include "engine/app/SaveWriter.h"
+
 #include <SDL.h>
 
 #include <csignal>
@@ -141,6 +143,7 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
 Runtime::~Runtime() {
     // The world (and its systems) go before the renderer, the window and the services.
     world_.reset();
+    SaveWriter::Shared().Flush();  // quitting waits for the last save to reach the disk
     AudioSource::resolveSoundAddress = {};
     services_.reset();
     backend_.reset();

@@ -1,10 +1,11 @@
 // A whole headless frame of a fight: 30 patrolling guards with vision cones and hit volumes on
 // the navigation mesh, 20 bullets in flight from the pool (each ended one is fired again), 5
 // ragdolls falling (dropped again every 2 s), and a chain of barrels with crates set off every
-// 2 s. One iteration is one 60 Hz frame.
+// 2.5 s, each row on its own. One iteration is one 60 Hz frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -110,31 +111,34 @@ struct Ragdolls {
     }
 };
 
-// Rows of barrels 3 m apart with a crate beside each, set off one row at a time.
+// Rows of four barrels 3 m apart (a blast of radius 4 reaches the next one), each with a crate
+// beside it, spread over the level 5 m and more apart so each row goes off on its own.
 struct Chains {
     std::vector<ExplosiveBarrel*> firsts;
-    void Build(World& world, int rows) {
-        for (int r = 0; r < rows; ++r)
-            for (int k = 0; k < 4; ++k) {
-                const Vector3 at{6.0f + k * 3.0f, 0, 6.0f + static_cast<float>(r % 4) * 0.01f};
-                GameObject& barrel = world.CreateGameObjectDeferred("barrel");
-                barrel.SetLayer(L("Obstacle"));
-                barrel.GetTransform().SetPosition(at);
-                barrel.AddComponent<CapsuleCollider>().SetRadiusAndHeight(0.35f, 1.0f);
-                auto& d = barrel.AddComponent<Destructible>();
-                d.explosionBreak = false;
-                d.aliveAfterDestruction = 1;
-                auto& b = barrel.AddComponent<ExplosiveBarrel>();
-                b.destructible = &d;
-                if (k == 0) firsts.push_back(&b);
-                GameObject& crate = world.CreateGameObjectDeferred("crate");
-                crate.SetLayer(L("Obstacle"));
-                crate.GetTransform().SetPosition(at + Vector3{0, 0, 1.5f});
-                crate.AddComponent<BoxCollider>().size = {0.8f, 0.8f, 0.8f};
-                crate.AddComponent<Destructible>().aliveAfterDestruction = 1;
-                world.ActivateDeferred(barrel);
-                world.ActivateDeferred(crate);
-            }
+    void Build(World& world) {
+        for (const float rowX : {1.5f, 15.5f, 29.5f})
+            for (int r = 0; r < 8; ++r)
+                for (int k = 0; k < 4; ++k) {
+                    const Vector3 at{rowX + static_cast<float>(k) * 3.0f, 0,
+                                     1.5f + static_cast<float>(r) * 5.0f};
+                    GameObject& barrel = world.CreateGameObjectDeferred("barrel");
+                    barrel.SetLayer(L("Obstacle"));
+                    barrel.GetTransform().SetPosition(at);
+                    barrel.AddComponent<CapsuleCollider>().SetRadiusAndHeight(0.35f, 1.0f);
+                    auto& d = barrel.AddComponent<Destructible>();
+                    d.explosionBreak = false;
+                    d.aliveAfterDestruction = 1;
+                    auto& b = barrel.AddComponent<ExplosiveBarrel>();
+                    b.destructible = &d;
+                    if (k == 0) firsts.push_back(&b);
+                    GameObject& crate = world.CreateGameObjectDeferred("crate");
+                    crate.SetLayer(L("Obstacle"));
+                    crate.GetTransform().SetPosition(at + Vector3{0, 0, 1.2f});
+                    crate.AddComponent<BoxCollider>().size = {0.8f, 0.8f, 0.8f};
+                    crate.AddComponent<Destructible>().aliveAfterDestruction = 1;
+                    world.ActivateDeferred(barrel);
+                    world.ActivateDeferred(crate);
+                }
     }
 };
 
@@ -152,8 +156,7 @@ void BM_FightFrame(benchmark::State& state) {
     GameObject& floor = world->CreateGameObject("floor");
     floor.SetStatic(true);
     floor.AddComponent<StaticWallsCollider>().SetBoxes({{{20, -0.5f, 20}, {20, 0.5f, 20}, 0}});
-    PhysicsSightQueries sight(
-        physics.GetPhysicsWorld(), [](void*) -> GameObject* { return nullptr; }, 1u << L("Obstacle"));
+    PhysicsSightQueries sight(physics.GetPhysicsWorld(), [](void*) -> GameObject* { return nullptr; });
     IVisionQueries::SetCurrent(&sight);
     std::vector<WallBox> nav = walls;
     nav.push_back({{20, -0.5f, 20}, {20, 0.5f, 20}, 0});
@@ -212,7 +215,9 @@ void BM_FightFrame(benchmark::State& state) {
     Ragdolls ragdolls;
     ragdolls.Build(*world);
     Chains chains;
-    chains.Build(*world, 64);
+    chains.Build(*world);
+    long explosions = 0;
+    EventSubscription counting(ExplosiveBarrel::OnExplosion, [&](Vector3, float) { ++explosions; });
 
     int frame = 0, shots = 0;
     std::size_t nextChain = 0;
@@ -239,7 +244,7 @@ void BM_FightFrame(benchmark::State& state) {
     };
     auto frameStep = [&] {
         keepFiring();
-        if (frame % 120 == 0) {
+        if (frame % 150 == 0) {
             ragdolls.Drop(frame);
             if (nextChain < chains.firsts.size()) chains.firsts[nextChain++]->Explode();
         }
@@ -249,13 +254,18 @@ void BM_FightFrame(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) frameStep();  // cones unfold, patrols start, first chains
     const long allocationsBefore = vantora::test::AllocationCount();
     const int shotsBefore = shots;
+    const long explosionsBefore = explosions;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) frameStep();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
         static_cast<double>(vantora::test::AllocationCount() - allocationsBefore) / frames;
     state.counters["shots_per_frame"] = static_cast<double>(shots - shotsBefore) / frames;
     state.counters["pooled_bullets"] = static_cast<double>(pool.PooledObjects().size());
     state.counters["chains_set_off"] = static_cast<double>(nextChain);
+    // Explosions while timed, per second of frame time.
+    state.counters["explosions_per_s"] = static_cast<double>(explosions - explosionsBefore) / seconds;
     world.reset();
     IVisionQueries::ClearCurrent(&sight);
     IVisionTarget::ClearCurrent(&ninja);

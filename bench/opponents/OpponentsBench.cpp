@@ -115,7 +115,7 @@ void BM_SectorSweepPhysics(benchmark::State& state) {
     PhysicsWorld physics;
     const int obstacle = Layers::NameToLayer("Obstacle");
     physics.AddStaticWalls(walls.boxes, obstacle, nullptr);
-    PhysicsSightQueries queries(physics, nullptr, 1u << obstacle);
+    PhysicsSightQueries queries(physics, nullptr);
     RunSweeps(state, queries);
     state.counters["walls"] = static_cast<double>(walls.boxes.size());
 }
@@ -148,8 +148,8 @@ void BM_StressFrame(benchmark::State& state) {
         GameObject& level = world->CreateGameObject("level walls");
         level.SetLayer(obstacle);
         level.AddComponent<StaticWallsCollider>().SetBoxes(walls.boxes);
-        physicsQueries = std::make_unique<PhysicsSightQueries>(
-            physics.GetPhysicsWorld(), [](void*) -> GameObject* { return nullptr; }, 1u << obstacle);
+        physicsQueries = std::make_unique<PhysicsSightQueries>(physics.GetPhysicsWorld(),
+                                                               [](void*) -> GameObject* { return nullptr; });
         if (!fallback) IVisionQueries::SetCurrent(physicsQueries.get());
         std::vector<WallBox> nav = walls.boxes;
         nav.push_back(WallBox{{30, -0.5f, 30}, {30, 0.5f, 30}, 0});

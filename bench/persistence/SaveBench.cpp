@@ -2,10 +2,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/app/App.h"
 #include "engine/app/Files.h"
+#include "engine/app/SaveWriter.h"
 #include "engine/core/Log.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveState.h"
@@ -75,13 +78,38 @@ void BM_DecodeRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeRecord);
 
-// SaveState::Save of the main file: encode, temporary file, fsync, rename, fsync of the folder.
+// A save of the main file to the end: encode, then (on the writer's thread) temporary file,
+// fsync, rename, fsync of the folder.
 void BM_SaveMainFile(benchmark::State& state) {
     DataDir dir;
     SaveState::Current() = FullRecord();
-    for (auto _ : state) SaveState::Save(false, false);
+    for (auto _ : state) {
+        SaveState::Save(false, false);
+        SaveWriter::Shared().Flush();
+    }
 }
 BENCHMARK(BM_SaveMainFile)->Unit(benchmark::kMicrosecond);
+
+// What a save of the main file costs the frame that asks for it: the time SaveState::Save
+// takes to return. The record changes every time (coins, as a payment would); between two
+// requests the loop waits about one 60 Hz frame, as saves come at most once per frame.
+void BM_SaveOnFrame(benchmark::State& state) {
+    DataDir dir;
+    SaveState::Current() = FullRecord();
+    double total = 0;
+    for (auto _ : state) {
+        SaveState::Current().currency += 1;
+        const auto t0 = std::chrono::steady_clock::now();
+        SaveState::Save(false, false);
+        const auto t1 = std::chrono::steady_clock::now();
+        total += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    }
+    state.counters["frame_us"] = total / static_cast<double>(state.iterations());
+    SaveWriter::Shared().Flush();
+}
+BENCHMARK(BM_SaveOnFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(120);
 
 // Reading and decoding a file (the backup copy, so no backup is written back).
 void BM_LoadFile(benchmark::State& state) {

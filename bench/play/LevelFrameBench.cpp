@@ -2,18 +2,12 @@
 // behind the loading screen, play started, then frames with the ninja walking.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
+#include <cmath>
+#include <memory>
 
-#include "apps/vantora/HeadlessGame.h"
-#include "apps/vantora/Runtime.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/StartScene.h"
-#include "game/player/PlayerController.h"
+#include "bench/support/ShippedLevel.h"
 
 using namespace vantora;
-using namespace vantora::game;
 
 namespace {
 
@@ -32,34 +26,17 @@ class CircleStick : public InputSource {
 };
 
 void BM_LevelFrame(benchmark::State& state, const char* level) {
-    const auto dir = std::filesystem::temp_directory_path() / "vantora-bench-play";
-    app::ResetForHeadlessGame(dir);
-
-    app::RuntimeSettings settings;
-    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
-    settings.input = std::make_unique<CircleStick>();
-    app::Runtime runtime(std::move(settings));
-    app::ScriptedBackend backend(true);
-    app::InstallBackend(backend);
-    StartSceneSettings start;
-    start.levelOverride = level;
-    BuildStartScene(runtime.GetWorld(), start);
-    for (int i = 0; i < 600; ++i) {
-        runtime.Frame();
-        LevelController* lc = LevelController::Instance();
-        if (lc && lc->StartSequenceDone() && PlayerController::Instance()) break;
-    }
-    if (LevelController* lc = LevelController::Instance(); lc && !lc->LevelStarted()) lc->StartLevel();
-    if (!PlayerController::Instance()) {
-        state.SkipWithError("the level did not start");
+    bench::ShippedLevel run(level, std::make_unique<CircleStick>());
+    if (!run.Error().empty()) {
+        state.SkipWithError(run.Error().c_str());
         return;
     }
-    for (auto _ : state) runtime.Frame();
-    state.counters["objects"] = static_cast<double>(runtime.GetWorld().ObjectCount());
-    std::filesystem::remove_all(dir);
+    for (auto _ : state) run.Runtime().Frame();
+    state.counters["objects"] = static_cast<double>(run.GetWorld().ObjectCount());
 }
 BENCHMARK_CAPTURE(BM_LevelFrame, tutorial_2, "levels/tutorial-2")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, harbour_2, "levels/w1-2")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LevelFrame, harbour_4, "levels/w1-4")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/app/PersistentStorage.h"
+#include "engine/app/SaveWriter.h"
 #include "engine/core/Log.h"
 
 namespace vantora {
@@ -36,25 +37,34 @@ bool WriteAllFd(int fd, std::string_view bytes) {
 }  // namespace
 
 bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    SaveWriter::Shared().FlushPath(path);  // an earlier write still queued must not land after this one
+    std::string error;
+    if (WriteAtomicQuietly(path, bytes, error)) return true;
+    Log::Warning(error);
+    return false;
+}
+
+bool Files::WriteAtomicQuietly(const std::filesystem::path& path, std::string_view bytes,
+                               std::string& error) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temp = path;
     temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Warning("Cannot write " + path.string() + ": " + ErrnoText());
+        error = "Cannot write " + path.string() + ": " + ErrnoText();
         return false;
     }
     bool ok = WriteAllFd(fd, bytes) && ::fsync(fd) == 0;
     const std::string writeError = ok ? std::string() : ErrnoText();
     if (::close(fd) != 0 && ok) ok = false;
     if (!ok) {
-        Log::Warning("Cannot write " + path.string() + ": " + writeError);
+        error = "Cannot write " + path.string() + ": " + writeError;
         ::unlink(temp.c_str());
         return false;
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        Log::Warning("Cannot replace " + path.string() + ": " + ErrnoText());
+        error = "Cannot replace " + path.string() + ": " + ErrnoText();
         ::unlink(temp.c_str());
         return false;
     }
@@ -83,6 +93,7 @@ void Files::RemoveStaleTemporaries(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> Files::ReadAll(const std::filesystem::path& path, std::size_t maxBytes) {
+    SaveWriter::Shared().FlushPath(path);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
@@ -108,11 +119,13 @@ std::optional<std::string> Files::ReadAll(const std::filesystem::path& path, std
 }
 
 bool Files::Exists(const std::filesystem::path& path) {
+    SaveWriter::Shared().FlushPath(path);
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
 }
 
 bool Files::Remove(const std::filesystem::path& path) {
+    SaveWriter::Shared().FlushPath(path);
     std::error_code ec;
     std::filesystem::remove(path, ec);
     if (ec) {

@@ -36,6 +36,8 @@ class Collider : public Component {
     ColliderId Id() const { return id_; }
     // The shape in world units as the physics world gets it.
     virtual ShapeDesc Shape() const = 0;
+    // The level's static walls (a StaticWallsCollider), told without a cast on the step's path.
+    virtual bool IsStaticWalls() const { return false; }
 
     std::string TypeName() const override { return "Collider"; }
     void OnEnable() override;
@@ -87,6 +89,7 @@ class StaticWallsCollider : public Collider {
     void SetBoxes(std::vector<WallBox> boxes);
     const std::vector<WallBox>& Boxes() const { return boxes_; }
     ShapeDesc Shape() const override { return {}; }
+    bool IsStaticWalls() const override { return true; }
     std::string TypeName() const override { return "StaticWallsCollider"; }
 
   private:

@@ -223,7 +223,7 @@ void PhysicsSystem::SyncFromTransforms() {
         }
     }
     for (Collider* c : colliders_) {
-        if (dynamic_cast<StaticWallsCollider*>(c)) continue;
+        if (c->IsStaticWalls()) continue;
         if (c->isTrigger != c->appliedTrigger_) {
             c->appliedTrigger_ = c->isTrigger;
             physics_.SetColliderTrigger(c->id_, c->isTrigger);
@@ -237,8 +237,7 @@ void PhysicsSystem::SyncFollowers() {
     for (Collider* c : colliders_) {
         const GameObject& g = c->GetGameObject();
         if (physics_.ColliderLayer(c->id_) != g.Layer()) physics_.SetColliderLayer(c->id_, g.Layer());
-        if (g.IsStatic() || physics_.ColliderBody(c->id_).Valid() || dynamic_cast<StaticWallsCollider*>(c))
-            continue;
+        if (g.IsStatic() || c->IsStaticWalls() || physics_.ColliderBody(c->id_).Valid()) continue;
         const Transform& t = c->GetTransform();
         physics_.SetColliderPose(c->id_, t.Position(), t.Rotation());
     }

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/ChangeGrid.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -125,6 +127,12 @@ struct PhysicsWorld::Impl {
         std::vector<std::unique_ptr<btBoxShape>> wallShapes;
         std::vector<std::unique_ptr<btCollisionObject>> wallObjects;
         std::vector<WallBox> wallBoxes;
+        // Where it was last recorded for ray reuse (see Touch).
+        bool hasBounds = false;
+        int boundsLayer = 0;
+        Vector3 boundsLo{0}, boundsHi{0};
+        btTransform boundsPose = btTransform::getIdentity();
+        ShapeDesc boundsShape;
         btCollisionShape* Shape() const { return convex.get(); }
     };
     struct BodyRec {
@@ -186,6 +194,9 @@ struct PhysicsWorld::Impl {
 
     StaticWallIndex wallIndex;
     std::vector<std::uint32_t> wallOwner;  // collider index of each box in wallIndex
+    std::vector<std::uint32_t> wallBits;   // layer bit of each box in wallIndex
+    std::uint32_t wallLayersBefore = 0;    // layers the walls were on at the last rebuild
+    ChangeGrid changes;                    // where colliders changed, for reusing ray results
     std::vector<WallBox> wallScratch;
     std::array<int, 32> movingPerLayer{};  // enabled colliders per layer that are not walls
     std::uint32_t movingLayers = 0;
@@ -198,6 +209,13 @@ struct PhysicsWorld::Impl {
     };
     mutable std::vector<Candidate> candidates;
     mutable bool candidatesDirty = true;
+    // The ray focus (SetRayFocus): the colliders on focusMask whose bounds meet the disc.
+    mutable std::vector<Candidate> focus;
+    mutable bool focusActive = false;
+    mutable std::uint32_t focusMask = 0;
+    mutable QueryTriggerInteraction focusTriggers = QueryTriggerInteraction::Ignore;
+    mutable Vector3 focusCenter{0};
+    mutable float focusRadius = 0;
     static constexpr int kDirectRayLimit = 48;  // more candidates than this: Bullet's broadphase
 
     void RebuildCandidates() const {
@@ -379,6 +397,10 @@ struct PhysicsWorld::Impl {
     // Puts a collider's objects into the world as its state asks (its own object, its walls,
     // or its body's shape).
     void Refresh(std::uint32_t ci) {
+        RefreshObjects(ci);
+        Touch(ci, true);
+    }
+    void RefreshObjects(std::uint32_t ci) {
         candidatesDirty = true;
         ColliderRec& r = colliders[ci];
         if (r.isWalls) {
@@ -460,6 +482,10 @@ struct PhysicsWorld::Impl {
     // (a switched-off body is parked there: not simulated, no pairs) unless it changes between
     // static and moving, which the world sorts out only when a body is added.
     void RefreshBody(std::uint32_t bi) {
+        RefreshBodyObjects(bi);
+        if (bodies[bi].collider != kNone) Touch(bodies[bi].collider, true);
+    }
+    void RefreshBodyObjects(std::uint32_t bi) {
         candidatesDirty = true;
         BodyRec& b = bodies[bi];
         btRigidBody& rb = *b.rb;
@@ -515,15 +541,66 @@ struct PhysicsWorld::Impl {
     void RebuildWallIndex() {
         wallScratch.clear();
         wallOwner.clear();
+        wallBits.clear();
         for (std::uint32_t i = 0; i < colliders.size(); ++i) {
             const ColliderRec& r = colliders[i];
             if (!r.alive || !r.isWalls || !r.enabled) continue;
             for (const WallBox& w : r.wallBoxes) {
                 wallScratch.push_back(w);
                 wallOwner.push_back(i);
+                wallBits.push_back(1u << (r.layer & 31));
             }
         }
-        wallIndex.Build(wallScratch);
+        wallIndex.Build(wallScratch, 2.0f, wallBits);
+        // Rays may now meet other walls anywhere on those layers.
+        std::uint32_t layers = 0;
+        for (const std::uint32_t b : wallBits) layers |= b;
+        changes.MarkAll(layers | wallLayersBefore);
+        wallLayersBefore = layers;
+    }
+
+    // Where a collider is while it is in the world: its object's pose, and the floor-plan
+    // bounds of its shape's bounding sphere there.
+    bool SightPose(const ColliderRec& r, btTransform& pose, Vector3& lo, Vector3& hi) const {
+        if (!Live(r) || r.isWalls) return false;
+        const btCollisionObject* o = r.body != kNone ? bodies[r.body].rb.get() : r.plain.get();
+        if (!o || !o->getBroadphaseHandle()) return false;
+        pose = o->getWorldTransform();
+        const Vector3 c = FromBt(pose * ToBt(r.shape.center));
+        float radius = 0;
+        switch (r.shape.type) {
+            case ShapeDesc::Type::Box:
+                radius = glm::length(glm::abs(r.shape.size)) * 0.5f;
+                break;
+            case ShapeDesc::Type::Sphere:
+                radius = r.shape.radius;
+                break;
+            case ShapeDesc::Type::Capsule:
+                radius = std::max(r.shape.height * 0.5f, r.shape.radius);
+                break;
+        }
+        lo = c - Vector3{radius}, hi = c + Vector3{radius};
+        return true;
+    }
+    static bool SamePose(const btTransform& a, const btTransform& b) {
+        return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
+    }
+    // Records for ray reuse that collider `ci` may have moved, changed or left: marks where it
+    // was and where it is now. Without `force`, the very pose last marked (same shape, same
+    // layer) marks nothing; any other, however close, marks.
+    void Touch(std::uint32_t ci, bool force) {
+        ColliderRec& r = colliders[ci];
+        if (r.isWalls) return;  // RebuildWallIndex marks walls
+        Vector3 lo{0}, hi{0};
+        btTransform pose;
+        const bool now = SightPose(r, pose, lo, hi);
+        if (!force && now == r.hasBounds &&
+            (!now || (r.boundsLayer == r.layer && r.boundsShape == r.shape && SamePose(pose, r.boundsPose))))
+            return;
+        if (r.hasBounds) changes.Mark(r.boundsLayer, r.boundsLo.x, r.boundsLo.z, r.boundsHi.x, r.boundsHi.z);
+        if (now) changes.Mark(r.layer, lo.x, lo.z, hi.x, hi.z);
+        r.hasBounds = now, r.boundsLo = lo, r.boundsHi = hi, r.boundsLayer = r.layer;
+        r.boundsPose = pose, r.boundsShape = r.shape;
     }
 
     // --- contacts -------------------------------------------------------------------
@@ -753,6 +830,7 @@ ColliderId PhysicsWorld::AddCollider(const ShapeDesc& shape, const Vector3& posi
     r.plain->setUserIndex(static_cast<int>(i));
     r.plain->setUserIndex2(-1);
     m.AddPlain(r);
+    m.Touch(i, true);
     m.RecountLayers();
     return {i, gen};
 }
@@ -796,6 +874,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
         m.Refresh(id.index);
     else
         m.RemovePlain(*r);
+    m.Touch(id.index, true);
     const bool walls = r->isWalls;
     r->alive = false;
     r->plain.reset();
@@ -827,6 +906,7 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
     if (!r || r->layer == (layer & 31)) return;
     r->layer = layer & 31;
     impl_->Refresh(id.index);
+    if (r->isWalls) impl_->RebuildWallIndex();
     impl_->RecountLayers();
 }
 
@@ -856,6 +936,7 @@ void PhysicsWorld::SetColliderPose(ColliderId id, const Vector3& position, const
     if (!r || r->body != kNone || !r->plain) return;
     r->plain->setWorldTransform(MakeTransform(position, rotation));
     if (r->plainInWorld) impl_->world.updateSingleAabb(r->plain.get());
+    impl_->Touch(id.index, false);
 }
 
 int PhysicsWorld::ColliderLayer(ColliderId id) const {
@@ -1076,6 +1157,7 @@ void PhysicsWorld::SetPose(BodyId id, const Vector3& position, const Quaternion&
     b->rb->setInterpolationWorldTransform(t);
     b->hasMove = b->hasTurn = false;
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
+    if (b->collider != kNone) impl_->Touch(b->collider, false);
 }
 void PhysicsWorld::MovePosition(BodyId id, const Vector3& position) {
     Impl::BodyRec* b = impl_->Bod(id);
@@ -1204,8 +1286,53 @@ void PhysicsWorld::Step(float dt) {
         if (b.alive && b.inWorld && b.enabled && b.desc.isKinematic && (b.hasMove || b.hasTurn))
             m.SweepKinematic(b);
     m.world.stepSimulation(dt, 0, dt);
+    // Moved bodies, for ray reuse (unchanged bounds mark nothing).
+    for (auto& b : m.bodies)
+        if (b.alive && b.inWorld && b.enabled && b.collider != kNone && !b.rb->isStaticObject())
+            m.Touch(b.collider, false);
     m.CollectManifolds();
     m.Diff();
+}
+
+void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_t mask,
+                               QueryTriggerInteraction triggers) const {
+    const Impl& m = *impl_;
+    m.focus.clear();
+    m.focusActive = true;
+    m.focusMask = mask, m.focusTriggers = triggers, m.focusCenter = center, m.focusRadius = radius;
+    if ((mask & m.movingLayers) == 0) return;
+    struct Gather : btBroadphaseAabbCallback {
+        const Impl* impl;
+        std::uint32_t mask;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            const int ci = o->getUserIndex();
+            if (ci < 0) return true;
+            const Impl::ColliderRec& r = impl->colliders[static_cast<std::size_t>(ci)];
+            if (r.isWalls || !impl->Live(r) || !((mask >> r.layer) & 1u)) return true;
+            impl->focus.push_back({1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(ci)});
+            return true;
+        }
+    } cb;
+    cb.impl = &m, cb.mask = mask;
+    // Every height: the disc is on the floor plan.
+    const btVector3 lo(center.x - radius, -1e6f, center.z - radius),
+        hi(center.x + radius, 1e6f, center.z + radius);
+    const_cast<btDiscreteDynamicsWorld&>(m.world).getBroadphase()->aabbTest(lo, hi, cb);
+}
+
+void PhysicsWorld::ClearRayFocus() const {
+    impl_->focusActive = false;
+    impl_->focus.clear();
+}
+
+std::uint64_t PhysicsWorld::ChangeSerial() const {
+    return impl_->changes.Serial();
+}
+
+bool PhysicsWorld::ChangedSince(std::uint64_t serial, const Vector3& center, float radius,
+                                std::uint32_t mask) const {
+    return impl_->changes.ChangedSince(serial, center, radius, mask);
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::Events() const {
@@ -1308,7 +1435,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     float reach = maxDistance;
     if (!m.wallIndex.Empty()) {
         WallHit w;
-        if (m.wallIndex.Raycast(origin, direction, maxDistance, w)) {
+        if (m.wallIndex.Raycast(origin, direction, maxDistance, w, mask)) {
             const std::uint32_t owner = m.wallOwner[static_cast<std::size_t>(w.box)];
             const auto& r = m.colliders[owner];
             if ((mask >> r.layer) & 1u) {
@@ -1341,33 +1468,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             (t < best.t || best.collider == kNone))
             best = {t, n, static_cast<std::uint32_t>(ci)};
     };
-    int count = 0;
-    for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
-        count += m.movingPerLayer[static_cast<std::size_t>(__builtin_ctz(l))];
-    if (count > Impl::kDirectRayLimit) {
-        struct Broad : btBroadphaseRayCallback {
-            decltype(test)* fn;
-            bool process(const btBroadphaseProxy* proxy) override {
-                (*fn)(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-                return true;
-            }
-        } cb;
-        cb.fn = &test;
-        for (int a = 0; a < 3; ++a) {
-            cb.m_rayDirectionInverse[a] = direction[a] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[a];
-            cb.m_signs[a] = cb.m_rayDirectionInverse[a] < 0.0f;
-        }
-        cb.m_lambda_max = reach;
-        const_cast<btDiscreteDynamicsWorld&>(m.world).getBroadphase()->rayTest(
-            ToBt(origin), ToBt(origin + direction * reach), cb);
-    } else {
-        if (m.candidatesDirty) m.RebuildCandidates();
-        const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
-        for (const Impl::Candidate& c : m.candidates) {
+    // The broadphase box first, up to the nearest hit so far, then the exact shape.
+    const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    auto testList = [&](const std::vector<Impl::Candidate>& list) {
+        for (const Impl::Candidate& c : list) {
             if (!(mask & c.layerBit) || (c.trigger && triggers == QueryTriggerInteraction::Ignore)) continue;
             const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
             if (!proxy) continue;
-            // the broadphase box first, up to the nearest hit so far
             float t0 = 0, t1 = best.t;
             bool miss = false;
             for (int a = 0; a < 3 && !miss; ++a) {
@@ -1382,6 +1489,37 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                 miss = t0 > t1;
             }
             if (!miss) test(c.object);
+        }
+    };
+    // A ray that stays inside the focus disc meets only the colliders gathered for it.
+    const float fx = origin.x - m.focusCenter.x, fz = origin.z - m.focusCenter.z;
+    const float fr = m.focusRadius - reach;
+    if (m.focusActive && (mask & ~m.focusMask) == 0 && triggers == m.focusTriggers && fr >= 0 &&
+        fx * fx + fz * fz <= fr * fr) {
+        testList(m.focus);
+    } else {
+        int count = 0;
+        for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
+            count += m.movingPerLayer[static_cast<std::size_t>(__builtin_ctz(l))];
+        if (count > Impl::kDirectRayLimit) {
+            struct Broad : btBroadphaseRayCallback {
+                decltype(test)* fn;
+                bool process(const btBroadphaseProxy* proxy) override {
+                    (*fn)(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                    return true;
+                }
+            } cb;
+            cb.fn = &test;
+            for (int a = 0; a < 3; ++a) {
+                cb.m_rayDirectionInverse[a] = direction[a] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[a];
+                cb.m_signs[a] = cb.m_rayDirectionInverse[a] < 0.0f;
+            }
+            cb.m_lambda_max = reach;
+            const_cast<btDiscreteDynamicsWorld&>(m.world).getBroadphase()->rayTest(
+                ToBt(origin), ToBt(origin + direction * reach), cb);
+        } else {
+            if (m.candidatesDirty) m.RebuildCandidates();
+            testList(m.candidates);
         }
     }
     if (best.collider == kNone) return found;
@@ -1399,7 +1537,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
     const Impl& m = *impl_;
     out.clear();
     m.wallScratchHits.clear();
-    m.wallIndex.RaycastAll(origin, direction, maxDistance, m.wallScratchHits);
+    m.wallIndex.RaycastAll(origin, direction, maxDistance, m.wallScratchHits, mask);
     for (const WallHit& w : m.wallScratchHits) {
         const std::uint32_t owner = m.wallOwner[static_cast<std::size_t>(w.box)];
         const auto& r = m.colliders[owner];

@@ -145,6 +145,24 @@ class PhysicsWorld {
     int OverlapSphereNonAlloc(const Vector3& center, float radius, std::uint32_t mask,
                               QueryTriggerInteraction triggers, std::span<ColliderId> out) const;
 
+    // Many rays from one spot (a vision sweep): gathers once the colliders on `mask` (walls
+    // aside) whose bounds meet the disc of `radius` around `center` on the floor plan; until
+    // ClearRayFocus, a Raycast on that mask whose path stays inside the disc tests only those.
+    // Results are the same as without the focus. Do not change colliders while it is set.
+    void SetRayFocus(const Vector3& center, float radius, std::uint32_t mask,
+                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    void ClearRayFocus() const;
+
+    // --- changes, for reusing ray results (vision sweeps) ------------------------------
+    // Grows with every change of a collider: added, removed, switched, reshaped, moved (also by
+    // the simulation), or its layer or trigger flag changed; walls rebuilt.
+    std::uint64_t ChangeSerial() const;
+    // Whether a collider on the layers of `mask` changed within `radius` (on the floor plan) of
+    // `center` after `serial`: when not, rays on `mask` from within that disc and no longer
+    // than the radius strike what they struck then. Exact on the safe side: it may say changed
+    // when nothing did, never the other way.
+    bool ChangedSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask) const;
+
     const StaticWallIndex& Walls() const;
     int ColliderCount() const;
 

@@ -21,7 +21,8 @@ void StaticWallIndex::Clear() {
     nx_ = nz_ = 0;
 }
 
-void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize) {
+void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize,
+                            std::span<const std::uint32_t> bits) {
     Clear();
     if (boxes.empty()) return;
     source_.assign(boxes.begin(), boxes.end());
@@ -33,7 +34,8 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize) {
     };
     std::vector<Rect> rects;
     rects.reserve(boxes.size());
-    for (const WallBox& w : boxes) {
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const WallBox& w = boxes[k];
         const float r = w.yaw * kDeg2Rad;
         const float c = std::cos(r), s = std::sin(r);
         Packed p{w.center.x,
@@ -44,7 +46,8 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize) {
                  std::abs(w.halfExtents.z),
                  c,
                  s,
-                 w.yaw == 0.0f};
+                 w.yaw == 0.0f,
+                 k < bits.size() ? bits[k] : ~0u};
         if (p.axisAligned) p.cosYaw = 1, p.sinYaw = 0;
         boxes_.push_back(p);
         // Footprint extents of the turned box: local x maps to (c, -s), local z to (s, c).
@@ -146,8 +149,8 @@ bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& 
 }
 
 template <typename F>
-void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDistance, bool all,
-                               F&& onHit) const {
+void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDistance, std::uint32_t mask,
+                               bool all, F&& onHit) const {
     if (boxes_.empty() || !(maxDistance >= 0)) return;
     // Clip the ray's floor-plan path to the grid.
     float t0 = 0, t1 = maxDistance;
@@ -179,6 +182,7 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
     float best = maxDistance;
     WallHit h;
     for (const std::uint32_t b : global_) {
+        if ((boxes_[b].bits & mask) == 0) continue;
         if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
             h.box = static_cast<int>(b);
             if (!all) best = h.distance;
@@ -191,6 +195,7 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
             const std::uint32_t b = cellItems_[k];
             if (stamp_[b] == query_) continue;
             stamp_[b] = query_;
+            if ((boxes_[b].bits & mask) == 0) continue;
             if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
                 h.box = static_cast<int>(b);
                 if (!all) best = h.distance;
@@ -210,9 +215,9 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
 }
 
 bool StaticWallIndex::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                              WallHit& hit) const {
+                              WallHit& hit, std::uint32_t mask) const {
     bool found = false;
-    Traverse(origin, direction, maxDistance, false, [&](const WallHit& h) {
+    Traverse(origin, direction, maxDistance, mask, false, [&](const WallHit& h) {
         if (!found || h.distance < hit.distance) hit = h, found = true;
         return true;
     });
@@ -220,8 +225,8 @@ bool StaticWallIndex::Raycast(const Vector3& origin, const Vector3& direction, f
 }
 
 void StaticWallIndex::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                 std::vector<WallHit>& out) const {
-    Traverse(origin, direction, maxDistance, true, [&](const WallHit& h) {
+                                 std::vector<WallHit>& out, std::uint32_t mask) const {
+    Traverse(origin, direction, maxDistance, mask, true, [&](const WallHit& h) {
         out.push_back(h);
         return true;
     });

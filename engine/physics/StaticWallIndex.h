@@ -28,20 +28,24 @@ struct WallHit {
 class StaticWallIndex {
   public:
     // Replaces the index with these boxes; `cellSize` is the grid's cell edge in metres.
-    void Build(std::span<const WallBox> boxes, float cellSize = 2.0f);
+    // `bits` (empty, or one per box) tags each box with layer bits that ray masks select.
+    void Build(std::span<const WallBox> boxes, float cellSize = 2.0f,
+               std::span<const std::uint32_t> bits = {});
     void Clear();
     bool Empty() const { return boxes_.empty(); }
     int BoxCount() const { return static_cast<int>(boxes_.size()); }
     const WallBox& Box(int i) const { return source_[static_cast<std::size_t>(i)]; }
 
     // Nearest box the ray enters within [0, maxDistance] (inclusive); `direction` is a unit
-    // vector. A box that contains the origin is not reported (the ray leaves it unseen).
-    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, WallHit& hit) const;
+    // vector. A box that contains the origin is not reported (the ray leaves it unseen). Boxes
+    // whose bits miss `mask` are passed through.
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, WallHit& hit,
+                 std::uint32_t mask = ~0u) const;
 
     // Appends to `out` every box the ray enters within maxDistance, each once, in traversal
     // order (not sorted by distance).
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                    std::vector<WallHit>& out) const;
+                    std::vector<WallHit>& out, std::uint32_t mask = ~0u) const;
 
   private:
     struct Packed {
@@ -49,9 +53,11 @@ class StaticWallIndex {
         float hx, hy, hz;
         float cosYaw, sinYaw;
         bool axisAligned;
+        std::uint32_t bits;  // layer bits given to Build
     };
     template <typename F>
-    void Traverse(const Vector3& origin, const Vector3& dir, float maxDistance, bool all, F&& onHit) const;
+    void Traverse(const Vector3& origin, const Vector3& dir, float maxDistance, std::uint32_t mask, bool all,
+                  F&& onHit) const;
     bool TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD, float maxT,
                  WallHit& hit) const;
 

@@ -42,6 +42,7 @@ Component& GameObject::Attach(std::shared_ptr<Component> c) {
     Component& ref = *c;
     ref.gameObject_ = this;
     components_.push_back(std::move(c));
+    ForgetLookups();
     world_->RegisterComponent(ref);
     if (activeInHierarchy_ && !IsDestroyed()) world_->ActivateComponent(ref);
     return ref;

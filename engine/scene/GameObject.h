@@ -50,12 +50,23 @@ class GameObject : public Object {
     // Adds an already built component (used by the template loader).
     Component& AddComponent(std::shared_ptr<Component> component) { return Attach(std::move(component)); }
 
+    // The first live component that is a T. Answers are remembered per type (by a type id,
+    // not a cast) until a component is added or destroyed, so a look-up repeated every frame
+    // costs a short search instead of a dynamic_cast over every component.
     template <typename T>
     T* GetComponent() const {
+        const void* key = TypeKey<T>();
+        for (const Lookup& l : lookups_)
+            if (l.type == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* p = dynamic_cast<T*>(c.get())) return p;
-        return nullptr;
+                if (auto* p = dynamic_cast<T*>(c.get())) {
+                    found = p;
+                    break;
+                }
+        lookups_.push_back(Lookup{key, found});
+        return found;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
@@ -113,7 +124,21 @@ class GameObject : public Object {
     void RefreshActive();
     int RootIndex() const;
 
+    // A remembered answer of GetComponent: the type's id and what was found (may be null).
+    struct Lookup {
+        const void* type;
+        void* found;
+    };
+    template <typename T>
+    static const void* TypeKey() {
+        static const char key = 0;  // one address per type
+        return &key;
+    }
+    // Forgets the remembered answers (components came or went).
+    void ForgetLookups() const { lookups_.clear(); }
+
     World* world_;
+    mutable std::vector<Lookup> lookups_;
     std::string name_;
     std::string tag_ = "Untagged";
     Transform transform_;

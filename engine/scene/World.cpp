@@ -98,6 +98,8 @@ void World::DeactivateComponent(Component& c) {
 
 void World::MarkDestroyed(GameObject& g) {
     g.destroyed_ = true;
+    g.ForgetLookups();
+    compactPending_ = true;
     for (auto& c : g.components_) {
         c->destroyed_ = true;
         routines_.StopAll(*c);
@@ -114,6 +116,8 @@ void World::Destroy(GameObject& object) {
 void World::Destroy(Component& component) {
     if (component.IsDestroyed()) return;
     component.destroyed_ = true;
+    component.GetGameObject().ForgetLookups();
+    compactPending_ = true;
     routines_.StopAll(component);
     destroyQueue_.push_back(component.weak_from_this());
 }
@@ -166,6 +170,9 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::Compact() {
+    // Nothing was destroyed since the last pass: the lists hold no gaps.
+    if (!compactPending_) return;
+    compactPending_ = false;
     // Components removed from live objects.
     for (auto& g : objects_) {
         if (g->destroyed_) continue;

@@ -112,6 +112,7 @@ class World {
     std::vector<GameObject*> roots_;
     std::vector<std::weak_ptr<Object>> pendingStart_;
     std::vector<std::weak_ptr<Object>> destroyQueue_;
+    bool compactPending_ = false;  // something was marked destroyed since the last Compact
     std::vector<System*> systems_;
     std::vector<std::unique_ptr<System>> ownedSystems_;
     World* previous_;

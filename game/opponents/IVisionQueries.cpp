@@ -14,17 +14,16 @@ IVisionQueries* IVisionQueries::Current() {
     World* world = World::Current();
     PhysicsSystem* physics = world ? world->GetSystem<PhysicsSystem>() : nullptr;
     if (!physics) return nullptr;
-    // One adapter, rebound when the world's physics changes. Nothing is declared static: doors
-    // and other mechanisms may move on the walls' layer, so sweeps are never reused here.
+    // One adapter, rebound when the world's physics changes. The physics world records where
+    // colliders change (doors opening, crates moving, barrels breaking, gates switching), so a
+    // sweep is reused only while nothing in its reach changed.
     static std::unique_ptr<PhysicsSightQueries> adapter;
     static const PhysicsWorld* bound = nullptr;
     if (!adapter || bound != &physics->GetPhysicsWorld()) {
-        adapter = std::make_unique<PhysicsSightQueries>(
-            physics->GetPhysicsWorld(),
-            [](void* user) -> GameObject* {
+        adapter =
+            std::make_unique<PhysicsSightQueries>(physics->GetPhysicsWorld(), [](void* user) -> GameObject* {
                 return user ? &static_cast<Collider*>(user)->GetGameObject() : nullptr;
-            },
-            0u);
+            });
         bound = &physics->GetPhysicsWorld();
     }
     return adapter.get();

@@ -35,14 +35,22 @@ class IVisionQueries {
     // Colliders on `mask` within `radius` of `center`, appended to `out` after clearing it.
     virtual void OverlapSphere(const Vector3& center, float radius, std::uint32_t mask,
                                std::vector<SightCollider>& out) = 0;
-    // Changes whenever a static collider is added, moved or removed: a sweep cast against an
-    // unchanged revision may be reused.
-    virtual std::uint64_t StaticRevision() const = 0;
-    // True when everything `mask` can strike is static (nothing moving on those layers).
-    virtual bool OnlyStatic(std::uint32_t mask) const = 0;
+    // Grows with every change of what rays can strike; read it when a sweep is cast.
+    virtual std::uint64_t ChangeSerial() const = 0;
+    // Whether anything on `mask` within `radius` of `center` (floor plan) may have changed since
+    // `serial` was read. When not, a sweep cast from `center` no farther than `radius` then
+    // would strike the same points now, so it may be reused.
+    virtual bool ChangedSince(std::uint64_t serial, const Vector3& center, float radius,
+                              std::uint32_t mask) const = 0;
+    // Many rays from `center` no longer than `radius` follow on `mask` (a sweep); an answerer
+    // may gather what they can strike once. EndSweep ends it. Results do not change.
+    virtual void BeginSweep(const Vector3& center, float radius, std::uint32_t mask) {
+        (void)center, (void)radius, (void)mask;
+    }
+    virtual void EndSweep() {}
 
     // The queries set with SetCurrent, else the current world's physics (when it has a physics
-    // system), else null.
+    // system; the game's own path), else null.
     static IVisionQueries* Current();
     static void SetCurrent(IVisionQueries* q) { current_ = q; }
     static void ClearCurrent(const IVisionQueries* q) {

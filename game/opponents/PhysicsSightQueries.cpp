@@ -4,8 +4,8 @@
 
 namespace vantora::game {
 
-PhysicsSightQueries::PhysicsSightQueries(PhysicsWorld& physics, Resolver resolver, std::uint32_t staticMask)
-    : physics_(&physics), resolver_(std::move(resolver)), staticMask_(staticMask) {
+PhysicsSightQueries::PhysicsSightQueries(PhysicsWorld& physics, Resolver resolver)
+    : physics_(&physics), resolver_(std::move(resolver)) {
     found_.reserve(32);
 }
 

@@ -16,25 +16,27 @@ class PhysicsSightQueries : public IVisionQueries {
     // The object a collider's user pointer stands for, or null.
     using Resolver = std::function<GameObject*(void* user)>;
 
-    // `staticMask`: layers that only hold static colliders (walls), whose sweeps may be reused.
-    PhysicsSightQueries(PhysicsWorld& physics, Resolver resolver, std::uint32_t staticMask);
+    PhysicsSightQueries(PhysicsWorld& physics, Resolver resolver);
 
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, std::uint32_t mask,
                  SightHit& hit) override;
     void OverlapSphere(const Vector3& center, float radius, std::uint32_t mask,
                        std::vector<SightCollider>& out) override;
-    std::uint64_t StaticRevision() const override { return revision_; }
-    bool OnlyStatic(std::uint32_t mask) const override { return (mask & ~staticMask_) == 0; }
-    // Call when a static collider is added, moved or removed.
-    void NotifyStaticChanged() { ++revision_; }
+    std::uint64_t ChangeSerial() const override { return physics_->ChangeSerial(); }
+    bool ChangedSince(std::uint64_t serial, const Vector3& center, float radius,
+                      std::uint32_t mask) const override {
+        return physics_->ChangedSince(serial, center, radius, mask);
+    }
+    void BeginSweep(const Vector3& center, float radius, std::uint32_t mask) override {
+        physics_->SetRayFocus(center, radius, mask);
+    }
+    void EndSweep() override { physics_->ClearRayFocus(); }
     // Rays cast so far (for benchmarks).
     std::uint64_t RayCount() const { return rayCount_; }
 
   private:
     PhysicsWorld* physics_;
     Resolver resolver_;
-    std::uint32_t staticMask_;
-    std::uint64_t revision_ = 1;
     std::uint64_t rayCount_ = 0;
     std::vector<ColliderId> found_;
 };

@@ -25,8 +25,12 @@ SectorFOV::SectorFOV()
 }
 
 SectorFOV::ViewCastInfo SectorFOV::ViewCast(float globalAngle) {
-    const Vector3 dir = Utils::DirectionFromAngle(globalAngle, true);
-    const Vector3 origin = GetTransform().Position();
+    return ViewCastAlong(globalAngle, Utils::DirectionFromAngle(globalAngle, true));
+}
+
+SectorFOV::ViewCastInfo SectorFOV::ViewCastAlong(float globalAngle, const Vector3& dir) {
+    // Inside a sweep the origin is the sweep's, worked out once.
+    const Vector3 origin = queries_ ? sweepPosition_ : GetTransform().Position();
     SightHit hit;
     IVisionQueries* q = queries_ ? queries_ : IVisionQueries::Current();
     if (q && q->Raycast(origin, dir, viewDistance, obstacleMask, hit))
@@ -66,20 +70,18 @@ void SectorFOV::DrawFieldOfView() {
     const Vector3 pos = t.Position();
     const Quaternion rot = t.Rotation();
     IVisionQueries* q = IVisionQueries::Current();
-    const std::uint64_t revision = q ? q->StaticRevision() : 0;
-    const bool wallsStatic = !q || q->OnlyStatic(obstacleMask);
-    if (hasSweep_ && wallsStatic && q == sweepQueries_ && revision == sweepRevision_ &&
-        pos == sweepPosition_ && rot == sweepRotation_ && viewDistance == sweepRange_ &&
-        viewWidth == sweepWidth_ && n == sweepRays_ && edgeResolveIterations == sweepIterations_ &&
-        edgeDistanceThreshold == sweepThreshold_) {
-        // Same pose, range and static walls: the sweep would cast the same rays.
+    if (hasSweep_ && q == sweepQueries_ && pos == sweepPosition_ && rot == sweepRotation_ &&
+        viewDistance == sweepRange_ && viewWidth == sweepWidth_ && n == sweepRays_ &&
+        edgeResolveIterations == sweepIterations_ && edgeDistanceThreshold == sweepThreshold_ &&
+        obstacleMask == sweepMask_ &&
+        (!q || !q->ChangedSince(sweepSerial_, pos, viewDistance, obstacleMask))) {
+        // Same pose and settings, and nothing the rays can reach has changed: the same sweep.
         lastSweepRays_ = 0;
         return;
     }
     hasSweep_ = true;
-    queries_ = q;  // cleared again when the sweep is done
     sweepQueries_ = q;
-    sweepRevision_ = revision;
+    sweepSerial_ = q ? q->ChangeSerial() : 0;  // before the rays: later changes count
     sweepPosition_ = pos;
     sweepRotation_ = rot;
     sweepRange_ = viewDistance;
@@ -87,14 +89,27 @@ void SectorFOV::DrawFieldOfView() {
     sweepRays_ = n;
     sweepIterations_ = edgeResolveIterations;
     sweepThreshold_ = edgeDistanceThreshold;
+    sweepMask_ = obstacleMask;
 
     const float step = viewWidth / static_cast<float>(n);
     const float yaw = t.Yaw();
+    // The fan's directions depend only on the heading: kept while it does not turn.
+    if (!(yaw == directionsYaw_ && viewWidth == directionsWidth_ &&
+          directions_.size() == static_cast<std::size_t>(n) + 1)) {
+        directions_.resize(static_cast<std::size_t>(n) + 1);
+        for (int i = 0; i <= n; ++i)
+            directions_[static_cast<std::size_t>(i)] =
+                Utils::DirectionFromAngle(yaw - viewWidth * 0.5f + step * static_cast<float>(i), true);
+        directionsYaw_ = yaw;
+        directionsWidth_ = viewWidth;
+    }
     viewPoints.clear();
     lastSweepRays_ = 0;
+    queries_ = q;  // cleared again when the sweep is done
+    if (q) q->BeginSweep(pos, viewDistance, obstacleMask);
     for (int i = 0; i <= n; ++i) {
         const float angle = yaw - viewWidth * 0.5f + step * static_cast<float>(i);
-        const ViewCastInfo cast = ViewCast(angle);
+        const ViewCastInfo cast = ViewCastAlong(angle, directions_[static_cast<std::size_t>(i)]);
         ++lastSweepRays_;
         if (i > 0) {
             const bool thresholdExceeded =
@@ -108,6 +123,7 @@ void SectorFOV::DrawFieldOfView() {
         viewPoints.push_back(cast.point);
         oldViewCast = cast;
     }
+    if (q) q->EndSweep();
     queries_ = nullptr;
 
     // Rebuild only when the outline, seen from the owner, differs from what the mesh shows.

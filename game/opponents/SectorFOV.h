@@ -58,6 +58,8 @@ class SectorFOV : public FieldOfView {
 
   private:
     void BuildMesh();
+    // ViewCast along a direction worked out already (the fan's precomputed ones).
+    ViewCastInfo ViewCastAlong(float globalAngle, const Vector3& direction);
     int lastSweepRays_ = 0;
     // Reuse of an unchanged sweep: the pose, range and settings it was cast with.
     bool hasSweep_ = false;
@@ -65,8 +67,11 @@ class SectorFOV : public FieldOfView {
     Quaternion sweepRotation_{1, 0, 0, 0};
     float sweepRange_ = 0, sweepWidth_ = 0, sweepThreshold_ = 0;
     int sweepRays_ = 0, sweepIterations_ = 0;
-    std::uint64_t sweepRevision_ = 0;
+    std::uint64_t sweepSerial_ = 0;  // the queries' change serial when the sweep was cast
+    std::uint32_t sweepMask_ = 0;
     const IVisionQueries* sweepQueries_ = nullptr;
+    std::vector<Vector3> directions_;  // the fan's ray directions at directionsYaw_
+    float directionsYaw_ = 0, directionsWidth_ = 0;
     std::vector<Vector3> localPoints_;  // outline of this sweep in the owner's space
     std::vector<Vector3> builtPoints_;  // outline the mesh was last built from
     std::vector<Vector3> vertices_;     // mesh data of the last build, reused between builds

@@ -19,6 +19,7 @@ std::uint64_t SightWorld::AddSphere(GameObject& object, const Vector3& offset, f
     const std::uint64_t id = nextSphereId_++;
     spheres_.push_back(
         Sphere{id, Handle<GameObject>(object), offset, radius, layer >= 0 && layer < 32 ? 1u << layer : 0u});
+    sphereLayers_ |= spheres_.back().layerBit;
     return id;
 }
 
@@ -26,10 +27,8 @@ void SightWorld::RemoveColliders(const GameObject& object) {
     std::erase_if(spheres_, [&](const Sphere& s) { return s.object.Get() == &object; });
 }
 
-bool SightWorld::OnlyStatic(std::uint32_t mask) const {
-    for (const Sphere& s : spheres_)
-        if ((s.layerBit & mask) && s.object) return false;
-    return true;
+bool SightWorld::ChangedSince(std::uint64_t serial, const Vector3&, float, std::uint32_t mask) const {
+    return serial != revision_ || (mask & sphereLayers_) != 0;
 }
 
 void SightWorld::BuildGrid() {

@@ -25,8 +25,11 @@ class SightWorld : public IVisionQueries {
                  SightHit& hit) override;
     void OverlapSphere(const Vector3& center, float radius, std::uint32_t mask,
                        std::vector<SightCollider>& out) override;
-    std::uint64_t StaticRevision() const override { return revision_; }
-    bool OnlyStatic(std::uint32_t mask) const override;
+    std::uint64_t ChangeSerial() const override { return revision_; }
+    // Boxes count through the revision; spheres follow their objects unrecorded, so a mask
+    // that meets a layer that ever held a sphere always counts as changed.
+    bool ChangedSince(std::uint64_t serial, const Vector3& center, float radius,
+                      std::uint32_t mask) const override;
 
     // Rays cast since construction (for benchmarks).
     std::uint64_t RayCount() const { return rayCount_; }
@@ -51,6 +54,7 @@ class SightWorld : public IVisionQueries {
     std::vector<Box> boxes_;
     std::vector<Sphere> spheres_;
     std::uint64_t revision_ = 1;
+    std::uint32_t sphereLayers_ = 0;  // layers that ever held a sphere
     std::uint64_t gridRevision_ = 0;
     std::uint64_t nextSphereId_ = 1;
     std::uint64_t rayCount_ = 0;

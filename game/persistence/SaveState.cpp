@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Base64.h"
 #include "engine/app/Files.h"
+#include "engine/app/SaveWriter.h"
 #include "engine/core/Log.h"
 #include "engine/services/CloudSavedGames.h"
 #include "game/persistence/CloudSaveManager.h"
@@ -238,8 +239,8 @@ void SaveState::Save(bool backUp, bool cloudBackup) {
     h.encodedString.assign(h.base64);
     SaveCodec::ScrambleTo(h.base64, h.file);
     const auto path = cloudBackup ? CloudBackupPath() : (backUp ? BackupPath() : Path());
-    // Written whole or not at all: a crash mid-save leaves the previous file.
-    Files::WriteAtomic(path, h.file);
+    // Written whole or not at all, off the frame: a crash mid-save leaves the previous file.
+    SaveWriter::Shared().Write(path, h.file);
     if (!backUp && !cloudBackup) QueueCloudCommit(h.encodedString, h.totalPlayTime);
 }
 
@@ -431,6 +432,7 @@ void SaveState::SetClock(std::function<float()> clock) {
 }
 
 void SaveState::Reset() {
+    SaveWriter::Shared().Flush();  // the last record reaches its folder before anything changes
     Holder& h = H();
     h.current.reset();
     h.loaded = h.usingCloudState = false;

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "engine/app/Files.h"
 #include "tests/game/items/ItemsFixture.h"
 
 using namespace vantora;
@@ -241,7 +242,7 @@ TEST_F(Catalogue, UnlockAndPayFoldPendingCoinsFirstAndSave) {
     EXPECT_EQ(cache->boosterList, (std::vector<ItemPtr>{speed, jammer}));
     EXPECT_EQ(ItemCache::LockedItemAmount(), 2);
     EXPECT_EQ(host.refreshes, 1);
-    EXPECT_TRUE(std::filesystem::exists(SaveState::Path()));
+    EXPECT_TRUE(Files::Exists(SaveState::Path()));
 
     // No balance check: the caller compares first.
     ItemCache::UnlockItem(lance);
@@ -260,7 +261,7 @@ TEST_F(Catalogue, UnlockAndPayFoldPendingCoinsFirstAndSave) {
     ItemCache::PayItemCost(*fallback);  // cost 0: still commits and saves
     EXPECT_EQ(r.currency, 35);
     EXPECT_EQ(r.cache.temporaryCurrency, 0);
-    EXPECT_TRUE(std::filesystem::exists(SaveState::Path()));
+    EXPECT_TRUE(Files::Exists(SaveState::Path()));
     ItemCache::PayItemCost(*medkit);
     EXPECT_EQ(r.currency, -25);
     EXPECT_EQ(host.refreshes, 5);

@@ -27,7 +27,7 @@ TEST_F(PhysicsSightTest, AConeSweepsTheSameOutlineOverPhysicsWalls) {
         Wall(c, h);
     }
     physics.AddStaticWalls(walls, obstacle, nullptr);
-    PhysicsSightQueries physicsQueries(physics, nullptr, 1u << obstacle);
+    PhysicsSightQueries physicsQueries(physics, nullptr);
 
     GameObject& g = world->CreateGameObjectDeferred("cone");
     g.GetTransform().SetPosition({0, 0.5f, 0});
@@ -61,8 +61,7 @@ TEST_F(PhysicsSightTest, DeadBodiesAreFoundThroughTheResolver) {
     physics.AddCollider(sphere, {0, 0, -3}, {1, 0, 0, 0}, ignorePlayer, false, &body);
     int unresolved = 0;
     physics.AddCollider(sphere, {1, 0, 1}, {1, 0, 0, 0}, ignorePlayer, false, &unresolved);
-    PhysicsSightQueries queries(
-        physics, [&](void* user) { return user == &body ? &body : nullptr; }, 1u << obstacle);
+    PhysicsSightQueries queries(physics, [&](void* user) { return user == &body ? &body : nullptr; });
     IVisionQueries::SetCurrent(&queries);
     GameObject& g = world->CreateGameObject("cone");
     SectorFOV& fov = g.AddComponent<SectorFOV>();

@@ -103,10 +103,13 @@ TEST(SightWorldTest, SpheresFollowTheirObjectsAndOverlapsFilterByLayer) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
     a.GetTransform().SetPosition({0, 0, 20});
     EXPECT_FALSE(sight.Raycast({0, 0, 0}, {0, 0, 1}, 10, 1u << bodies, hit));
-    EXPECT_FALSE(sight.OnlyStatic(1u << bodies));
-    EXPECT_TRUE(sight.OnlyStatic(1u << Layers::NameToLayer("Obstacle")));
+    // Spheres move unrecorded: a sweep on their layer is never reused; one on the walls' is.
+    const std::uint64_t serial = sight.ChangeSerial();
+    EXPECT_TRUE(sight.ChangedSince(serial, {0, 0, 0}, 10, 1u << bodies));
+    EXPECT_FALSE(sight.ChangedSince(serial, {0, 0, 0}, 10, 1u << Layers::NameToLayer("Obstacle")));
     // A ray that starts inside a box does not strike it.
     sight.AddBox({0, 0, 0}, {1, 1, 1}, Layers::NameToLayer("Obstacle"));
+    EXPECT_TRUE(sight.ChangedSince(serial, {0, 0, 0}, 10, 1u << Layers::NameToLayer("Obstacle")));
     EXPECT_FALSE(sight.Raycast({0, 0, 0}, {1, 0, 0}, 10, 1u << Layers::NameToLayer("Obstacle"), hit));
 }
 

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "engine/app/SaveWriter.h"
 #include "tests/game/persistence/PersistenceFixture.h"
 
 using namespace vantora;
@@ -38,6 +39,7 @@ bool Consistent(const SaveRecord& r) {
         Stamp(SaveState::Current(), i);
         SaveState::Save();
         if (i == start) {
+            SaveWriter::Shared().Flush();  // saves are written off the frame
             const char ready = 1;
             (void)!write(writeFd, &ready, 1);  // at least one whole save exists now
         }
@@ -88,6 +90,7 @@ TEST_F(CrashSafetyTest, KilledWhileSavingTheRecordOnDiskIsAlwaysWhole) {
         EXPECT_TRUE(log.AtLeast(Log::Level::Warning).empty()) << log.AtLeast(Log::Level::Warning).front();
         ASSERT_TRUE(Consistent(SaveState::Current())) << "round " << round;
         EXPECT_GT(SaveState::Current().currency, lastSeen);
+        SaveWriter::Shared().Flush();  // Load's own backup write, off the frame, is done
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
                 << "stale temporary file " << entry.path();

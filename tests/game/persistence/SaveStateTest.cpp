@@ -1,4 +1,5 @@
 #include "engine/app/Base64.h"
+#include "engine/app/SaveWriter.h"
 #include "game/persistence/SaveCatalogue.h"
 #include "tests/game/persistence/PersistenceFixture.h"
 
@@ -378,6 +379,7 @@ TEST_F(SaveStateTest, UnwritableDataFolderKeepsTheRecordInMemory) {
     std::filesystem::create_directories(SaveState::Path() / "blocker");
     SaveState::Current() = Sample();
     SaveState::Save();
+    SaveWriter::Shared().Flush();  // saves are written off the frame; the failure is told after
     EXPECT_EQ(SaveState::Current().currency, Sample().currency);
     EXPECT_TRUE(log.Contains("state.nvs"));
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "engine/app/Files.h"
 #include "tests/support/TempPath.h"
 
 #include <filesystem>
@@ -33,7 +34,7 @@ TEST(SaveStateRunRecord, TheNinjaReadsAndWritesTheSaveRecord) {
         EXPECT_EQ(SaveState::Current().selectedSkin, "skins/default")
             << "no skin selected: the default is recorded";
         ASSERT_EQ(SaveState::Current().unlockedSkins.size(), 1u);
-        EXPECT_TRUE(std::filesystem::exists(SaveState::Path())) << "and saved";
+        EXPECT_TRUE(Files::Exists(SaveState::Path())) << "and saved";
         EXPECT_TRUE(SaveStateRunRecord::Shared().HasUnlockedSkin("skins/default"));
     }
     IRunRecord::Unregister(&SaveStateRunRecord::Shared());

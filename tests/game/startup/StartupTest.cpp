@@ -1,6 +1,7 @@
 // The start-up sequence played headless on the shipped content: consent, backend, timeout
 // and the first level load, across backends that answer early, late or never.
 #include <gtest/gtest.h>
+#include "engine/app/Files.h"
 #include "tests/support/TempPath.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ TEST_F(Startup, ConsentOnceLevelOnceAndTheTimeoutAtFiveSeconds) {
 TEST_F(Startup, FirstLoadOpensTheSavedPositionAndSavesIt) {
     const Outcome o = Play(true, 2, -1);
     ASSERT_EQ(o.levelLoads, 1);
-    EXPECT_TRUE(std::filesystem::exists(dir / "state.nvs"));
+    EXPECT_TRUE(Files::Exists(dir / "state.nvs"));
     EXPECT_EQ(SaveState::Current().currentWorld, 0);
     EXPECT_EQ(SaveState::Current().playerHealth, 100);
 }

@@ -1,0 +1,168 @@
+// What ray reuse rests on: the physics world says where colliders changed (and never misses a
+// change within a disc), walls answer rays only on their own layer, and a ray focus gives the
+// same hits as the plain path.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/physics/ChangeGrid.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace vantora {
+namespace {
+
+constexpr int kSight = 5, kFloor = 0, kGuards = 4;
+const Quaternion kId{1, 0, 0, 0};
+
+ShapeDesc Box(Vector3 size) {
+    ShapeDesc s;
+    s.size = size;
+    return s;
+}
+
+TEST(ChangeGrid, ChangesCountOnlyNearAndOnTheirLayerAndUntrackedHistoryIsUnknown) {
+    ChangeGrid g;
+    const std::uint32_t sight = 1u << kSight;
+    const std::uint64_t s0 = g.Serial();
+    EXPECT_FALSE(g.ChangedSince(s0, {0, 0, 0}, 6, sight)) << "nothing happened";
+    g.Mark(kSight, 1, 1, 2, 2);  // not tracked yet: only the serial moves
+    EXPECT_TRUE(g.ChangedSince(s0, {100, 0, 100}, 6, sight)) << "history before tracking is unknown";
+    const std::uint64_t s1 = g.Serial();
+    EXPECT_FALSE(g.ChangedSince(s1, {0, 0, 0}, 6, sight));
+    g.Mark(kSight, 1, 1, 2, 2);
+    g.Mark(kGuards, -1, -1, 1, 1);
+    EXPECT_TRUE(g.ChangedSince(s1, {0, 0, 0}, 6, sight));
+    EXPECT_TRUE(g.ChangedSince(s1, {7.5f, 0, 1.5f}, 6, sight)) << "the disc reaches the change";
+    EXPECT_FALSE(g.ChangedSince(s1, {20, 0, 20}, 6, sight)) << "far away";
+    EXPECT_FALSE(g.ChangedSince(g.Serial(), {0, 0, 0}, 6, sight)) << "after the change";
+    const std::uint64_t s2 = g.Serial();
+    g.Mark(kSight, -1000, -1000, 1000, 1000);  // too large for cells: everywhere
+    EXPECT_TRUE(g.ChangedSince(s2, {5000, 0, 5000}, 1, sight));
+    const std::uint64_t s3 = g.Serial();
+    g.MarkAll(sight);
+    EXPECT_TRUE(g.ChangedSince(s3, {-3000, 0, 70}, 1, sight));
+}
+
+class RayReuse : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        walls = world.AddStaticWalls(std::vector<WallBox>{{{0, 1, 8}, {10, 1, 0.2f}, 0}}, kSight, nullptr);
+        floor =
+            world.AddStaticWalls(std::vector<WallBox>{{{0, -0.05f, 0}, {20, 0.05f, 20}, 0}}, kFloor, nullptr);
+        crate = world.AddCollider(Box({1, 1, 1}), {0, 0.5f, 3}, kId, kSight, false, nullptr);
+        serial = world.ChangeSerial();
+        // The first question starts tracking the layer.
+        world.ChangedSince(serial, {0, 0, 0}, 6, kMask);
+        serial = world.ChangeSerial();
+    }
+    bool Changed() {
+        const bool c = world.ChangedSince(serial, {0, 0.5f, 0}, 6, kMask);
+        serial = world.ChangeSerial();
+        return c;
+    }
+    static constexpr std::uint32_t kMask = 1u << kSight;
+    PhysicsWorld world;
+    ColliderId walls, floor, crate;
+    std::uint64_t serial = 0;
+};
+
+TEST_F(RayReuse, EveryKindOfChangeInReachIsSeenAndRestIsNot) {
+    world.SetColliderPose(crate, {0, 0.5f, 3}, kId);  // same pose again
+    world.Step(0.02f);
+    EXPECT_FALSE(Changed());
+    // A box turned on the spot keeps its centre and bounds: the turn still counts.
+    world.SetColliderPose(crate, {0, 0.5f, 3}, QuaternionFromYaw(30));
+    EXPECT_TRUE(Changed());
+    world.SetColliderEnabled(crate, false);
+    EXPECT_TRUE(Changed());
+    world.SetColliderEnabled(crate, true);
+    EXPECT_TRUE(Changed());
+    world.SetColliderLayer(crate, kGuards);
+    EXPECT_TRUE(Changed()) << "it left the sight layer";
+    world.SetColliderLayer(crate, kSight);
+    EXPECT_TRUE(Changed());
+    world.SetColliderShape(crate, Box({2, 1, 1}));
+    EXPECT_TRUE(Changed());
+    // A pushed body moves in the simulation.
+    const ColliderId shape =
+        world.AddCollider(Box({0.6f, 0.6f, 0.6f}), {2, 0.3f, 2}, kId, kSight, false, nullptr);
+    const BodyId body = world.AddBody(BodyDesc{}, shape, {2, 0.3f, 2}, kId, nullptr);
+    EXPECT_TRUE(Changed());
+    for (int i = 0; i < 100; ++i) world.Step(0.02f);  // settles on the floor
+    Changed();
+    world.AddForce(body, {0, 0, 8}, ForceMode::Impulse);
+    world.Step(0.02f);
+    EXPECT_TRUE(Changed());
+    world.RemoveBody(body);
+    world.RemoveCollider(shape);
+    EXPECT_TRUE(Changed());
+    world.RemoveCollider(crate);
+    EXPECT_TRUE(Changed());
+    // Something far away, or on another layer nearby, does not count.
+    const ColliderId far = world.AddCollider(Box({1, 1, 1}), {40, 0.5f, 40}, kId, kSight, false, nullptr);
+    const ColliderId guard = world.AddCollider(Box({1, 1, 1}), {1, 0.5f, 1}, kId, kGuards, false, nullptr);
+    EXPECT_FALSE(Changed());
+    world.SetColliderPose(far, {41, 0.5f, 40}, kId);
+    world.SetColliderPose(guard, {1.5f, 0.5f, 1}, kId);
+    EXPECT_FALSE(Changed());
+}
+
+TEST_F(RayReuse, WallsOfAnotherLayerDoNotHideTheSightLayersWalls) {
+    // A ray grazing the floor slab's top (not on the mask) still strikes the wall behind it.
+    PhysicsHit hit;
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 10, kMask, QueryTriggerInteraction::Ignore, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-5f) << "the crate";
+    world.SetColliderEnabled(crate, false);
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 10, kMask, QueryTriggerInteraction::Ignore, hit));
+    EXPECT_NEAR(hit.distance, 7.8f, 1e-5f) << "the wall";
+    EXPECT_FALSE(
+        world.Raycast({0, 0, 0}, {0, 0, 1}, 10, 1u << kGuards, QueryTriggerInteraction::Ignore, hit));
+}
+
+TEST_F(RayReuse, AFocusGivesTheSameHitsAsThePlainPath) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-6, 6), yaw(0, 360);
+    // Enough props that the plain path asks Bullet's broadphase.
+    for (int i = 0; i < 80; ++i)
+        world.AddCollider(Box({0.6f, 1, 0.6f}), {pos(rng), 0.5f, pos(rng)}, QuaternionFromYaw(yaw(rng)),
+                          kSight, i % 7 == 0, nullptr);
+    int compared = 0, hits = 0;
+    for (int k = 0; k < 40; ++k) {
+        const Vector3 at{pos(rng), 0.5f, pos(rng)};
+        std::vector<PhysicsHit> plain;
+        std::vector<bool> struck;
+        for (int i = 0; i < 91; ++i) {
+            PhysicsHit h;
+            struck.push_back(world.Raycast(at, DirectionFromYaw(static_cast<float>(i) * 4), 5, kMask,
+                                           QueryTriggerInteraction::Ignore, h));
+            plain.push_back(h);
+        }
+        world.SetRayFocus(at, 5, kMask);
+        for (int i = 0; i < 91; ++i) {
+            PhysicsHit h;
+            const bool s = world.Raycast(at, DirectionFromYaw(static_cast<float>(i) * 4), 5, kMask,
+                                         QueryTriggerInteraction::Ignore, h);
+            ASSERT_EQ(s, struck[static_cast<std::size_t>(i)]);
+            if (s) {
+                EXPECT_EQ(h.collider, plain[static_cast<std::size_t>(i)].collider);
+                EXPECT_EQ(h.distance, plain[static_cast<std::size_t>(i)].distance);
+                ++hits;
+            }
+            ++compared;
+        }
+        // A ray that leaves the disc takes the plain path, with the same answer.
+        PhysicsHit far, farPlain;
+        const bool a = world.Raycast(at, {1, 0, 0}, 30, kMask, QueryTriggerInteraction::Ignore, far);
+        world.ClearRayFocus();
+        const bool b = world.Raycast(at, {1, 0, 0}, 30, kMask, QueryTriggerInteraction::Ignore, farPlain);
+        ASSERT_EQ(a, b);
+        if (a) {
+            EXPECT_EQ(far.distance, farPlain.distance);
+        }
+    }
+    EXPECT_GT(hits, compared / 4);
+}
+
+}  // namespace
+}  // namespace vantora
