@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -175,6 +177,17 @@ class LocalRewardedAds : public RewardedAds {
     void Initialize(const std::string& appKey, std::function<void()> initialized) override;
     bool IsRewardedVideoAvailable() const override { return available_; }
     void ShowRewardedVideo(const std::string& placementName) override;
+    void SetAdUnits(std::vector<AdUnit> units) override { adUnits_ = std::move(units); }
+    void SetMetaData(const std::string& key, const std::string& value) override { metaData_[key] = value; }
+    void ShouldTrackNetworkState(bool track) override { tracksNetwork_ = track; }
+    void SetConsent(bool consent) override { consent_ = consent; }
+    void OnApplicationPause(bool paused) override { pauses_.push_back(paused); }
+    // What the game told the service, for tests.
+    const std::vector<AdUnit>& AdUnits() const { return adUnits_; }
+    const std::map<std::string, std::string>& MetaData() const { return metaData_; }
+    bool TracksNetworkState() const { return tracksNetwork_; }
+    std::optional<bool> Consent() const { return consent_; }
+    const std::vector<bool>& Pauses() const { return pauses_; }
 
     // No fill: no offer ever loads (and a showing offer is not replaced).
     void SetNoFill(bool noFill);
@@ -190,6 +203,11 @@ class LocalRewardedAds : public RewardedAds {
     void ScheduleLoad();
     void SetAvailable(bool available);
     ServiceQueue& queue_;
+    std::vector<AdUnit> adUnits_;
+    std::map<std::string, std::string> metaData_;
+    bool tracksNetwork_ = false;
+    std::optional<bool> consent_;
+    std::vector<bool> pauses_;
     bool initialized_ = false;
     bool available_ = false;
     bool loading_ = false;

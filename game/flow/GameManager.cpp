@@ -438,6 +438,23 @@ void GameManager::GetNextLevel() {
     SaveState::Save(false, false);
 }
 
+void GameManager::SaveLevelWon() {
+    if (!soloLevel_.empty()) return;  // a level outside the tree has no next position
+    SaveState::State& s = SaveState::Current();
+    const LevelPosition here{s.currentWorld, s.currentContract, s.currentSubLevel};
+    const int subLevels = currentContract ? static_cast<int>(currentContract->subLevels.size()) : 1;
+    const int contracts = currentWorld ? static_cast<int>(currentWorld->contracts.size()) : 1;
+    const int worlds = worldList ? static_cast<int>(worldList->worlds.size()) : 1;
+    const LevelPosition next = AdvancePosition(here, subLevels, contracts, worlds).position;
+    s.currentWorld = next.world;
+    s.currentContract = next.contract;
+    s.currentSubLevel = next.subLevel;
+    SaveState::Save(false, false);
+    s.currentWorld = here.world;
+    s.currentContract = here.contract;
+    s.currentSubLevel = here.subLevel;
+}
+
 void GameManager::LoadNextLevel(bool saveLevelProgress) {
     // A second request while one is on its way (a double tap) would advance twice.
     if (loadUnderWay_) {

@@ -105,6 +105,9 @@ class GameManager : public Component {
 
     // --- progression ---
     void GetNextLevel();
+    // Saves the record with the position after the level just won, so that leaving on the win
+    // screen keeps the win; the position in memory moves on only when the player continues.
+    void SaveLevelWon();
     void LoadNextLevel(bool saveLevelProgress);
     void RestartCurrentLevel();
     void RestartCurrentContract();
