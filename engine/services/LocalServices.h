@@ -127,11 +127,20 @@ class LocalBackend : public AppServicesBackend {
     void SetDelayMilliseconds(int ms) { delayMs_ = ms; }
     // Waits for running checks to finish (tests).
     void Join();
+    // Answers on the main thread through `queue`, `frames` frames after the request, instead of
+    // from a worker after a wall-clock delay: headless and replayed runs must not depend on
+    // the clock. Null restores the worker.
+    void AnswerThroughQueue(ServiceQueue* queue, int frames = 2) {
+        queue_ = queue;
+        queueFrames_ = frames;
+    }
 
   private:
     std::atomic<DependencyStatus> result_{DependencyStatus::Available};
     std::atomic<int> delayMs_{5};
     std::vector<std::thread> workers_;
+    ServiceQueue* queue_ = nullptr;
+    int queueFrames_ = 2;
 };
 
 class LocalInAppUpdates : public InAppUpdates {

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
@@ -14,7 +15,11 @@
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemCache.h"
 #include "game/player/EngineTouchSource.h"
+#include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
+#include "game/services/AnalyticsArea.h"
+#include "game/services/ConnectivityChecker.h"
+#include "game/services/SocialAnalytics.h"
 #include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
@@ -181,6 +186,17 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     ads.toggleAllAudio = toggle;
     ads.syncAudioAndSettings = [manager] {
         if (GameManager* g = manager.Get()) g->SyncAudioAndSettings();
+    };
+
+    // The start-up reports: the online check and the app activations.
+    root.AddComponent<ConnectivityChecker>();
+    root.AddComponent<SocialAnalytics>();
+    root.AddComponent<Analytics>();
+    // Analytics areas of a level know the ninja by its own (non-trigger) colliders.
+    AnalyticsArea::ninjaFromCollider = [](Collider& c) -> GameObject* {
+        PlayerController* ninja = PlayerController::Instance();
+        if (!ninja || c.isTrigger) return nullptr;
+        return c.GetComponentInParent<PlayerController>() == ninja ? &ninja->GetGameObject() : nullptr;
     };
 
     BuildLoadingScreen(world, gm);
