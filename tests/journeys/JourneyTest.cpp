@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/vantora/HeadlessGame.h"
 #include "engine/input/InputRecord.h"
+#include "tests/play/PlayRig.h"
 #include "tests/support/TempPath.h"
 
 namespace {
@@ -177,7 +179,8 @@ class Journey : public ::testing::Test {
             f.screenHeight = 960;
         }
         // A finger held for a few frames, then lifted: a click.
-        for (int i = at; i < at + 3 && i < frames; ++i) input[static_cast<std::size_t>(i)].AddContact(1, {x, y});
+        for (int i = at; i < at + 3 && i < frames; ++i)
+            input[static_cast<std::size_t>(i)].AddContact(1, {x, y});
         const fs::path file = dir.string() + ".input";
         std::string error;
         EXPECT_TRUE(vantora::InputRecord::Save(file.string(), input, error)) << error;
@@ -313,6 +316,58 @@ TEST_F(Journey, StaleTemporaryFilesOfAKilledSaveAreRemovedAtTheNextStart) {
     ASSERT_EQ(r.status, 0) << r.output;
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+
+namespace {
+
+// Plays the level at the saved position to its exit along the navigation mesh; true once won.
+bool WinTheLevelInPlay(vantora::play::PlayRig& rig) {
+    if (!rig.StartLevel()) return false;
+    vantora::GameObject* exit = rig.GetWorld().Find("Exit");
+    if (!exit || !rig.PlanTo(exit->GetTransform().Position())) return false;
+    const bool ended = rig.Frames(60 * 40, [&] {
+        if (rig.LevelEnded()) return true;
+        rig.SteerAlongPath(0.0f);
+        return false;
+    });
+    rig.stick->value = {0, 0};
+    rig.Frames(5);
+    return ended && rig.Sent("level_completed") == 1;
+}
+
+class KilledOnTheWinScreen : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = vantora::test::TempPath("vantora-journey-killed");
+        vantora::app::ResetForHeadlessGame(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+// A kill on the win screen runs no exit path: the game is dropped where it stands (no
+// EndApplication), and the next start is a new process's start-up on the same folder.
+TEST_F(KilledOnTheWinScreen, TheWonLevelsStayWonAtTheNextStart) {
+    const char* levels[] = {"levels/tutorial-1", "levels/tutorial-2"};
+    for (int won = 0; won < 2; ++won) {
+        SCOPED_TRACE(levels[won]);
+        {
+            vantora::play::PlayRig rig;
+            ASSERT_TRUE(WinTheLevelInPlay(rig)) << "not won";
+            EXPECT_EQ(rig.gameManager->CurrentSceneAddress(), levels[won]);
+        }
+        const Json main = DecodeSaveFile(dir / "state.nvs");
+        ASSERT_TRUE(main.is_object());
+        EXPECT_EQ(main["currentWorld"], 0);
+        EXPECT_EQ(main["currentSubLevel"], won + 1) << "the win was saved when it happened";
+        // The next start: a fresh process state on the same folder.
+        vantora::app::ResetForHeadlessGame(dir, true, /*keepFiles=*/true);
+    }
+    vantora::play::PlayRig rig;
+    ASSERT_TRUE(rig.StartLevel());
+    EXPECT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/tutorial-3");
 }
 
 }  // namespace
