@@ -278,7 +278,9 @@ Routine GameManager::InAppUpdate() {
                              p->result = s;
                              p->finished = true;
                          });
-    if (auto* canvas = updateCanvas.Get()) canvas->SetActive(true);
+    // A download that failed or was cancelled straight away shows no prompt.
+    const bool failedAtOnce = p->finished && p->result != ServiceStatus::Success;
+    if (auto* canvas = updateCanvas.Get(); canvas && !failedAtOnce) canvas->SetActive(true);
     while (!p->finished) {
         if (auto* bar = updateProgress.Get()) DoFillAmount(*bar, p->downloaded, 0.15f);
         co_await Wait::NextFrame();
