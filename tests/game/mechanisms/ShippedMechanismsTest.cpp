@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animation/Animation.h"
+#include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/physics/Physics.h"
@@ -18,6 +19,7 @@
 #include "game/mechanisms/LaserWallCollider.h"
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
+#include "tests/engine/app/TestSupport.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
 
 namespace vantora::game::testing {
@@ -27,6 +29,7 @@ class ShippedMechanismsTest : public MechanismsTest {
   protected:
     void SetUp() override {
         MechanismsTest::SetUp();
+        App::SetDataDir(dataDir.Path());  // the level's player reads a save record: never the real one
         assets = &world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
         // Authored audio sources name their clips by sound address, as the game resolves them.
         AssetDatabase* db = &assets->Database();
@@ -38,7 +41,9 @@ class ShippedMechanismsTest : public MechanismsTest {
     void TearDown() override {
         AudioSource::resolveSoundAddress = {};
         MechanismsTest::TearDown();
+        App::SetDataDir({});
     }
+    vantora::testing::TempDir dataDir;
     AssetDatabase& Db() { return assets->Database(); }
     GameObject* Make(const char* address) {
         GameObject* g = Db().Instantiate(address, nullptr, *world);
