@@ -1,8 +1,12 @@
 // content-check [ASSETS_DIR]: checks every asset of the catalogue; prints each problem as
 // "file: object: field: message" and exits with 1 when there is any.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "tools/content-check/ContentCheck.h"
@@ -15,7 +19,13 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : AssetPaths::FindRoot();
     Log::SetConsoleEnabled(false);  // the problems are printed below, once each
+    // Building the levels reads a save record: a scratch folder, never the player's own.
+    const auto scratch =
+        std::filesystem::temp_directory_path() / ("vantora-content-check-" + std::to_string(::getpid()));
+    App::SetDataDir(scratch);
     const ContentCheckResult r = RunContentCheck(root);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     for (const auto& p : r.problems.All()) std::printf("%s\n", p.ToString().c_str());
     std::printf("content-check: %d assets in %s, %zu problem%s\n", r.assetsChecked, root.string().c_str(),
                 r.problems.Count(), r.problems.Count() == 1 ? "" : "s");
