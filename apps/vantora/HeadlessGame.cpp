@@ -14,8 +14,8 @@
 
 namespace vantora::app {
 
-void ResetForHeadlessGame(const std::filesystem::path& dataDir, bool consented) {
-    std::filesystem::remove_all(dataDir);
+void ResetForHeadlessGame(const std::filesystem::path& dataDir, bool consented, bool keepFiles) {
+    if (!keepFiles) std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     App::Reset();
     App::SetHeadless(true);

@@ -11,9 +11,11 @@
 
 namespace vantora::app {
 
-// Clears the game's process-wide state and points the data folder at `dataDir` (emptied).
-// With `consented` the terms count as accepted; the cloud sign-in is always off.
-void ResetForHeadlessGame(const std::filesystem::path& dataDir, bool consented = true);
+// Clears the game's process-wide state and points the data folder at `dataDir` (emptied
+// unless `keepFiles`: the next start of a game on the same folder). With `consented` the
+// terms count as accepted; the cloud sign-in is always off.
+void ResetForHeadlessGame(const std::filesystem::path& dataDir, bool consented = true,
+                          bool keepFiles = false);
 
 // A backend whose dependency check the caller finishes: at once, later, or never.
 class ScriptedBackend : public AppServicesBackend {

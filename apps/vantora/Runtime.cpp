@@ -112,6 +112,9 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     }
 
     services_ = std::make_unique<LocalServices>(App::DataDir(), serviceQueue_);
+    // Headless and replayed runs get every service answer on a fixed frame, so the same seed
+    // and input give the same run; a window keeps the backend's worker thread.
+    if (headless_ || !settings.replay.empty()) services_->backend.AnswerThroughQueue(&serviceQueue_);
     world_ = std::make_unique<World>();
     input_ = &world_->AddSystem<InputSystem>(std::move(input));
     // Asynchronous completions (assets, outside services) arrive at the start of the frame.

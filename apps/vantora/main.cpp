@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/devtools/DevOverlay.h"
+#include "game/devtools/VersionFetcher.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/StartScene.h"
 
 using namespace vantora;
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
     }
     game::StartSceneSettings start;
     start.levelOverride = options.level;
-    game::BuildStartScene(runtime.GetWorld(), start);
+    game::GameManager& gm = game::BuildStartScene(runtime.GetWorld(), start);
+    if (GameObject* words = gm.loadingText.Get()) game::VersionFetcher::AddLabel(runtime.GetWorld(), *words);
     game::DevOverlay::Create(runtime.GetWorld());  // backquote shows the console and frame rate
 
     std::uint64_t frames = options.frames.value_or(options.headless ? 600 : 0);
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (frames == 0) frames = 60;
-        runtime.Run(frames - 1);
+        if (frames > 1) runtime.Run(frames - 1);  // Run(0) would mean no limit
         runtime.RequestScreenshot(options.screenshot);
         runtime.Frame();
     } else {

@@ -1,6 +1,8 @@
 #include "engine/app/PlayerPrefsStore.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,39 @@ std::unique_ptr<PlayerPrefsStore>& SharedSlot() {
     return store;
 }
 
+// A number too large for a double (1e999) makes the whole document fail to parse; such a
+// literal outside strings becomes null, so that only its own key is reported and dropped.
+std::string NullOverflowingNumbers(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out.push_back(c);
+            if (c == '\\' && i + 1 < text.size())
+                out.push_back(text[++i]);
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t j = i + 1;
+            while (j < text.size() && std::strchr("0123456789+-.eE", text[j])) ++j;
+            const std::string token = text.substr(i, j - i);
+            const double v = std::strtod(token.c_str(), nullptr);
+            out += std::isfinite(v) ? token : std::string("null");
+            i = j;
+            continue;
+        }
+        out.push_back(c);
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 PlayerPrefsStore::PlayerPrefsStore(std::filesystem::path path) : path_(std::move(path)) {
@@ -30,6 +65,7 @@ void PlayerPrefsStore::Read() {
     if (!text) return;
     const std::string file = path_.string();
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) doc = nlohmann::json::parse(NullOverflowingNumbers(*text), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Warning(file + ": " + (doc.is_discarded() ? "not valid JSON" : "not a JSON object") +
                      "; keeping it as " + file + ".damaged and using default preferences");
@@ -63,6 +99,13 @@ void PlayerPrefsStore::Read() {
                          value.type_name() + "; ignored");
         }
     }
+}
+
+std::optional<int> PlayerPrefsStore::FindInt(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const int* v = std::get_if<int>(&it->second)) return *v;
+    return std::nullopt;
 }
 
 int PlayerPrefsStore::GetInt(std::string_view key, int defaultValue) const {

@@ -3,6 +3,7 @@
 // ("preferences.json" in the data folder) that a player or tester may edit by hand.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,6 +17,8 @@ class PlayerPrefsStore {
     explicit PlayerPrefsStore(std::filesystem::path path);
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
+    // The entry as an integer; none when it is missing or holds another type.
+    std::optional<int> FindInt(std::string_view key) const;
     // An integer entry reads as its float value.
     float GetFloat(std::string_view key, float defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;

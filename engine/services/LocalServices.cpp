@@ -175,6 +175,14 @@ void LocalBackend::CheckDependencies(std::function<void(DependencyStatus)> done)
     if (done) done(status);
     return;
 #endif
+    if (queue_) {
+        queue_->Post(
+            [status, done = std::move(done)] {
+                if (done) done(status);
+            },
+            queueFrames_);
+        return;
+    }
     const int delay = delayMs_.load();
     workers_.emplace_back([status, delay, done = std::move(done)] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));

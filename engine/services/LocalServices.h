@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -125,11 +127,20 @@ class LocalBackend : public AppServicesBackend {
     void SetDelayMilliseconds(int ms) { delayMs_ = ms; }
     // Waits for running checks to finish (tests).
     void Join();
+    // Answers on the main thread through `queue`, `frames` frames after the request, instead of
+    // from a worker after a wall-clock delay: headless and replayed runs must not depend on
+    // the clock. Null restores the worker.
+    void AnswerThroughQueue(ServiceQueue* queue, int frames = 2) {
+        queue_ = queue;
+        queueFrames_ = frames;
+    }
 
   private:
     std::atomic<DependencyStatus> result_{DependencyStatus::Available};
     std::atomic<int> delayMs_{5};
     std::vector<std::thread> workers_;
+    ServiceQueue* queue_ = nullptr;
+    int queueFrames_ = 2;
 };
 
 class LocalInAppUpdates : public InAppUpdates {
@@ -175,6 +186,17 @@ class LocalRewardedAds : public RewardedAds {
     void Initialize(const std::string& appKey, std::function<void()> initialized) override;
     bool IsRewardedVideoAvailable() const override { return available_; }
     void ShowRewardedVideo(const std::string& placementName) override;
+    void SetAdUnits(std::vector<AdUnit> units) override { adUnits_ = std::move(units); }
+    void SetMetaData(const std::string& key, const std::string& value) override { metaData_[key] = value; }
+    void ShouldTrackNetworkState(bool track) override { tracksNetwork_ = track; }
+    void SetConsent(bool consent) override { consent_ = consent; }
+    void OnApplicationPause(bool paused) override { pauses_.push_back(paused); }
+    // What the game told the service, for tests.
+    const std::vector<AdUnit>& AdUnits() const { return adUnits_; }
+    const std::map<std::string, std::string>& MetaData() const { return metaData_; }
+    bool TracksNetworkState() const { return tracksNetwork_; }
+    std::optional<bool> Consent() const { return consent_; }
+    const std::vector<bool>& Pauses() const { return pauses_; }
 
     // No fill: no offer ever loads (and a showing offer is not replaced).
     void SetNoFill(bool noFill);
@@ -190,6 +212,11 @@ class LocalRewardedAds : public RewardedAds {
     void ScheduleLoad();
     void SetAvailable(bool available);
     ServiceQueue& queue_;
+    std::vector<AdUnit> adUnits_;
+    std::map<std::string, std::string> metaData_;
+    bool tracksNetwork_ = false;
+    std::optional<bool> consent_;
+    std::vector<bool> pauses_;
     bool initialized_ = false;
     bool available_ = false;
     bool loading_ = false;

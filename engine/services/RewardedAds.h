@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 
@@ -28,9 +29,23 @@ class RewardedAds {
         std::optional<int> conversionValue;
     };
 
+    enum class AdUnit { RewardedVideo, Interstitial, Banner };
+
     virtual ~RewardedAds() = default;
     // The service's name as it writes it.
     virtual std::string Name() const = 0;
+    // The ad units the application declares; given before Initialize.
+    virtual void SetAdUnits(std::vector<AdUnit> units) { (void)units; }
+    // A key-value setting for the networks behind the service (content rating, child data).
+    virtual void SetMetaData(const std::string& key, const std::string& value) {
+        (void)key;
+        (void)value;
+    }
+    virtual void ShouldTrackNetworkState(bool track) { (void)track; }
+    // The player's consent to personalised advertising.
+    virtual void SetConsent(bool consent) { (void)consent; }
+    // The application went to the background (true) or came back.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
     // `initialized` runs on a later frame once the service is ready.
     virtual void Initialize(const std::string& appKey, std::function<void()> initialized) = 0;
     virtual bool IsRewardedVideoAvailable() const = 0;

@@ -43,9 +43,14 @@ void AdManager::Start() {
     if (instance != this) return;
     if (ads_) {
         const std::string name = ads_->Name();
-        // The service takes no content-rating metadata or network tracking in this build; the
-        // rewarded unit is the only one used (no banner, no interstitial is ever requested).
+        // All three units are declared; only rewarded offers are ever requested.
+        using Unit = RewardedAds::AdUnit;
+        ads_->SetAdUnits({Unit::RewardedVideo, Unit::Interstitial, Unit::Banner});
         ads_->Initialize(appKey, [name] { AdEventLogger::Log(name + "_initialized"); });
+        ads_->SetMetaData("AdMob_TFCD", "false");
+        ads_->SetMetaData("AdMob_MaxContentRating", "MAX_AD_CONTENT_RATING_G");
+        ads_->SetMetaData("Pangle_COPPA", "0");
+        ads_->ShouldTrackNetworkState(true);
         rewarded_ = ads_->OnAdRewarded.Subscribe([this](RewardedAds::Placement) { RewardEarned(); });
         closed_ = ads_->OnAdClosed.Subscribe([this] { AdClosed(); });
         failed_ = ads_->OnAdShowFailed.Subscribe([this](RewardedAds::Error) { ShowFallbackRewarded(); });
@@ -79,8 +84,13 @@ bool AdManager::IsRewardedReady() const {
     return ads_ && Services::Ads() == ads_ && ads_->IsRewardedVideoAvailable();
 }
 
+void AdManager::OnApplicationPause(bool paused) {
+    if (ads_ && Services::Ads() == ads_) ads_->OnApplicationPause(paused);
+}
+
 void AdManager::AcceptConsent(bool giveConsent) {
     consentGiven = giveConsent;
+    if (ads_ && Services::Ads() == ads_) ads_->SetConsent(giveConsent);
     Log::Info(std::string("AdManager: consent ") + (giveConsent ? "given" : "not given"));
 }
 
@@ -104,13 +114,13 @@ void AdManager::ShowRewardedOffer(const std::string& placement, std::function<vo
 }
 
 void AdManager::ShowFallbackRewarded() {
-    if (FallbackAdvertisement* f = fallback.Get()) {
+    if (FallbackAdvertisement* f = fallback.Get())
         f->ShowRewarded();
-        return;
-    }
-    // No fallback object: grant the reward all the same, as the fallback would.
-    if (toggleAllAudio) toggleAllAudio(true);
-    RewardEarned();
+    else
+        RewardEarned();  // no fallback object: grant the reward all the same, as the fallback would
+    // The fallback switches the master volume on; the player's mute setting holds again after
+    // it, as after a real advertisement.
+    if (syncAudioAndSettings) syncAudioAndSettings();
 }
 
 void AdManager::RewardEarned() {

@@ -54,6 +54,8 @@ class AdManager : public Component, public IRewardOffers {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Forwarded to the service.
+    void OnApplicationPause(bool paused) override;
 
   private:
     static inline AdManager* instance = nullptr;

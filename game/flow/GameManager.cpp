@@ -11,6 +11,7 @@
 #include "engine/services/Reporting.h"
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/ads/AdManager.h"
@@ -277,7 +278,9 @@ Routine GameManager::InAppUpdate() {
                              p->result = s;
                              p->finished = true;
                          });
-    if (auto* canvas = updateCanvas.Get()) canvas->SetActive(true);
+    // A download that failed or was cancelled straight away shows no prompt.
+    const bool failedAtOnce = p->finished && p->result != ServiceStatus::Success;
+    if (auto* canvas = updateCanvas.Get(); canvas && !failedAtOnce) canvas->SetActive(true);
     while (!p->finished) {
         if (auto* bar = updateProgress.Get()) DoFillAmount(*bar, p->downloaded, 0.15f);
         co_await Wait::NextFrame();
@@ -306,6 +309,9 @@ void GameManager::ToggleLoadingScreen(bool on, bool instant) {
     if (cutoutTween_.IsActive()) cutoutTween_.Kill();
     GameObject* screen = loadingScreenCanvas.Get();
     RectTransform* cutout = cutoutTransform.Get();
+    // The words on the screen go as soon as it starts to open, so they never float over a level.
+    if (auto* text = loadingText.Get()) text->SetActive(on);
+    if (auto* error = loadingError.Get(); error && on) error->GetGameObject().SetActive(false);
     if (instant) {
         if (screen) screen->SetActive(on);
         SetCutoutSize(cutout, on ? Vector2{0, 0} : cutoutMaxSize);
@@ -434,6 +440,23 @@ void GameManager::GetNextLevel() {
     SaveState::Save(false, false);
 }
 
+void GameManager::SaveLevelWon() {
+    if (!soloLevel_.empty()) return;  // a level outside the tree has no next position
+    SaveState::State& s = SaveState::Current();
+    const LevelPosition here{s.currentWorld, s.currentContract, s.currentSubLevel};
+    const int subLevels = currentContract ? static_cast<int>(currentContract->subLevels.size()) : 1;
+    const int contracts = currentWorld ? static_cast<int>(currentWorld->contracts.size()) : 1;
+    const int worlds = worldList ? static_cast<int>(worldList->worlds.size()) : 1;
+    const LevelPosition next = AdvancePosition(here, subLevels, contracts, worlds).position;
+    s.currentWorld = next.world;
+    s.currentContract = next.contract;
+    s.currentSubLevel = next.subLevel;
+    SaveState::Save(false, false);
+    s.currentWorld = here.world;
+    s.currentContract = here.contract;
+    s.currentSubLevel = here.subLevel;
+}
+
 void GameManager::LoadNextLevel(bool saveLevelProgress) {
     // A second request while one is on its way (a double tap) would advance twice.
     if (loadUnderWay_) {
@@ -478,17 +501,14 @@ Routine GameManager::LoadLevelDelayed() {
 void GameManager::LoadCurrentLevel() {
     if (!soloLevel_.empty() && Assets()) {
         // A --level scene outside the tree: played on its own, the saved position untouched.
-        currentSceneAddress_ = soloLevel_;
-        Assets()->LoadScene(
-            currentSceneAddress_, [this](LevelData&) { OnSceneLoaded(false); }, this);
+        LoadScene(soloLevel_, false);
         return;
     }
     // A newer cloud record that came after the start-up is taken here, between two levels.
     bool adoptedCloud = SaveState::AdoptPendingCloudRecord();
     SaveState::State& s = SaveState::Current();
     if (!worldList || worldList->worlds.empty() || !Assets()) {
-        Log::Error("GameManager: no world list to load a level from");
-        loadUnderWay_ = false;
+        LevelLoadFailed("no world list to load a level from");
         return;
     }
     // A world index outside the list (a record from a longer list, or a damaged one) is
@@ -496,17 +516,55 @@ void GameManager::LoadCurrentLevel() {
     const bool overrideSave =
         ClampIndex(s.currentWorld, static_cast<int>(worldList->worlds.size())) || adoptedCloud;
     const std::string address = worldList->worlds[static_cast<std::size_t>(s.currentWorld)].address;
-    Assets()->Load<WorldObject>(address, this,
-                                [this, address, overrideSave](std::shared_ptr<const WorldObject> world) {
-                                    OnWorldLoaded(std::move(world), address, overrideSave);
-                                });
+    auto request = Assets()->Load<WorldObject>(
+        address, this, [this, address, overrideSave](std::shared_ptr<const WorldObject> world) {
+            OnWorldLoaded(std::move(world), address, overrideSave);
+        });
+    StartRoutine(WatchLoad(request, "world '" + address + "'"));
+}
+
+template <typename Request>
+Routine GameManager::WatchLoad(Request request, std::string what) {
+    co_await request.Wait();
+    if (!request.Succeeded() && !request.WasDropped()) LevelLoadFailed(what + ": " + request.Error());
+}
+
+void GameManager::LevelLoadFailed(const std::string& why) {
+    Log::Error("GameManager: the level could not be loaded: " + why);
+    loadUnderWay_ = false;
+    if (auto* text = loadingError.Get()) {
+        text->SetText(Localisation::Get("loading.failed") + "\n" + why);
+        text->GetGameObject().SetActive(true);
+    }
+    // Back to the last level that loaded; with none (or when that one failed), the error stays
+    // up and a restart may try again.
+    if (lastGoodLevel_ && !returningToLastGood_) {
+        StartRoutine(ReturnToLastGoodLevel());
+    } else {
+        inLoadingScreen = false;
+    }
+}
+
+Routine GameManager::ReturnToLastGoodLevel() {
+    co_await Wait::RealSeconds(kLoadErrorSeconds);
+    if (auto* text = loadingError.Get()) text->GetGameObject().SetActive(false);
+    const LastGoodLevel good = *lastGoodLevel_;
+    SaveState::State& s = SaveState::Current();
+    s.currentWorld = good.position.world;
+    s.currentContract = good.position.contract;
+    s.currentSubLevel = good.position.subLevel;
+    soloLevel_ = good.solo ? good.scene : std::string();
+    Log::Info("GameManager: back to " + good.scene);
+    returningToLastGood_ = true;
+    loadUnderWay_ = true;
+    SaveState::Save(false, false);
+    LoadCurrentLevel();
 }
 
 void GameManager::OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::string address,
                                 bool overrideSave) {
     if (!world || world->contracts.empty()) {
-        Log::Error("GameManager: world '" + address + "' could not be loaded or has no contracts");
-        loadUnderWay_ = false;
+        LevelLoadFailed("world '" + address + "' has no contracts");
         return;
     }
     currentWorld = std::move(world);
@@ -515,32 +573,45 @@ void GameManager::OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::s
     overrideSave |= ClampIndex(s.currentContract, static_cast<int>(currentWorld->contracts.size()));
     const std::string contractAddress =
         currentWorld->contracts[static_cast<std::size_t>(s.currentContract)].address;
-    Assets()->Load<ContractObject>(
+    auto request = Assets()->Load<ContractObject>(
         contractAddress, this,
         [this, contractAddress, overrideSave](std::shared_ptr<const ContractObject> c) {
             OnContractLoaded(std::move(c), contractAddress, overrideSave);
         });
+    StartRoutine(WatchLoad(request, "contract '" + contractAddress + "'"));
 }
 
 void GameManager::OnContractLoaded(std::shared_ptr<const ContractObject> contract, std::string address,
                                    bool overrideSave) {
     if (!contract || contract->subLevels.empty()) {
-        Log::Error("GameManager: contract '" + address + "' could not be loaded or has no sub-levels");
-        loadUnderWay_ = false;
+        LevelLoadFailed("contract '" + address + "' has no sub-levels");
         return;
     }
     currentContract = std::move(contract);
     currentContractAddress_ = address;
     SaveState::State& s = SaveState::Current();
     overrideSave |= ClampIndex(s.currentSubLevel, static_cast<int>(currentContract->subLevels.size()));
-    currentSceneAddress_ =
-        currentContract->subLevels[static_cast<std::size_t>(s.currentSubLevel)].sceneReference.address;
-    Assets()->LoadScene(
-        currentSceneAddress_, [this, overrideSave](LevelData&) { OnSceneLoaded(overrideSave); }, this);
+    LoadScene(currentContract->subLevels[static_cast<std::size_t>(s.currentSubLevel)].sceneReference.address,
+              overrideSave);
+}
+
+void GameManager::LoadScene(const std::string& address, bool overrideSave) {
+    auto request = Assets()->LoadScene(
+        address,
+        [this, address, overrideSave](LevelData&) {
+            currentSceneAddress_ = address;
+            OnSceneLoaded(overrideSave);
+        },
+        this);
+    StartRoutine(WatchLoad(request, "level '" + address + "'"));
 }
 
 void GameManager::OnSceneLoaded(bool overrideSave) {
     loadUnderWay_ = false;
+    returningToLastGood_ = false;
+    const SaveState::State& s = SaveState::Current();
+    lastGoodLevel_ = LastGoodLevel{
+        currentSceneAddress_, {s.currentWorld, s.currentContract, s.currentSubLevel}, !soloLevel_.empty()};
     if (overrideSave) SaveState::Save(false, false);
     Log::Info("Level loaded: " + currentSceneAddress_);
     OnLevelLoaded.Invoke(currentSceneAddress_);

@@ -22,6 +22,7 @@ namespace vantora {
 class AudioClip;
 class AudioMixer;
 class AudioSource;
+class Label;
 class RectTransform;
 }  // namespace vantora
 
@@ -49,6 +50,9 @@ class GameManager : public Component {
     float transitionTime = 0.5f;
     Vector2 cutoutMaxSize{3000, 3000};
     bool inLoadingScreen = false;
+    Handle<GameObject> loadingText;                   // the title and "loading" words, shown while covered
+    Handle<Label> loadingError;                       // why a level could not be loaded
+    static constexpr float kLoadErrorSeconds = 2.5f;  // real seconds the error shows
     Handle<GameObject> updateCanvas;
     Handle<Image> updateProgress;
     Handle<Image> iconImage;
@@ -101,6 +105,9 @@ class GameManager : public Component {
 
     // --- progression ---
     void GetNextLevel();
+    // Saves the record with the position after the level just won, so that leaving on the win
+    // screen keeps the win; the position in memory moves on only when the player continues.
+    void SaveLevelWon();
     void LoadNextLevel(bool saveLevelProgress);
     void RestartCurrentLevel();
     void RestartCurrentContract();
@@ -147,6 +154,14 @@ class GameManager : public Component {
     void OnContractLoaded(std::shared_ptr<const ContractObject> contract, std::string address,
                           bool overrideSave);
     void OnSceneLoaded(bool overrideSave);
+    void LoadScene(const std::string& address, bool overrideSave);
+    // Reports a load whose request failed (a completion callback never runs then).
+    template <typename Request>
+    Routine WatchLoad(Request request, std::string what);
+    // A world, contract or level did not load: the error on the loading screen and the log,
+    // then back to the last level that loaded.
+    void LevelLoadFailed(const std::string& why);
+    Routine ReturnToLastGoodLevel();
 
     // Written by the backend's completion (perhaps on a worker thread, perhaps after this
     // object is gone), read once per frame by Update.
@@ -179,6 +194,13 @@ class GameManager : public Component {
     std::unique_ptr<ContentTree> contentTree_;
     // A --level scene outside the content tree: loaded on its own instead of the position.
     std::string soloLevel_;
+    struct LastGoodLevel {
+        std::string scene;
+        LevelPosition position;
+        bool solo = false;
+    };
+    std::optional<LastGoodLevel> lastGoodLevel_;  // the level that loaded last
+    bool returningToLastGood_ = false;            // a failure now leaves the error up
 };
 
 }  // namespace vantora::game

@@ -557,6 +557,7 @@ void LevelController::LevelWon() {
         }
         if (IRunItems* items = IRunItems::Current()) items->SetWeaponFromPlayer();
         SaveState::ValidateItems(false);
+        gm->SaveLevelWon();  // closing the game on the win screen keeps the win
         // A bonus level without its own screen falls back to the coin-doubling one.
         ShowScreen(isBonusScene && bonusWinScreen ? bonusWinScreen : doubleMoneyScreen, true);
     }

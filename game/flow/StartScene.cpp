@@ -3,6 +3,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
@@ -14,7 +15,11 @@
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemCache.h"
 #include "game/player/EngineTouchSource.h"
+#include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
+#include "game/services/AnalyticsArea.h"
+#include "game/services/ConnectivityChecker.h"
+#include "game/services/SocialAnalytics.h"
 #include "game/ui/UiBuilder.h"
 
 namespace vantora::game {
@@ -37,6 +42,19 @@ void BuildLoadingScreen(World& world, GameManager& gm) {
     hole.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
     auto& overlay = hole.AddComponent<CutoutOverlay>();
     overlay.color = {0.02f, 0.02f, 0.03f, 1};
+    // The words over the cover: the game's name and "loading", or why a level did not load.
+    GameObject& words = ui::Stretched(world, "Words", &root.GetTransform());
+    GameObject& title = ui::Widget(world, "Title", &words.GetTransform(), {0.5f, 0.5f}, {0, 80}, {900, 140});
+    ui::AddLabel(title, "VANTORA", 110, kGold).bold = true;
+    GameObject& loading =
+        ui::Widget(world, "Loading", &words.GetTransform(), {0.5f, 0.5f}, {0, -40}, {900, 60});
+    ui::AddLabel(loading, Text("loading.text"), 40, {0.7f, 0.72f, 0.78f, 1});
+    GameObject& error = ui::Widget(world, "Error", &root.GetTransform(), {0.5f, 0.5f}, {0, -200}, {960, 240});
+    Label& errorText = ui::AddLabel(error, "", 36, {1, 0.45f, 0.4f, 1});
+    errorText.wrap = true;
+    error.SetActive(false);
+    gm.loadingText = &words;
+    gm.loadingError = &errorText;
     gm.loadingScreenCanvas = &root;
     gm.cutoutTransform = hole.GetComponent<RectTransform>();
     gm.cutoutMaxSize = {3200, 3200};
@@ -168,6 +186,17 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     ads.toggleAllAudio = toggle;
     ads.syncAudioAndSettings = [manager] {
         if (GameManager* g = manager.Get()) g->SyncAudioAndSettings();
+    };
+
+    // The start-up reports: the online check and the app activations.
+    root.AddComponent<ConnectivityChecker>();
+    root.AddComponent<SocialAnalytics>();
+    root.AddComponent<Analytics>();
+    // Analytics areas of a level know the ninja by its own (non-trigger) colliders.
+    AnalyticsArea::ninjaFromCollider = [](Collider& c) -> GameObject* {
+        PlayerController* ninja = PlayerController::Instance();
+        if (!ninja || c.isTrigger) return nullptr;
+        return c.GetComponentInParent<PlayerController>() == ninja ? &ninja->GetGameObject() : nullptr;
     };
 
     BuildLoadingScreen(world, gm);

@@ -1,6 +1,7 @@
 #include "game/persistence/PlayerPreferences.h"
 
 #include "engine/app/PlayerPrefsStore.h"
+#include "engine/core/Log.h"
 
 namespace vantora::game {
 namespace {
@@ -31,7 +32,16 @@ constexpr Entry kEntries[] = {
 
 void PlayerPreferences::Load() {
     if (isLoaded) return;
-    for (const Entry& e : kEntries) *e.field = Load(e.key, *e.field);
+    PlayerPrefsStore& store = Store();
+    for (const Entry& e : kEntries) {
+        if (const auto v = store.FindInt(e.key)) {
+            *e.field = *v != 0;
+        } else if (store.HasKey(e.key)) {
+            // Only this setting falls back; the others (the consent among them) stay as stored.
+            Log::Warning(store.Path().string() + ": key \"" + e.key +
+                         "\" should be 0 or 1; using the default, " + (*e.field ? "1" : "0"));
+        }
+    }
     isLoaded = true;
 }
 

@@ -1,10 +1,15 @@
 #include "game/services/AnalyticsArea.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "game/services/AnalyticsGate.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(AnalyticsArea) {
+    f.Field("areaName", &AnalyticsArea::areaName);
+}
 
 void AnalyticsArea::Awake() {
     if (!AnalyticsGate::GameManagerExists()) GetGameObject().SetActive(false);

@@ -2,10 +2,15 @@
 // "file: object: field: message" and exits with 1 when there is any.
 // content-check --tiled-project DIR: writes DIR/vantora.tiled-project, the Tiled project whose
 // property types come from the component registry.
+
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/app/Files.h"
+#include "engine/app/App.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "tools/content-check/ContentCheck.h"
@@ -28,7 +33,13 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : AssetPaths::FindRoot();
     Log::SetConsoleEnabled(false);  // the problems are printed below, once each
+    // Building the levels reads a save record: a scratch folder, never the player's own.
+    const auto scratch =
+        std::filesystem::temp_directory_path() / ("vantora-content-check-" + std::to_string(::getpid()));
+    App::SetDataDir(scratch);
     const ContentCheckResult r = RunContentCheck(root);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
     for (const auto& p : r.problems.All()) std::printf("%s\n", p.ToString().c_str());
     std::printf("content-check: %d assets in %s, %zu problem%s\n", r.assetsChecked, root.string().c_str(),
                 r.problems.Count(), r.problems.Count() == 1 ? "" : "s");

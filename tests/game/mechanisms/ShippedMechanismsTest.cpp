@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/animation/Animation.h"
+#include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/physics/Physics.h"
@@ -22,6 +23,7 @@
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
 #include "game/player/Destructible.h"
+#include "tests/engine/app/TestSupport.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
 
 namespace vantora::game::testing {
@@ -31,6 +33,7 @@ class ShippedMechanismsTest : public MechanismsTest {
   protected:
     void SetUp() override {
         MechanismsTest::SetUp();
+        App::SetDataDir(dataDir.Path());  // the level's player reads a save record: never the real one
         assets = &world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
         // Authored audio sources name their clips by sound address, as the game resolves them.
         AssetDatabase* db = &assets->Database();
@@ -42,7 +45,9 @@ class ShippedMechanismsTest : public MechanismsTest {
     void TearDown() override {
         AudioSource::resolveSoundAddress = {};
         MechanismsTest::TearDown();
+        App::SetDataDir({});
     }
+    vantora::testing::TempDir dataDir;
     AssetDatabase& Db() { return assets->Database(); }
     GameObject* Make(const char* address) {
         GameObject* g = Db().Instantiate(address, nullptr, *world);

@@ -76,3 +76,31 @@ TEST_F(PlayerPreferencesTest, AnyNonZeroIntegerIsTrue) {
     EXPECT_EQ(PlayerPreferences::Load("Mute", 0), 7);
     EXPECT_TRUE(PlayerPreferences::Load("Missing", true));
 }
+
+TEST_F(PlayerPreferencesTest, AWrongOrHugeValueDropsOnlyItsOwnKeyWithAWarningNamingIt) {
+    const auto path = App::DataDir() / "preferences.json";
+    const struct {
+        const char* json;
+        const char* key;  // the key warned about
+    } cases[] = {
+        {R"({"AcceptedTOS":1,"Mute":1e999,"MuteMusic":1})", "\"Mute\""},
+        {R"({"AcceptedTOS":1,"Mute":"yes","MuteMusic":1})", "\"Mute\""},
+        {R"({"AcceptedTOS":1,"Mute":0.5,"MuteMusic":1})", "\"Mute\""},
+        {R"({"AcceptedTOS":1,"Mute":[1],"MuteMusic":1})", "\"Mute\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Write(path, c.json);
+        log.Clear();
+        Restart();
+        PlayerPreferences::Load();
+        EXPECT_TRUE(PlayerPreferences::acceptedTOS) << "the consent survives a bad neighbour";
+        EXPECT_TRUE(PlayerPreferences::muteMusic);
+        EXPECT_FALSE(PlayerPreferences::muteGame) << "the bad key keeps its default";
+        bool named = false;
+        for (const std::string& line : Lines())
+            named |= line.find(c.key) != std::string::npos && line.find(path.string()) != std::string::npos;
+        EXPECT_TRUE(named) << ::testing::PrintToString(Lines());
+        EXPECT_FALSE(Files::Exists(path.string() + ".damaged"));
+    }
+}

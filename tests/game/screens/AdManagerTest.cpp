@@ -2,7 +2,9 @@
 // that reaches only the one who asked, and the audio around an offer.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,12 +78,13 @@ class AdManagerTest : public ::testing::Test {
     }
 };
 
-TEST_F(AdManagerTest, WithNoOfferReadyTheFallbackPaysAtOnceAndSwitchesTheSoundOn) {
+TEST_F(AdManagerTest, WithNoOfferReadyTheFallbackPaysAtOnceAndTheSoundFollowsTheSettingAfter) {
     Frames(1);  // started, but no offer has loaded yet
     ASSERT_FALSE(ads->IsRewardedReady());
     Show("winscreen_request_revive");
     EXPECT_EQ(paid, 1);
-    EXPECT_EQ(audio, (std::vector<std::string>{"off", "on"}));
+    // The fallback switches the sound on; the player's mute setting is restored after it.
+    EXPECT_EQ(audio, (std::vector<std::string>{"off", "on", "sync"}));
     EXPECT_TRUE(ads->currentReward.empty());
     Frames(10);
     EXPECT_EQ(paid, 1) << "paid once";
@@ -116,6 +119,7 @@ TEST_F(AdManagerTest, AnOfferThatFailsToShowIsPaidByTheFallback) {
     EXPECT_EQ(paid, 0);
     Frames(3);
     EXPECT_EQ(paid, 1);
+    EXPECT_EQ(audio.back(), "sync") << "a failed show ends with the mute setting restored";
     EXPECT_EQ(Sent("rewarded_ad_failed"), 1);
     Frames(10);
     EXPECT_EQ(paid, 1);
@@ -159,6 +163,24 @@ TEST_F(AdManagerTest, ASecondAdManagerDestroysItself) {
     EXPECT_EQ(IRewardOffers::Current(), ads);
     EXPECT_FALSE(second) << "the second one is gone";
     EXPECT_TRUE(ads->fallback) << "the first keeps its fallback";
+}
+
+TEST_F(AdManagerTest, StartDeclaresTheUnitsAndMetadataAndConsentAndPausesReachTheService) {
+    Frames(1);
+    using Unit = RewardedAds::AdUnit;
+    EXPECT_EQ(services->ads.AdUnits(),
+              (std::vector<Unit>{Unit::RewardedVideo, Unit::Interstitial, Unit::Banner}));
+    EXPECT_EQ(services->ads.MetaData(),
+              (std::map<std::string, std::string>{{"AdMob_MaxContentRating", "MAX_AD_CONTENT_RATING_G"},
+                                                  {"AdMob_TFCD", "false"},
+                                                  {"Pangle_COPPA", "0"}}));
+    EXPECT_TRUE(services->ads.TracksNetworkState());
+    EXPECT_FALSE(services->ads.Consent().has_value()) << "nothing is assumed before the player answers";
+    ads->AcceptConsent(true);
+    EXPECT_EQ(services->ads.Consent(), std::optional<bool>(true));
+    world->SendApplicationPause(true);
+    world->SendApplicationPause(false);
+    EXPECT_EQ(services->ads.Pauses(), (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 
 #include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
+#include "engine/app/App.h"
 #include "engine/app/PlayerPrefsStore.h"
 #include "engine/services/LocalServices.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
+#include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 
 using namespace vantora;
@@ -195,4 +198,112 @@ TEST_F(Startup, RestartDuringALoadAndASecondNextLevelAreIgnored) {
     EXPECT_EQ(game.loads, 2);
     EXPECT_EQ(SaveState::Current().currentSubLevel, 1) << "advanced once";
     EXPECT_EQ(game.lastScene, "levels/tutorial-2");
+}
+
+namespace {
+
+// The record on this device and the one another device left in the cloud.
+SaveRecord RecordWith(int currency, int playedHours) {
+    SaveRecord r = SaveRecord::Fresh();
+    r.currency = currency;
+    r.statistics.totalPlayedHours = playedHours;
+    r.gameVersion = "0.1.0";
+    return r;
+}
+
+}  // namespace
+
+TEST_F(Startup, WhateverTheServicesAnswerWhenTheLevelStartsOnceAndTheNewestRecordWins) {
+    using Op = LocalCloudSavedGames::Operation;
+    enum class Cloud { Off, Newer, Older, Absent, ReadFails, NewerAfterTheTimeout };
+    const struct {
+        const char* what;
+        int backendFrame;  // -1: never
+        Cloud cloud;
+        int currencyInPlay;      // the record of the first level
+        int currencyAtNextLoad;  // after the next level load
+    } cases[] = {
+        {"local only, backend at frame 2", 2, Cloud::Off, 100, 100},
+        {"backend before the timeout", 200, Cloud::Absent, 100, 100},
+        {"backend after the timeout", 400, Cloud::Absent, 100, 100},
+        {"backend never", -1, Cloud::Absent, 100, 100},
+        {"cloud newer", 2, Cloud::Newer, 200, 200},
+        {"cloud older", 2, Cloud::Older, 100, 100},
+        {"cloud read fails", 2, Cloud::ReadFails, 100, 100},
+        {"cloud newer but after the timeout", 2, Cloud::NewerAfterTheTimeout, 100, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        SaveState::Current() = RecordWith(100, 2);
+        SaveState::Save(false, false);
+        SaveState::Reset();
+        PlayerPrefsStore::Shared().SetInt("SignSocial", c.cloud == Cloud::Off ? 0 : 1);
+        app::Runtime runtime(HeadlessOnShippedContent());
+        app::ScriptedBackend backend(false);
+        app::InstallBackend(backend);
+        LocalCloudSavedGames& cloud = runtime.GetServices().cloud;
+        const std::string name = SaveState::cloudSaveName;
+        if (c.cloud == Cloud::Newer || c.cloud == Cloud::NewerAfterTheTimeout)
+            cloud.AddConflictingVersion(name, SaveCodec::ToBase64(RecordWith(200, 9)), 9 * 3600);
+        if (c.cloud == Cloud::Older)
+            cloud.AddConflictingVersion(name, SaveCodec::ToBase64(RecordWith(50, 1)), 3600);
+        if (c.cloud == Cloud::ReadFails) cloud.FailNext(Op::Read, ServiceStatus::NetworkError);
+        if (c.cloud == Cloud::NewerAfterTheTimeout) cloud.SetDelayFrames(Op::Read, 420);
+
+        GameManager& gm = BuildStartScene(runtime.GetWorld());
+        int loads = 0;
+        gm.OnLevelLoaded.Subscribe([&](const std::string&) { ++loads; });
+        int currencyAtFirstLoad = -1;
+        for (int frame = 1; frame <= 720; ++frame) {
+            if (frame == c.backendFrame) backend.Answer();
+            runtime.Frame();
+            if (loads == 1 && currencyAtFirstLoad < 0) currencyAtFirstLoad = SaveState::Current().currency;
+        }
+        const auto names = runtime.GetServices().analytics.SentNames();
+        EXPECT_EQ(loads, 1) << "no restart in play";
+        // The report waits for the backend; without one it is never sent.
+        EXPECT_EQ(std::count(names.begin(), names.end(), "level_started"), c.backendFrame < 0 ? 0 : 1);
+        ASSERT_NE(LevelController::Instance(), nullptr);
+        EXPECT_TRUE(LevelController::Instance()->LevelStarted());
+        EXPECT_EQ(currencyAtFirstLoad, c.currencyInPlay);
+        EXPECT_EQ(SaveState::Current().currency, c.currencyInPlay) << "nothing replaced the record in play";
+
+        gm.LoadNextLevel(false);  // the next level load
+        runtime.Frame();
+        for (int i = 0; i < 120 && loads < 2; ++i) runtime.Frame();
+        EXPECT_EQ(loads, 2);
+        EXPECT_EQ(SaveState::Current().currency, c.currencyAtNextLoad);
+        EXPECT_EQ(SaveState::LoadFile()->currency, c.currencyAtNextLoad) << "and the main file holds it";
+    }
+}
+
+TEST_F(Startup, ChangedSettingsAreWrittenOnceAfterAShortPauseAndWhenTheGameGoesAway) {
+    app::Runtime runtime(HeadlessOnShippedContent());
+    app::ScriptedBackend backend(true);
+    app::InstallBackend(backend);
+    BuildStartScene(runtime.GetWorld());
+    for (int i = 0; i < 10; ++i) runtime.Frame();
+    const auto file = App::DataDir() / "preferences.json";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing changed, nothing written";
+
+    // A row of taps on the settings: one write, half a second after the last.
+    PlayerPreferences::muteMusic = true;
+    runtime.Frame();
+    PlayerPreferences::vibrate = false;
+    for (int i = 0; i < 20; ++i) runtime.Frame();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "not at once";
+    for (int i = 0; i < 30; ++i) runtime.Frame();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    PlayerPrefsStore reread(file);
+    EXPECT_EQ(reread.GetInt("MuteMusic", -1), 1);
+    EXPECT_EQ(reread.GetInt("Vibrate", -1), 0);
+
+    // Changed just before the game goes away (window closed, a signal, --frames): still written.
+    PlayerPreferences::batteryMode = true;
+    PlayerPreferences::staticPad = true;
+    runtime.EndApplication();
+    PlayerPrefsStore atExit(file);
+    EXPECT_EQ(atExit.GetInt("BatteryMode", -1), 1);
+    EXPECT_EQ(atExit.GetInt("StaticPad", -1), 1);
 }

@@ -1,0 +1,373 @@
+// The game as a player meets it: the real executable, headless, started again and again on
+// one throwaway data folder with the shipped content and default settings. What it leaves on
+// disk is read with a decoder of this test's own, not the game's.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/vantora/HeadlessGame.h"
+#include "engine/input/InputRecord.h"
+#include "tests/play/PlayRig.h"
+#include "tests/support/TempPath.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// ---- an independent reader and writer of the save files ----
+// A file is UTF-8 text whose every code unit is a Base64 character XOR 0x5A17; the Base64
+// holds ASCII JSON.
+constexpr unsigned kKey = 0x5A17;
+const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64Encode(const std::string& in) {
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        unsigned n = static_cast<unsigned char>(in[i]) << 16;
+        if (i + 1 < in.size()) n |= static_cast<unsigned char>(in[i + 1]) << 8;
+        if (i + 2 < in.size()) n |= static_cast<unsigned char>(in[i + 2]);
+        out += kAlphabet[n >> 18 & 63];
+        out += kAlphabet[n >> 12 & 63];
+        out += i + 1 < in.size() ? kAlphabet[n >> 6 & 63] : '=';
+        out += i + 2 < in.size() ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+std::optional<std::string> Base64Decode(const std::string& in) {
+    std::string out;
+    unsigned n = 0;
+    int bits = 0;
+    for (char c : in) {
+        if (c == '=') break;
+        const auto at = kAlphabet.find(c);
+        if (at == std::string::npos) return std::nullopt;
+        n = n << 6 | static_cast<unsigned>(at);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>(n >> bits & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string EncodeSaveFile(const std::string& json) {
+    std::string out;
+    for (char c : Base64Encode(json)) {
+        const unsigned u = (static_cast<unsigned char>(c) ^ kKey) & 0xFFFF;
+        out += static_cast<char>(0xE0 | u >> 12);
+        out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The record in a save file; null when the file is missing or not a record.
+Json DecodeSaveFile(const fs::path& path) {
+    if (!fs::exists(path)) return nullptr;
+    const std::string bytes = ReadFile(path);
+    std::string base64;
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        const unsigned u = (static_cast<unsigned char>(bytes[i]) & 0x0F) << 12 |
+                           (static_cast<unsigned char>(bytes[i + 1]) & 0x3F) << 6 |
+                           (static_cast<unsigned char>(bytes[i + 2]) & 0x3F);
+        base64 += static_cast<char>((u ^ kKey) & 0xFF);
+    }
+    const auto json = Base64Decode(base64);
+    if (!json) return nullptr;
+    Json doc = Json::parse(*json, nullptr, false);
+    return doc.is_discarded() ? Json(nullptr) : doc;
+}
+
+// A whole record as the game writes one, at this position with these coins.
+Json Record(int world, int contract, int subLevel, long long currency, int playedHours = 1) {
+    return Json{{"statistics",
+                 {{"totalPlayedHours", playedHours},
+                  {"totalPlayedMinutes", 0},
+                  {"totalPlayedSeconds", 0},
+                  {"lastCheckedTime", 0}}},
+                {"gameVersion", "0.1.0"},
+                {"lastPlayed", "20260101"},
+                {"currentWorld", world},
+                {"currentContract", contract},
+                {"currentSubLevel", subLevel},
+                {"playerHealth", 100},
+                {"playerArmor", 0},
+                {"currency", currency},
+                {"selectedSkin", ""},
+                {"unlockedSkins", Json::array()},
+                {"unlockedItems", Json::array()},
+                {"forceItems", Json::array()},
+                {"currentSelectedWeapon", ""},
+                {"currentItems", Json::array()},
+                {"tutorialFinished", false},
+                {"usedFreeReroll", false},
+                {"usedFreeRevive", false},
+                {"ownsReviveBooster", false},
+                {"showWeapons", true}};
+}
+
+// ---- running the game ----
+
+struct GameRun {
+    int status = -1;
+    std::string output;               // stdout and stderr
+    std::vector<std::string> events;  // analytics event names, in order
+    int Count(const std::string& event) const {
+        int n = 0;
+        for (const auto& e : events) n += e == event;
+        return n;
+    }
+    bool Says(const std::string& text) const { return output.find(text) != std::string::npos; }
+};
+
+class Journey : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = vantora::test::TempPath(
+            "vantora-journey-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // One start of the game on the data folder, headless, for `frames` frames.
+    GameRun Start(int frames, const std::string& extra = {}) {
+        const fs::path out = dir.string() + ".out";
+        // The analytics log of this start alone.
+        fs::remove(dir / "analytics.jsonl");
+        const std::string command = std::string(VANTORA_EXECUTABLE) + " --headless --frames " +
+                                    std::to_string(frames) + " --data-dir '" + dir.string() + "' " + extra +
+                                    " > '" + out.string() + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        GameRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.output = ReadFile(out);
+        fs::remove(out);
+        std::ifstream log(dir / "analytics.jsonl");
+        for (std::string line; std::getline(log, line);) {
+            const Json e = Json::parse(line, nullptr, false);
+            if (!e.is_discarded() && e.contains("event")) r.events.push_back(e["event"].get<std::string>());
+        }
+        return r;
+    }
+    // A replay that taps the screen at (x, y) of a 540 x 960 screen on frame `at`.
+    std::string TapAt(int at, float x, float y, int frames) {
+        std::vector<vantora::RawInputFrame> input(static_cast<std::size_t>(frames));
+        for (auto& f : input) {
+            f.screenWidth = 540;
+            f.screenHeight = 960;
+        }
+        // A finger held for a few frames, then lifted: a click.
+        for (int i = at; i < at + 3 && i < frames; ++i)
+            input[static_cast<std::size_t>(i)].AddContact(1, {x, y});
+        const fs::path file = dir.string() + ".input";
+        std::string error;
+        EXPECT_TRUE(vantora::InputRecord::Save(file.string(), input, error)) << error;
+        return "--replay '" + file.string() + "'";
+    }
+    Json Preferences() const {
+        if (!fs::exists(dir / "preferences.json")) return nullptr;
+        return Json::parse(ReadFile(dir / "preferences.json"), nullptr, false);
+    }
+    void WriteMain(const Json& record) const {
+        std::ofstream(dir / "state.nvs", std::ios::binary) << EncodeSaveFile(record.dump());
+    }
+};
+
+// Where the consent screen's Accept button sits on a 540 x 960 screen (input positions count
+// from the bottom edge).
+constexpr float kAcceptX = 270, kAcceptY = 960 - 640;
+
+TEST_F(Journey, ConsentAcceptedOnceIsKeptAndTheTutorialContinuesAtTheNextStart) {
+    const GameRun first = Start(240, TapAt(90, kAcceptX, kAcceptY, 240));
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(first.Count("consent_screen_open"), 1);
+    EXPECT_EQ(first.Count("consent_screen_accept"), 1) << first.output;
+    EXPECT_EQ(first.Count("level_started"), 1) << "the tutorial starts once the terms are accepted";
+    const Json prefs = Preferences();
+    ASSERT_TRUE(prefs.is_object()) << "the settings were written";
+    EXPECT_EQ(prefs.value("AcceptedTOS", 0), 1);
+
+    const GameRun second = Start(240);
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_EQ(second.Count("consent_screen_open"), 0) << "no consent screen the second time";
+    EXPECT_EQ(second.Count("level_started"), 1);
+    EXPECT_EQ(Preferences().value("AcceptedTOS", 0), 1);
+    const Json main = DecodeSaveFile(dir / "state.nvs");
+    ASSERT_TRUE(main.is_object());
+    EXPECT_EQ(main["currentWorld"], 0) << "still in the tutorial";
+}
+
+TEST_F(Journey, EveryStartLoadsTheSaveOnceAndStartsTheLevelOnceWithoutATimeout) {
+    std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
+    for (int start = 0; start < 2; ++start) {
+        const GameRun r = Start(600);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.Count("level_started"), 1) << r.output;
+        EXPECT_EQ(r.Count("titlescreen_timeout"), 0) << "the local services answer at once";
+        std::size_t loads = 0;
+        for (std::size_t at = r.output.find("Level loaded:"); at != std::string::npos;
+             at = r.output.find("Level loaded:", at + 1))
+            ++loads;
+        EXPECT_EQ(loads, 1u) << r.output;
+        EXPECT_LE(std::count(r.events.begin(), r.events.end(), "titlescreen_loaded"), 1);
+    }
+}
+
+TEST_F(Journey, LevelFlagPlaysTheLevelInItsContractOrExitsWithThreeNamingTheAddress) {
+    std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
+    const GameRun r = Start(300, "--level levels/tutorial-3");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.Says("Level loaded: levels/tutorial-3")) << r.output;
+    EXPECT_EQ(r.Count("level_started"), 1) << "loaded once, never replaced by the saved position";
+    const Json main = DecodeSaveFile(dir / "state.nvs");
+    ASSERT_TRUE(main.is_object());
+    EXPECT_EQ(main["currentWorld"], 0);
+    EXPECT_EQ(main["currentContract"], 0);
+    EXPECT_EQ(main["currentSubLevel"], 2);
+
+    for (const char* bad : {"levels/no-such-level", "content/world-1", "../../etc/passwd"}) {
+        const GameRun failed = Start(600, std::string("--level '") + bad + "'");
+        EXPECT_EQ(failed.status, 3) << bad << "\n" << failed.output;
+        EXPECT_TRUE(failed.Says(std::string("--level \"") + bad + "\"")) << failed.output;
+        EXPECT_FALSE(failed.Says("Stopped after 600 frames")) << "it does not wait on the loading screen";
+    }
+}
+
+TEST_F(Journey, HostileRecordsAreReportedWithThePathAndNothingGoodIsOverwritten) {
+    const Json good = Record(1, 0, 1, 750, 3);
+    Json wrongTypes = good;
+    wrongTypes["currency"] = "lots";
+    Json unknownGuids = good;
+    unknownGuids["unlockedSkins"] = {"../../etc/passwd", "content/skin-ronin"};
+    unknownGuids["currentSelectedWeapon"] = "content/items/laser";
+    const struct {
+        const char* what;
+        Json main;
+        bool damaged;         // kept as state.nvs.damaged, the backup used
+        int world, subLevel;  // the position loaded and saved
+        long long currency;   // the coins loaded and saved
+        const char* warning;  // a line of the log (with the file's path)
+    } cases[] = {
+        {"an empty object", Json::object(), true, 1, 1, 750, "Savefile is damaged"},
+        {"wrong types", wrongTypes, true, 1, 1, 750, "\"currency\" should be an integer"},
+        {"unknown GUIDs", unknownGuids, false, 1, 1, 750, "unknown skin \"../../etc/passwd\""},
+        {"huge indices", Record(1, 40, 2000000000, 5), false, 1, 4, 5, "names no sub-level"},
+        {"max currency", Record(1, 0, 0, 2147483647), false, 1, 0, 99999999, "\"currency\""},
+    };
+    std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"state.nvs", "state-prev.nvs", "state-cl.nvs", "state.nvs.damaged"})
+            fs::remove(dir / f);
+        fs::remove_all(dir / "cloud");
+        std::ofstream(dir / "state-prev.nvs", std::ios::binary) << EncodeSaveFile(good.dump());
+        WriteMain(c.main);
+        const GameRun r = Start(120);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.Says(c.warning)) << r.output;
+        EXPECT_TRUE(r.Says((dir / (c.damaged ? "state.nvs" : "state.nvs")).string())) << "names the file";
+        EXPECT_EQ(fs::exists(dir / "state.nvs.damaged"), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(ReadFile(dir / "state.nvs.damaged"), EncodeSaveFile(c.main.dump()));
+        }
+        const Json main = DecodeSaveFile(dir / "state.nvs");
+        ASSERT_TRUE(main.is_object()) << r.output;
+        EXPECT_EQ(main["currentWorld"], c.world);
+        EXPECT_EQ(main["currentSubLevel"], c.subLevel);
+        EXPECT_EQ(main["currency"], c.currency);
+        for (const auto& skin : main["unlockedSkins"]) EXPECT_NE(skin, "../../etc/passwd");
+        EXPECT_EQ(main["currentSelectedWeapon"], "");
+        const Json backup = DecodeSaveFile(dir / "state-prev.nvs");
+        ASSERT_TRUE(backup.is_object());
+        EXPECT_GE(backup["currency"].get<long long>(), 0) << "the backup holds a good record";
+        // Warnings are printed once, not once per load.
+        const auto first = r.output.find(c.warning);
+        EXPECT_EQ(r.output.find(c.warning, first + 1), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(Journey, StaleTemporaryFilesOfAKilledSaveAreRemovedAtTheNextStart) {
+    std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
+    for (const char* stale : {"state.nvs.tmp999999-1", "state-prev.nvs.tmp999999-2", "state-cl.nvs.tmp1-3"})
+        std::ofstream(dir / stale) << "half a save";
+    const GameRun r = Start(60);
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+
+namespace {
+
+// Plays the level at the saved position to its exit along the navigation mesh; true once won.
+bool WinTheLevelInPlay(vantora::play::PlayRig& rig) {
+    if (!rig.StartLevel()) return false;
+    vantora::GameObject* exit = rig.GetWorld().Find("Exit");
+    if (!exit || !rig.PlanTo(exit->GetTransform().Position())) return false;
+    const bool ended = rig.Frames(60 * 40, [&] {
+        if (rig.LevelEnded()) return true;
+        rig.SteerAlongPath(0.0f);
+        return false;
+    });
+    rig.stick->value = {0, 0};
+    rig.Frames(5);
+    return ended && rig.Sent("level_completed") == 1;
+}
+
+class KilledOnTheWinScreen : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = vantora::test::TempPath("vantora-journey-killed");
+        vantora::app::ResetForHeadlessGame(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+// A kill on the win screen runs no exit path: the game is dropped where it stands (no
+// EndApplication), and the next start is a new process's start-up on the same folder.
+TEST_F(KilledOnTheWinScreen, TheWonLevelsStayWonAtTheNextStart) {
+    const char* levels[] = {"levels/tutorial-1", "levels/tutorial-2"};
+    for (int won = 0; won < 2; ++won) {
+        SCOPED_TRACE(levels[won]);
+        {
+            vantora::play::PlayRig rig;
+            ASSERT_TRUE(WinTheLevelInPlay(rig)) << "not won";
+            EXPECT_EQ(rig.gameManager->CurrentSceneAddress(), levels[won]);
+        }
+        const Json main = DecodeSaveFile(dir / "state.nvs");
+        ASSERT_TRUE(main.is_object());
+        EXPECT_EQ(main["currentWorld"], 0);
+        EXPECT_EQ(main["currentSubLevel"], won + 1) << "the win was saved when it happened";
+        // The next start: a fresh process state on the same folder.
+        vantora::app::ResetForHeadlessGame(dir, true, /*keepFiles=*/true);
+    }
+    vantora::play::PlayRig rig;
+    ASSERT_TRUE(rig.StartLevel());
+    EXPECT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/tutorial-3");
+}
+
+}  // namespace
