@@ -98,6 +98,15 @@ Json DecodeSaveFile(const fs::path& path) {
 }
 
 // A whole record as the game writes one, at this position with these coins.
+// The index of the last sub-level of world `world`'s last contract, read from the shipped content.
+int LastSubLevelOfWorld(int world) {
+    const fs::path content = fs::path(VANTORA_SOURCE_DIR) / "assets" / "content";
+    const Json w = Json::parse(std::ifstream(content / ("world-" + std::to_string(world) + ".json")));
+    const std::string last = w["fields"]["contracts"].back().get<std::string>();
+    const Json c = Json::parse(std::ifstream(content / (last.substr(last.find('/') + 1) + ".json")));
+    return static_cast<int>(c["fields"]["subLevels"].size()) - 1;
+}
+
 Json Record(int world, int contract, int subLevel, long long currency, int playedHours = 1) {
     return Json{{"statistics",
                  {{"totalPlayedHours", playedHours},
@@ -273,7 +282,7 @@ TEST_F(Journey, HostileRecordsAreReportedWithThePathAndNothingGoodIsOverwritten)
         {"an empty object", Json::object(), true, 1, 1, 750, "Savefile is damaged"},
         {"wrong types", wrongTypes, true, 1, 1, 750, "\"currency\" should be an integer"},
         {"unknown GUIDs", unknownGuids, false, 1, 1, 750, "unknown skin \"../../etc/passwd\""},
-        {"huge indices", Record(1, 40, 2000000000, 5), false, 1, 4, 5, "names no sub-level"},
+        {"huge indices", Record(1, 40, 2000000000, 5), false, 1, LastSubLevelOfWorld(1), 5, "names no sub-level"},
         {"max currency", Record(1, 0, 0, 2147483647), false, 1, 0, 99999999, "\"currency\""},
     };
     std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
