@@ -1,9 +1,11 @@
 #include "apps/vantora/BotSession.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "apps/vantora/HeadlessGame.h"
 #include "engine/app/App.h"
+#include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
 
 namespace vantora::app {
@@ -42,10 +44,16 @@ bool BotSession::Done() const {
 
 bool BotSession::Step() {
     if (Done()) return false;
+    auto playing = [] {
+        const game::LevelController* l = game::LevelController::Instance();
+        return l && l->LevelStarted() && !l->LevelEnded();
+    };
+    const bool wasPlaying = playing();
     const auto begin = std::chrono::steady_clock::now();
     runtime_->Frame();
     const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (spent > longestFrame_) longestFrame_ = spent;
+    longestFrame_ = std::max(longestFrame_, spent);
+    if (wasPlaying && playing()) longestPlayFrame_ = std::max(longestPlayFrame_, spent);
     ++frames_;
     return true;
 }

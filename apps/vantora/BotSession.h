@@ -41,7 +41,9 @@ class BotSession {
     game::Bot& GetBot() { return *bot_; }
     Runtime& GetRuntime() { return *runtime_; }
     std::uint64_t Frames() const { return frames_; }
-    double LongestFrameSeconds() const { return longestFrame_; }  // wall-clock
+    double LongestFrameSeconds() const { return longestFrame_; }  // wall-clock, loads included
+    // The longest frame while a level was being played (no scene load in it), wall-clock.
+    double LongestPlayFrameSeconds() const { return longestPlayFrame_; }
 
   private:
     BotRunSettings settings_;
@@ -50,6 +52,7 @@ class BotSession {
     std::unique_ptr<Runtime> runtime_;
     std::uint64_t frames_ = 0;
     double longestFrame_ = 0;
+    double longestPlayFrame_ = 0;
 };
 
 }  // namespace vantora::app

@@ -50,7 +50,7 @@ void Bot::TrackLevel() {
         r.result.seconds += world_->GetTime().deltaTime;
     }
     r.result.kills = level->amountOfKilledEnemies;
-    const bool down = ninja && ninja->GameOver();
+    const bool down = ninja && ninja->healthPoints <= 0;
     if (down && !r.wasDown) ++r.result.deaths;
     r.wasDown = down;
     // Won once the level ended with the ninja standing (a revive after a death plays on).

@@ -24,22 +24,25 @@
 namespace vantora::game {
 namespace {
 constexpr int kReplanFrames = 20;
-constexpr int kStuckFrames = 6 * 60;      // no progress for this long: the goal is put aside
-constexpr int kBanFrames = 15 * 60;       // for this long
-constexpr int kMaxWaitFrames = 8 * 60;    // standing hidden for longer than this, it goes anyway
-constexpr float kConeMargin = 1.0f;       // metres added to every cone's range
-constexpr float kStepAhead = 1.0f;        // metres ahead checked against the cones
-constexpr float kCoinReach = 7.0f;        // coins nearer than this are worth a detour
-constexpr float kBehindReach = 4.0f;      // a guard nearer than this with its back turned is attacked
+constexpr int kStuckFrames = 6 * 60;    // no progress for this long: the goal is put aside
+constexpr int kBanFrames = 15 * 60;     // for this long
+constexpr int kMaxWaitFrames = 8 * 60;  // standing hidden for longer than this, it goes anyway
+constexpr float kConeMargin = 1.0f;     // metres added to every cone's range
+constexpr float kStepAhead = 1.0f;      // metres ahead checked against the cones
+constexpr float kCoinReach = 7.0f;      // coins nearer than this are worth a detour
+constexpr float kBehindReach = 4.0f;    // a guard nearer than this with its back turned is attacked
 
-float Flat(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(Vector3 a, Vector3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 Vector2 Toward(Vector3 from, Vector3 to) {
     const Vector2 d{to.x - from.x, to.z - from.z};
     const float l = glm::length(d);
     return l > 1e-4f ? d / l : Vector2{0, 0};
 }
 bool Alive(const Enemy& e) {
-    return e.HealthPoints() > 0 && e.CurrentState() != Enemy::State::dead && e.GetGameObject().ActiveInHierarchy();
+    return e.HealthPoints() > 0 && e.CurrentState() != Enemy::State::dead &&
+           e.GetGameObject().ActiveInHierarchy();
 }
 }  // namespace
 
@@ -82,7 +85,8 @@ std::vector<BotPilot::Cone> BotPilot::Cones(World& world) const {
     for (Enemy* e : world.FindObjectsOfType<Enemy>())
         if (Alive(*e)) add(e->fieldOfView.Get(), e->GetGameObject());
     for (SecurityCamera* s : world.FindObjectsOfType<SecurityCamera>())
-        if (s->currentState != SecurityCamera::State::jammed && s->currentState != SecurityCamera::State::dead)
+        if (s->currentState != SecurityCamera::State::jammed &&
+            s->currentState != SecurityCamera::State::dead)
             add(s->fieldOfView.Get(), s->GetGameObject());
     return out;
 }
@@ -94,7 +98,8 @@ bool BotPilot::Watched(const std::vector<Cone>& cones, Vector3 p, const GameObje
         const Vector3 from = c.at + Vector3{0, 0.5f, 0};
         const Vector3 to = Vector3{p.x, from.y, p.z} - from;
         const float l = glm::length(to);
-        if (l < 1e-3f || !Physics::Raycast(from, to / l, l, walls, QueryTriggerInteraction::Ignore)) return true;
+        if (l < 1e-3f || !Physics::Raycast(from, to / l, l, walls, QueryTriggerInteraction::Ignore))
+            return true;
     }
     return false;
 }
@@ -138,8 +143,9 @@ BotPilot::Goal BotPilot::ChooseGoal(World& world, const PlayerController& ninja,
     // Buttons that still power something.
     for (PowerButton* b : world.FindObjectsOfType<PowerButton>()) {
         if (b->currentState != PowerButton::State::on) continue;
-        const bool done = std::any_of(pressed_.begin(), pressed_.end(),
-                                      [&](const Handle<GameObject>& h) { return h.Get() == &b->GetGameObject(); });
+        const bool done = std::any_of(pressed_.begin(), pressed_.end(), [&](const Handle<GameObject>& h) {
+            return h.Get() == &b->GetGameObject();
+        });
         if (!done) consider(GoalKind::button, b->GetGameObject(), b->GetTransform().Position());
     }
     if (best.kind != GoalKind::none) return best;
@@ -184,7 +190,8 @@ Vector2 BotPilot::Steer(World& world, BotRandom& random) {
 
     // Guards in reach: a ranged weapon fires at any it can see, a blade goes for a turned back
     // or for a guard that is already attacking.
-    bool alerted = false;
+    const bool deflects = combat && combat->CurrentWeapon().canDeflect;
+    bool alerted = false, shotAt = false;
     const Enemy* prey = nullptr;
     float preyD = 1e9f;
     for (Enemy* e : world.FindObjectsOfType<Enemy>()) {
@@ -196,8 +203,11 @@ Vector2 BotPilot::Steer(World& world, BotRandom& random) {
         const float d = Flat(p, g);
         const Vector3 f = e->GetTransform().Forward();
         const bool behind = glm::dot(Vector2{f.x, f.z}, Toward(g, p)) < -0.2f;
+        // A blade that cannot send shots back only closes in on a shooting guard when near.
+        const float charge = deflects ? 6.0f : std::max(reach * 1.5f, 1.5f);
         const bool worth = ranged ? d < reach * 0.95f && combat->IsEnemyInSight(e->GetTransform(), true)
-                                  : (d < kBehindReach && behind) || (hunting && d < 6.0f);
+                                  : (d < kBehindReach && behind) || (hunting && d < charge);
+        shotAt = shotAt || (s == Enemy::State::attacking && !worth);
         if (worth && d < preyD) {
             preyD = d;
             prey = e;
@@ -212,6 +222,12 @@ Vector2 BotPilot::Steer(World& world, BotRandom& random) {
             return Vector2{-at.y, at.x} * side;
         }
         return FollowPath(world, p, prey->GetTransform().Position());
+    }
+
+    // Under fire out of reach: stand still, hidden, until the guard has lost sight of the ninja.
+    if (shotAt && ninja->stealthWhenStanding && waited_ < kMaxWaitFrames) {
+        ++waited_;
+        return {0, 0};
     }
 
     // The goal, chosen afresh now and then and when it is gone.

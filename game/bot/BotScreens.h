@@ -49,9 +49,9 @@ class BotScreens {
     BotPolicy policy_;
     std::unordered_map<GameObject*, Seen> seen_;
     std::unordered_map<GameObject*, int> taps_;  // taps per button in this scene
-    int settle_ = 0;           // frames the set of tappable buttons has stayed the same
+    int settle_ = 0;                             // frames the set of tappable buttons has stayed the same
     std::size_t lastCount_ = 0;
-    int cooldown_ = 0;         // frames until the next tap
+    int cooldown_ = 0;  // frames until the next tap
     std::string lastTapped_;
 };
 

@@ -8,17 +8,27 @@ namespace vantora::game {
 
 const char* CoinLedger::SourceName(Source s) {
     switch (s) {
-        case Source::pickUp: return "pick-up";
-        case Source::doubling: return "doubling";
-        case Source::reward: return "reward";
-        case Source::purchase: return "purchase";
-        case Source::discard: return "discard";
+        case Source::pickUp:
+            return "pick-up";
+        case Source::item:
+            return "item";
+        case Source::doubling:
+            return "doubling";
+        case Source::reward:
+            return "reward";
+        case Source::purchase:
+            return "purchase";
+        case Source::discard:
+            return "discard";
     }
     return "?";
 }
 
 void CoinLedger::Observe(World& world, const std::string& lastTap, bool playing) {
     ++frame_;
+    playFrames_ = playing ? playFrames_ + 1 : 0;
+    // A coin item taken on an offer pays out as its level starts.
+    constexpr int kItemFrames = 120;
     const SaveState::State& r = SaveState::Current();
     const int pending = r.cache.temporaryCurrency, confirmed = r.currency;
     // Coins that were flying last frame and have arrived since (a level counts each twice).
@@ -38,7 +48,10 @@ void CoinLedger::Observe(World& world, const std::string& lastTap, bool playing)
         if (change != 0) {
             Source source = Source::reward;
             bool allowed = true;
-            if (change > 0 && playing) {
+            if (change > 0 && playing && change > arrived && playFrames_ <= kItemFrames &&
+                lastTap == "ItemBox") {
+                source = Source::item;
+            } else if (change > 0 && playing) {
                 source = Source::pickUp;
                 allowed = change <= arrived;
             } else if (change < 0 && pending == 0 && change == -pending_ && confirmed == confirmed_) {
@@ -57,7 +70,9 @@ void CoinLedger::Observe(World& world, const std::string& lastTap, bool playing)
                 problems_.push_back("coins: the balance changed by " + std::to_string(change) + " at frame " +
                                     std::to_string(frame_) + " with no source the rules allow (taken for " +
                                     SourceName(source) + ", " + std::to_string(arrived) +
-                                    " coins arrived, last tap '" + lastTap + "')");
+                                    " coins arrived, pending " + std::to_string(pending_) + " -> " +
+                                    std::to_string(pending) + ", confirmed " + std::to_string(confirmed_) +
+                                    " -> " + std::to_string(confirmed) + ", last tap '" + lastTap + "')");
             balance_ += change;
         }
     }

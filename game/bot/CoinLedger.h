@@ -1,7 +1,8 @@
 #pragma once
 // A ledger of the coin balance (confirmed plus pending coins), kept from outside the rules:
 // every change seen from one frame to the next is booked against a source the rules allow
-// (a coin picked up, a doubling, a reward, a purchase, pending coins discarded by a loss), and
+// (a coin picked up, a coin item taken, a doubling, a reward, a purchase, pending coins
+// discarded by a loss), and
 // a change with no such source is reported. After every level the ledger is compared with the
 // saved record on disk.
 #include <string>
@@ -17,7 +18,7 @@ namespace vantora::game {
 
 class CoinLedger {
   public:
-    enum class Source { pickUp, doubling, reward, purchase, discard };
+    enum class Source { pickUp, item, doubling, reward, purchase, discard };
     struct Entry {
         Source source;
         int amount;
@@ -39,10 +40,11 @@ class CoinLedger {
 
   private:
     bool started_ = false;
-    int balance_ = 0;   // what the ledger says
-    int pending_ = 0;   // pending coins last frame
-    int confirmed_ = 0; // confirmed coins last frame
+    int balance_ = 0;    // what the ledger says
+    int pending_ = 0;    // pending coins last frame
+    int confirmed_ = 0;  // confirmed coins last frame
     long frame_ = 0;
+    int playFrames_ = 0;                                 // frames since play began (0 while not playing)
     std::unordered_map<const GameObject*, int> flying_;  // coins on their way to the ninja: value
     std::vector<Entry> entries_;
     std::vector<std::string> problems_;

@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     for (const Row& r : rows) {
         char line[256];
         std::snprintf(line, sizeof line, "%s,%d,%.2f,%.2f,%.2f\n", r.level.c_str(), r.runs,
-                      r.runs ? static_cast<double>(r.wins) / r.runs : 0.0, static_cast<double>(r.medianSeconds),
-                      static_cast<double>(r.meanDeaths));
+                      r.runs ? static_cast<double>(r.wins) / r.runs : 0.0,
+                      static_cast<double>(r.medianSeconds), static_cast<double>(r.meanDeaths));
         csv << line;
         std::printf("%s", line);
     }

@@ -41,12 +41,12 @@ TEST(BotPilot, AConeCoversWhatItsGuardSeesAndNoMore) {
         Vector3 p;
         bool in;
     } cases[] = {
-        {{0, 0, 3}, true},     // straight ahead
-        {{0, 0, 5.9f}, true},  // within the margin beyond the range
-        {{0, 0, 6.5f}, false}, // beyond it
-        {{2, 0, 3}, true},     // 34 degrees off: inside the 10-degree grace
-        {{3, 0, 3}, false},    // 45 degrees off
-        {{0, 0, -2}, false},   // behind the guard
+        {{0, 0, 3}, true},         // straight ahead
+        {{0, 0, 5.9f}, true},      // within the margin beyond the range
+        {{0, 0, 6.5f}, false},     // beyond it
+        {{2, 0, 3}, true},         // 34 degrees off: inside the 10-degree grace
+        {{3, 0, 3}, false},        // 45 degrees off
+        {{0, 0, -2}, false},       // behind the guard
         {{0.2f, 0, -0.2f}, true},  // touching it
     };
     for (const Case& c : cases) EXPECT_EQ(BotPilot::InCone(cone, c.p, 1.0f), c.in) << c.p.x << ", " << c.p.z;

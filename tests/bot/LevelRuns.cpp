@@ -36,14 +36,15 @@ int main(int argc, char** argv) {
     int wins = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
         std::filesystem::remove_all(data);
-        const std::string output = Run("'" + vantora + "' --bot --headless --log-level error --level '" + level +
-                                       "' --seed " + std::to_string(seed) + " --data-dir '" + data.string() +
-                                       "' 2>/dev/null");
+        const std::string output =
+            Run("'" + vantora + "' --bot --headless --log-level error --level '" + level + "' --seed " +
+                std::to_string(seed) + " --data-dir '" + data.string() + "' 2>/dev/null");
         bool found = false;
         std::size_t from = 0;
         while (from < output.size()) {
             const std::size_t end = output.find('\n', from);
-            const std::string line = output.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            const std::string line =
+                output.substr(from, end == std::string::npos ? std::string::npos : end - from);
             from = end == std::string::npos ? output.size() : end + 1;
             auto r = vantora::game::ParseBotLine(line);
             if (!r || r->level != level) continue;

@@ -2,8 +2,9 @@
 // tutorial, then the worlds and their contracts), with its own seeded offers, and checks as it
 // goes: the coin ledger (every change of the balance has a source the rules allow, and the
 // saved record agrees after every level), that the save record decodes after every level, that
-// no frame took longer than the budget, and that the peak memory does not grow with N.
-//   soak [--levels N] [--seed S] [--data-dir DIR] [--budget-ms MS]
+// no frame of play took longer than the budget (scene loads are not play), and that the peak memory does not
+// grow with N.
+//   soak [--levels N] [--seed S] [--data-dir DIR] [--budget-ms MS] [--verbose]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -32,9 +33,14 @@ long PeakRssKb() {
 int main(int argc, char** argv) {
     std::uint64_t levels = 1000, seed = 1;
     double budgetMs = 250;
+    bool verbose = false;  // print every level's line
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vantora-soak";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--verbose") {
+            verbose = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "soak: %s needs a value\n", a.c_str());
             return 2;
@@ -72,13 +78,16 @@ int main(int argc, char** argv) {
     s.onLevel = [&](const game::BotLevelResult& r) {
         ++played;
         won += r.won;
+        if (verbose) std::printf("%s\n", game::FormatBotLine(r).c_str());
         const auto& problems = session->GetBot().Ledger().Problems();
         for (; problemsSeen < problems.size(); ++problemsSeen)
-            failures.push_back("level " + std::to_string(played) + " (" + r.level + "): " + problems[problemsSeen]);
+            failures.push_back("level " + std::to_string(played) + " (" + r.level +
+                               "): " + problems[problemsSeen]);
         if (played == std::max<std::uint64_t>(1, levels / 10)) rssAtTenth = PeakRssKb();
         if (played == 100) rssAt100 = PeakRssKb();
         if (played % 100 == 0)
-            std::printf("soak: %" PRIu64 " levels, %" PRIu64 " won, peak RSS %ld kB\n", played, won, PeakRssKb());
+            std::printf("soak: %" PRIu64 " levels, %" PRIu64 " won, peak RSS %ld kB\n", played, won,
+                        PeakRssKb());
     };
     app::BotSession run(std::move(s));
     session = &run;
@@ -92,8 +101,8 @@ int main(int argc, char** argv) {
     if (played < levels)
         failures.push_back("only " + std::to_string(played) + " of " + std::to_string(levels) +
                            " levels were finished in " + std::to_string(run.Frames()) + " frames");
-    if (run.LongestFrameSeconds() * 1000 > budgetMs)
-        failures.push_back("a frame took " + std::to_string(run.LongestFrameSeconds() * 1000) +
+    if (run.LongestPlayFrameSeconds() * 1000 > budgetMs)
+        failures.push_back("a frame of play took " + std::to_string(run.LongestPlayFrameSeconds() * 1000) +
                            " ms, over the budget of " + std::to_string(budgetMs) + " ms");
     // Memory bounded: the peak after all levels stays near the peak after the first tenth.
     if (rssAtTenth > 0 && rss > rssAtTenth + rssAtTenth / 2 + 32 * 1024)
@@ -101,11 +110,11 @@ int main(int argc, char** argv) {
                            std::to_string(std::max<std::uint64_t>(1, levels / 10)) + " levels to " +
                            std::to_string(rss) + " kB");
     std::printf("soak: levels=%" PRIu64 " won=%" PRIu64 " seconds=%.1f levels_per_second=%.2f frames=%" PRIu64
-                " longest_frame_ms=%.1f peak_rss_kb=%ld peak_rss_kb_after_100=%ld ledger_entries=%zu hash=%016" PRIx64
-                "\n",
+                " longest_frame_ms=%.1f longest_play_frame_ms=%.1f peak_rss_kb=%ld peak_rss_kb_after_100=%ld "
+                "ledger_entries=%zu hash=%016" PRIx64 "\n",
                 played, won, seconds, static_cast<double>(played) / seconds, run.Frames(),
-                run.LongestFrameSeconds() * 1000, rss, rssAt100, run.GetBot().Ledger().Entries().size(),
-                run.GetBot().StateHash());
+                run.LongestFrameSeconds() * 1000, run.LongestPlayFrameSeconds() * 1000, rss, rssAt100,
+                run.GetBot().Ledger().Entries().size(), run.GetBot().StateHash());
     for (const std::string& f : failures) std::fprintf(stderr, "soak: FAIL %s\n", f.c_str());
     std::filesystem::remove_all(dir);
     return failures.empty() ? 0 : 1;
