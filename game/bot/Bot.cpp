@@ -40,7 +40,7 @@ void Bot::TrackLevel() {
         record_->result.level = gm ? gm->CurrentSceneAddress() : std::string();
         record_->startBalance = Balance();
         screens_.Forget();
-        pilot_.Forget();
+        pilot_.Forget(random_);
     }
     if (!record_ || !level) return;
     Record& r = *record_;
@@ -96,7 +96,7 @@ void Bot::ReadFrame(RawInputFrame& frame) {
         return;
     }
     if (playing && PlayerController::Instance()) {
-        frame.padStick = pilot_.Steer(*world_, random_);
+        frame.padStick = pilot_.Steer(*world_);
         return;
     }
     Vector2 at{0};

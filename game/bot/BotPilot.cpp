@@ -27,10 +27,7 @@ constexpr int kReplanFrames = 20;
 constexpr int kStuckFrames = 6 * 60;    // no progress for this long: the goal is put aside
 constexpr int kBanFrames = 15 * 60;     // for this long
 constexpr int kMaxWaitFrames = 8 * 60;  // standing hidden for longer than this, it goes anyway
-constexpr float kConeMargin = 1.0f;     // metres added to every cone's range
 constexpr float kStepAhead = 1.0f;      // metres ahead checked against the cones
-constexpr float kCoinReach = 7.0f;      // coins nearer than this are worth a detour
-constexpr float kBehindReach = 4.0f;    // a guard nearer than this with its back turned is attacked
 
 float Flat(Vector3 a, Vector3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -46,7 +43,12 @@ bool Alive(const Enemy& e) {
 }
 }  // namespace
 
-void BotPilot::Forget() {
+void BotPilot::Forget(BotRandom& random) {
+    coinReach_ = static_cast<float>(3.0 + 6.0 * random.Unit());
+    behindReach_ = static_cast<float>(2.5 + 2.5 * random.Unit());
+    coneMargin_ = static_cast<float>(0.6 + 0.8 * random.Unit());
+    patience_ = static_cast<int>(40 * random.Unit());
+    holdUntil_ = 0;
     goal_ = {};
     corners_.clear();
     bans_.clear();
@@ -94,7 +96,7 @@ std::vector<BotPilot::Cone> BotPilot::Cones(World& world) const {
 bool BotPilot::Watched(const std::vector<Cone>& cones, Vector3 p, const GameObject* ignore) const {
     static const std::uint32_t walls = Layers::GetMask({"Obstacle"});
     for (const Cone& c : cones) {
-        if (c.owner == ignore || !InCone(c, p, kConeMargin)) continue;
+        if (c.owner == ignore || !InCone(c, p, coneMargin_)) continue;
         const Vector3 from = c.at + Vector3{0, 0.5f, 0};
         const Vector3 to = Vector3{p.x, from.y, p.z} - from;
         const float l = glm::length(to);
@@ -152,7 +154,7 @@ BotPilot::Goal BotPilot::ChooseGoal(World& world, const PlayerController& ninja,
     // Coins close by, when no guard is after the ninja.
     if (!alerted)
         for (Coin* c : world.FindObjectsOfType<Coin>())
-            if (!c->collected && c->canBeCollected && Flat(p, c->GetTransform().Position()) < kCoinReach)
+            if (!c->collected && c->canBeCollected && Flat(p, c->GetTransform().Position()) < coinReach_)
                 consider(GoalKind::coin, c->GetGameObject(), c->GetTransform().Position());
     if (best.kind != GoalKind::none) return best;
     for (Exit* e : world.FindObjectsOfType<Exit>())
@@ -179,7 +181,7 @@ Vector2 BotPilot::FollowPath(World& world, Vector3 from, Vector3 to) {
     return Toward(from, target);
 }
 
-Vector2 BotPilot::Steer(World& world, BotRandom& random) {
+Vector2 BotPilot::Steer(World& world) {
     ++frame_;
     PlayerController* ninja = PlayerController::Instance();
     if (!ninja || ninja->GameOver()) return {0, 0};
@@ -206,7 +208,7 @@ Vector2 BotPilot::Steer(World& world, BotRandom& random) {
         // A blade that cannot send shots back only closes in on a shooting guard when near.
         const float charge = deflects ? 6.0f : std::max(reach * 1.5f, 1.5f);
         const bool worth = ranged ? d < reach * 0.95f && combat->IsEnemyInSight(e->GetTransform(), true)
-                                  : (d < kBehindReach && behind) || (hunting && d < charge);
+                                  : (d < behindReach_ && behind) || (hunting && d < charge);
         shotAt = shotAt || (s == Enemy::State::attacking && !worth);
         if (worth && d < preyD) {
             preyD = d;
@@ -265,10 +267,14 @@ Vector2 BotPilot::Steer(World& world, BotRandom& random) {
     const Vector3 ahead = p + Vector3{stick.x, 0, stick.y} * kStepAhead;
     const GameObject* ignore = goal_.kind == GoalKind::keyCarrier ? target : nullptr;
     if (Watched(cones, ahead, ignore) && waited_ < kMaxWaitFrames) {
-        // Wait, hidden, until the cone has passed; a short random jitter keeps waits apart.
+        // Wait, hidden, until the cone has passed, and a little longer.
         ++waited_;
         --sinceProgress_;
-        if (random.Chance(0.002)) waited_ += 30;
+        holdUntil_ = frame_ + patience_;
+        return {0, 0};
+    }
+    if (frame_ < holdUntil_ && waited_ < kMaxWaitFrames) {
+        --sinceProgress_;
         return {0, 0};
     }
     if (waited_ >= kMaxWaitFrames && !Watched(cones, ahead, ignore)) waited_ = 0;

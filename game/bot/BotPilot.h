@@ -24,9 +24,11 @@ class PlayerController;
 class BotPilot {
   public:
     // One frame of play: the stick to hold (x east, y north along the world's z).
-    Vector2 Steer(World& world, BotRandom& random);
-    // A new level: goals, bans and the path start again.
-    void Forget();
+    Vector2 Steer(World& world);
+    // A new level: goals, bans and the path start again, and the player's temper for this level
+    // (how far it goes for coins or a turned back, how much room it gives a cone, how long it
+    // stays hidden after one has passed) is drawn from `random`.
+    void Forget(BotRandom& random);
 
     // A guard's or a camera's view, as the level draws it.
     struct Cone {
@@ -52,6 +54,11 @@ class BotPilot {
     bool Banned(const GameObject* g) const;
     Vector2 FollowPath(World& world, Vector3 from, Vector3 to);
 
+    float coinReach_ = 7.0f;    // coins nearer than this are worth a detour
+    float behindReach_ = 4.0f;  // a guard nearer than this with its back turned is attacked
+    float coneMargin_ = 1.0f;   // metres added to every cone's range
+    int patience_ = 0;          // frames it stays hidden after a cone has passed
+    int holdUntil_ = 0;         // frame until which it stays hidden
     Goal goal_;
     std::vector<Vector3> corners_;
     std::size_t next_ = 1;

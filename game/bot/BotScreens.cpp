@@ -13,8 +13,8 @@ namespace {
 // Frames a button must stand still before it is tapped (its grow-in tween has ended).
 constexpr int kStillFrames = 12;
 // Frames the screen's set of buttons must stay the same, so later buttons (the ways out of the
-// loss screen come after a delay) are there to be chosen.
-constexpr int kSettleFrames = 100;
+// loss screen come 2 s after the revive) are there to be chosen.
+constexpr int kSettleFrames = 180;
 // Frames between two taps.
 constexpr int kTapInterval = 20;
 // Taps after which a button that keeps answering nothing is left alone.

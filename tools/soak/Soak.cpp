@@ -19,6 +19,7 @@
 #include "apps/vantora/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/persistence/SaveState.h"
 
 using namespace vantora;
 
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
     s.onLevel = [&](const game::BotLevelResult& r) {
         ++played;
         won += r.won;
-        if (verbose) std::printf("%s\n", game::FormatBotLine(r).c_str());
+        if (verbose)
+            std::printf("%s weapon=%s\n", game::FormatBotLine(r).c_str(),
+                        game::SaveState::Current().currentSelectedWeapon.c_str());
         const auto& problems = session->GetBot().Ledger().Problems();
         for (; problemsSeen < problems.size(); ++problemsSeen)
             failures.push_back("level " + std::to_string(played) + " (" + r.level +
