@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "apps/vantora/BotSession.h"
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 
 namespace vantora::app {
@@ -13,6 +14,17 @@ int RunBot(const Options& options) {
         std::fprintf(stderr, "vantora: --bot needs --headless\n");
         return 2;
     }
+    // Standard output carries the player's lines only: the log goes to standard error (and its file).
+    Log::SetConsoleEnabled(false);
+    Log::AddListener([](Log::Level level, const std::string& line) {
+        if (level < Log::MinimumLevel()) return;
+        const char* prefix = level == Log::Level::Info      ? "[info] "
+                             : level == Log::Level::Warning ? "[warning] "
+                                                            : "[error] ";
+        std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+    });
+    Log::Info("Vantora " + App::Version() + " (headless, the automatic player), data in " +
+              App::DataDir().string());
     BotRunSettings s;
     s.seed = options.seed;
     s.level = options.level;

@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     App::SetHeadless(options.headless);
     if (!options.dataDir.empty()) App::SetDataDir(options.dataDir);
     App::StartLogFile();
+    if (options.bot) return app::RunBot(options);
     Log::Info("Vantora " + App::Version() + (options.headless ? " (headless)" : "") + ", data in " +
               App::DataDir().string());
-    if (options.bot) return app::RunBot(options);
 
     app::RuntimeSettings settings;
     settings.headless = options.headless;
