@@ -1,6 +1,6 @@
 // Gathers the automatic player's runs of every level into a table (level, runs, win rate,
 // median seconds, mean deaths) as CSV, and draws it as a small PNG chart: one column per level
-// in catalogue order, the win rate in green and the median time (of a five-minute scale) in blue.
+// in catalogue order, the win rate in green and the median time (on a one-minute scale) in blue.
 //   bot_table OUTDIR CSV PNG LEVEL...
 #include <algorithm>
 #include <cstdint>
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         const Row& r = rows[i];
         const int x = 8 + column * static_cast<int>(i);
         const int win = r.runs ? 200 * r.wins / r.runs : 0;
-        const int time = static_cast<int>(std::min(200.0f, 200.0f * r.medianSeconds / 300.0f));
+        const int time = static_cast<int>(std::min(200.0f, 200.0f * r.medianSeconds / 60.0f));
         Fill(px, width, x, height - 10 - win, x + 9, height - 10, 0x40c060);
         Fill(px, width, x + 10, height - 10 - time, x + 19, height - 10, 0x4080e0);
         if (r.runs && r.wins == 0) Fill(px, width, x, height - 8, x + 19, height - 2, 0xe04040);  // never won

@@ -88,9 +88,11 @@ int main(int argc, char** argv) {
                                "): " + problems[problemsSeen]);
         if (played == std::max<std::uint64_t>(1, levels / 10)) rssAtTenth = PeakRssKb();
         if (played == 100) rssAt100 = PeakRssKb();
-        if (played % 100 == 0)
+        if (played % 100 == 0) {
             std::printf("soak: %" PRIu64 " levels, %" PRIu64 " won, peak RSS %ld kB\n", played, won,
                         PeakRssKb());
+            std::fflush(stdout);
+        }
     };
     app::BotSession run(std::move(s));
     session = &run;
