@@ -38,7 +38,6 @@ void Bot::TrackLevel() {
         record_ = std::make_unique<Record>();
         const GameManager* gm = GameManager::Instance();
         record_->result.level = gm ? gm->CurrentSceneAddress() : std::string();
-        record_->startBalance = Balance();
         screens_.Forget();
         pilot_.Forget(random_);
     }
@@ -46,6 +45,7 @@ void Bot::TrackLevel() {
     Record& r = *record_;
     const PlayerController* ninja = PlayerController::Instance();
     if (level->LevelStarted() && !level->LevelEnded()) {
+        if (!r.started) r.startBalance = Balance();  // after the offers: purchases are not the level's
         r.started = true;
         r.result.seconds += world_->GetTime().deltaTime;
     }

@@ -52,7 +52,7 @@ class Bot : public InputSource {
         BotLevelResult result;
         bool started = false;  // play began (the item-offer stops have none)
         bool wasDown = false;  // the ninja lay dead last frame
-        int startBalance = 0;
+        int startBalance = 0;  // the balance as play began
     };
     void TrackLevel();
     void Finish();

@@ -13,7 +13,7 @@ struct BotLevelResult {
     float seconds = 0;  // game seconds of play, from the start tap to the level's end
     int deaths = 0;
     int kills = 0;
-    int coins = 0;  // change of the balance from the level's start to leaving it
+    int coins = 0;  // change of the balance from the start tap to leaving the level (doubling and rewards in)
 };
 
 std::string FormatBotLine(const BotLevelResult& r);
