@@ -19,6 +19,7 @@
 #include "apps/vantora/HeadlessGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/flow/LevelController.h"
 #include "game/persistence/SaveState.h"
 
 using namespace vantora;
@@ -100,7 +101,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: %s\n", run.Error().c_str());
         return 1;
     }
-    run.Run();
+    // A level that never ends (the player stuck on a screen or in a corner) fails the soak.
+    constexpr std::uint64_t kStallFrames = 5 * 60 * 60;
+    std::uint64_t lastFinish = 0, finished = 0;
+    while (run.Step()) {
+        if (played != finished) {
+            finished = played;
+            lastFinish = run.Frames();
+        } else if (run.Frames() - lastFinish > kStallFrames) {
+            const game::LevelController* level = game::LevelController::Instance();
+            failures.push_back("no level finished in five minutes of game time after level " +
+                               std::to_string(played) + (level ? " (in a level)" : " (between levels)"));
+            break;
+        }
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const long rss = PeakRssKb();
     if (played < levels)
