@@ -24,10 +24,13 @@
 namespace vantora::game {
 namespace {
 constexpr int kReplanFrames = 20;
-constexpr int kStuckFrames = 6 * 60;    // no progress for this long: the goal is put aside
-constexpr int kBanFrames = 15 * 60;     // for this long
-constexpr int kMaxWaitFrames = 8 * 60;  // standing hidden for longer than this, it goes anyway
-constexpr float kStepAhead = 1.0f;      // metres ahead checked against the cones
+constexpr int kStuckFrames = 6 * 60;     // no progress for this long: the goal is put aside
+constexpr int kBanFrames = 15 * 60;      // for this long
+constexpr int kMaxWaitFrames = 8 * 60;   // standing hidden for longer than this, it goes anyway
+constexpr int kStallFrames = 15 * 60;    // a stand this long in one spot is a stall
+constexpr float kStallDistance = 1.0f;   // metres it must have moved in that time
+constexpr int kRecklessFrames = 5 * 60;  // after a stall it goes for its goal this long
+constexpr float kStepAhead = 1.0f;       // metres ahead checked against the cones
 
 float Flat(Vector3 a, Vector3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -57,6 +60,8 @@ void BotPilot::Forget(BotRandom& random) {
     sinceProgress_ = 0;
     bestDistance_ = 1e9f;
     replanAt_ = 0;
+    checkAt_ = 0;
+    reckless_ = 0;
 }
 
 bool BotPilot::InCone(const Cone& cone, Vector3 p, float margin) {
@@ -190,6 +195,16 @@ Vector2 BotPilot::Steer(World& world) {
     const bool ranged = combat && combat->CurrentWeapon().type == Weapon::Type::ranged;
     const float reach = combat ? combat->CurrentWeapon().attackRadius : 1.0f;
 
+    // Standing in one spot for long (waiting on a guard that never turns, a target it cannot
+    // reach): for a while it goes for its goal whatever watches.
+    if (frame_ >= checkAt_) {
+        reckless_ = Flat(p, checkedFrom_) < kStallDistance ? kRecklessFrames : 0;
+        checkedFrom_ = p;
+        checkAt_ = frame_ + kStallFrames;
+    }
+    const bool reckless = reckless_ > 0;
+    if (reckless) --reckless_;
+
     // Guards in reach: a ranged weapon fires at any it can see, a blade goes for a turned back
     // or for a guard that is already attacking.
     const bool deflects = combat && combat->CurrentWeapon().canDeflect;
@@ -207,13 +222,20 @@ Vector2 BotPilot::Steer(World& world) {
         const bool behind = glm::dot(Vector2{f.x, f.z}, Toward(g, p)) < -0.2f;
         // A blade that cannot send shots back only closes in on a shooting guard when near.
         const float charge = deflects ? 6.0f : std::max(reach * 1.5f, 1.5f);
-        const bool worth = ranged ? d < reach * 0.95f && combat->IsEnemyInSight(e->GetTransform(), true)
-                                  : (d < behindReach_ && behind) || (hunting && d < charge);
-        shotAt = shotAt || (s == Enemy::State::attacking && !worth);
+        // Only a guard in the open counts: one behind a wall can neither be reached straight
+        // nor shoot.
+        const bool open = combat && combat->IsEnemyInSight(e->GetTransform(), true);
+        const bool worth =
+            open && (ranged ? d < reach * 0.95f : (d < behindReach_ && behind) || (hunting && d < charge));
+        shotAt = shotAt || (s == Enemy::State::attacking && open && !worth);
         if (worth && d < preyD) {
             preyD = d;
             prey = e;
         }
+    }
+    if (reckless) {
+        prey = nullptr;
+        shotAt = false;
     }
     if (prey) {
         waited_ = 0;
@@ -243,7 +265,12 @@ Vector2 BotPilot::Steer(World& world) {
         goal_ = g;
     }
     GameObject* target = goal_.object.Get();
-    if (!target) return {0, 0};
+    if (!target) {
+        // Nothing to go for (all put aside): wander, so that the stall check has something to move.
+        if (!reckless) return {0, 0};
+        const float a = static_cast<float>(checkAt_ / kStallFrames) * 2.4f;
+        return {std::cos(a), std::sin(a)};
+    }
     goal_.at = target->GetTransform().Position();
     const float d = Flat(p, goal_.at);
     if (goal_.kind == GoalKind::button && d < 0.6f) {
@@ -261,19 +288,24 @@ Vector2 BotPilot::Steer(World& world) {
     }
 
     Vector2 stick = FollowPath(world, p, goal_.at);
+    // The first second after a stall it steps aside, to come loose from whatever holds it.
+    if (reckless && reckless_ > kRecklessFrames - 60) {
+        const float side = (checkAt_ / kStallFrames) % 2 ? 1.0f : -1.0f;
+        stick = Vector2{-stick.y, stick.x} * side;
+    }
     // The boss is fought up close: press on when near (standing still hides and does not strike).
     if (goal_.kind == GoalKind::boss && d < 1.5f) return Toward(p, goal_.at);
     const std::vector<Cone> cones = Cones(world);
     const Vector3 ahead = p + Vector3{stick.x, 0, stick.y} * kStepAhead;
     const GameObject* ignore = goal_.kind == GoalKind::keyCarrier ? target : nullptr;
-    if (Watched(cones, ahead, ignore) && waited_ < kMaxWaitFrames) {
+    if (!reckless && Watched(cones, ahead, ignore) && waited_ < kMaxWaitFrames) {
         // Wait, hidden, until the cone has passed, and a little longer.
         ++waited_;
         --sinceProgress_;
         holdUntil_ = frame_ + patience_;
         return {0, 0};
     }
-    if (frame_ < holdUntil_ && waited_ < kMaxWaitFrames) {
+    if (!reckless && frame_ < holdUntil_ && waited_ < kMaxWaitFrames) {
         --sinceProgress_;
         return {0, 0};
     }

@@ -59,6 +59,9 @@ class BotPilot {
     float coneMargin_ = 1.0f;   // metres added to every cone's range
     int patience_ = 0;          // frames it stays hidden after a cone has passed
     int holdUntil_ = 0;         // frame until which it stays hidden
+    Vector3 checkedFrom_{0};    // where it stood at the last stall check
+    int checkAt_ = 0;           // frame of the next stall check
+    int reckless_ = 0;          // frames left of going for the goal whatever watches
     Goal goal_;
     std::vector<Vector3> corners_;
     std::size_t next_ = 1;
