@@ -25,6 +25,12 @@
 using namespace vantora;
 
 namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kRssSlackKb = 320 * 1024;  // AddressSanitizer's quarantine keeps up to 256 MB of freed memory
+#else
+constexpr long kRssSlackKb = 32 * 1024;
+#endif
+
 long PeakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -124,7 +130,7 @@ int main(int argc, char** argv) {
         failures.push_back("a frame of play took " + std::to_string(run.LongestPlayFrameSeconds() * 1000) +
                            " ms, over the budget of " + std::to_string(budgetMs) + " ms");
     // Memory bounded: the peak after all levels stays near the peak after the first tenth.
-    if (rssAtTenth > 0 && rss > rssAtTenth + rssAtTenth / 2 + 32 * 1024)
+    if (rssAtTenth > 0 && rss > rssAtTenth + rssAtTenth / 2 + kRssSlackKb)
         failures.push_back("peak RSS grew from " + std::to_string(rssAtTenth) + " kB after " +
                            std::to_string(std::max<std::uint64_t>(1, levels / 10)) + " levels to " +
                            std::to_string(rss) + " kB");
