@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     for (char& c : file)
         if (c == '/') c = '_';
     std::filesystem::create_directories(outdir);
-    const auto data = std::filesystem::temp_directory_path() / ("vantora-bot-" + file);
+    // In the build tree, so that two builds' suites running at once keep apart.
+    const auto data = std::filesystem::path(outdir) / ("data-" + file);
     std::ofstream table(std::filesystem::path(outdir) / (file + ".txt"));
     int wins = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
