@@ -21,6 +21,12 @@ Bot::Bot(Settings settings)
     : settings_(std::move(settings)), random_(settings_.seed), screens_(settings_.policy) {}
 
 void Bot::Finish() {
+    // An item-offer stop has no play: passing through its offers is finishing it.
+    if (record_ && record_->offerStop && !record_->started) {
+        record_->started = true;
+        record_->result.won = true;
+        record_->startBalance = Balance();
+    }
     if (record_ && record_->started) {
         record_->result.coins = Balance() - record_->startBalance;
         results_.push_back(record_->result);
@@ -43,6 +49,7 @@ void Bot::TrackLevel() {
     }
     if (!record_ || !level) return;
     Record& r = *record_;
+    r.offerStop = level->isItemOfferScene;
     const PlayerController* ninja = PlayerController::Instance();
     if (level->LevelStarted() && !level->LevelEnded()) {
         if (!r.started) r.startBalance = Balance();  // after the offers: purchases are not the level's

@@ -50,9 +50,10 @@ class Bot : public InputSource {
   private:
     struct Record {
         BotLevelResult result;
-        bool started = false;  // play began (the item-offer stops have none)
-        bool wasDown = false;  // the ninja lay dead last frame
-        int startBalance = 0;  // the balance as play began
+        bool started = false;    // play began (the item-offer stops have none)
+        bool offerStop = false;  // an item-offer stop
+        bool wasDown = false;    // the ninja lay dead last frame
+        int startBalance = 0;    // the balance as play began
     };
     void TrackLevel();
     void Finish();
