@@ -22,6 +22,8 @@ std::string Usage() {
            "  --record FILE         write the run's input, frame by frame, to FILE\n"
            "  --replay FILE         play the input back from FILE\n"
            "  --log-level LEVEL     info, warning or error\n"
+           "  --bot                 the automatic player plays (with --headless); one line per level\n"
+           "  --levels N            with --bot: stop after N finished levels\n"
            "  --help                show this text\n";
 }
 
@@ -51,6 +53,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.frames = n;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--levels") {
+            if (!value(v)) return r;
+            std::uint64_t n = 0;
+            if (!ParseU64(v, n) || n == 0) {
+                r.error = "--levels expects a whole number above 0, got '" + v + "'";
+                return r;
+            }
+            o.levels = n;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             if (!ParseU64(v, o.seed)) {
@@ -79,6 +91,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.record.empty() && !o.replay.empty()) r.error = "--record and --replay cannot be used together";
+    if (o.levels && !o.bot) r.error = "--levels needs --bot";
     return r;
 }
 

@@ -19,6 +19,8 @@ struct Options {
     std::string record;      // write the run's input per frame to this file
     std::string replay;      // play the input back from this file
     Log::Level logLevel = Log::Level::Info;
+    bool bot = false;                     // the automatic player plays (with --headless)
+    std::optional<std::uint64_t> levels;  // with --bot: stop after this many finished levels
     bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/vantora/BotMain.h"
 #include "apps/vantora/Options.h"
 #include "apps/vantora/Runtime.h"
 #include "engine/app/App.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     App::SetHeadless(options.headless);
     if (!options.dataDir.empty()) App::SetDataDir(options.dataDir);
     App::StartLogFile();
+    if (options.bot) return app::RunBot(options);
     Log::Info("Vantora " + App::Version() + (options.headless ? " (headless)" : "") + ", data in " +
               App::DataDir().string());
 

@@ -1,5 +1,7 @@
 #include "game/screens/BonusWinScreen.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/assets/Registry.h"
@@ -91,11 +93,19 @@ void BonusWinScreen::DeclineDoubling() {
     RequestNextLevel(false);
 }
 
+void BonusWinScreen::ArmPayout() {
+    paidOut_ = false;
+    pendingAtArm_ = SaveState::Cache().temporaryCurrency;
+}
+
 void BonusWinScreen::RequestNextLevel(bool doubleCoins) {
     if (paidOut_) return;
     paidOut_ = true;
     SaveState::State& record = SaveState::Current();
-    record.cache.temporaryCurrency = doubleCoins ? 2 * totalCoins : totalCoins;
+    // Coins still flying to the ninja at the win arrive while the screen shows: they are kept
+    // (not doubled: the offer named the amount before them) instead of being overwritten.
+    const int late = std::max(0, record.cache.temporaryCurrency - pendingAtArm_);
+    record.cache.temporaryCurrency = (doubleCoins ? 2 * totalCoins : totalCoins) + late;
     record.currency += record.cache.temporaryCurrency;
     record.cache.temporaryCurrency = 0;
     IResultHost* host = IResultHost::Current();

@@ -42,7 +42,7 @@ class BonusWinScreen : public Component {
     // Asks for the coin-doubling offer; `unpaid` runs when it closes without paying.
     static void RequestDoublingOffer(std::function<void()> unpaid);
     // Opens the payout for the next screen (a screen opening does this itself).
-    static void ArmPayout() { paidOut_ = false; }
+    static void ArmPayout();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -50,6 +50,7 @@ class BonusWinScreen : public Component {
 
   private:
     static inline bool paidOut_ = false;
+    static inline int pendingAtArm_ = 0;  // pending coins when the screen opened
     Sequence sequence_;
 };
 

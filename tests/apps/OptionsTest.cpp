@@ -16,6 +16,11 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_EQ(r.options.level, "levels/tutorial-1");
     EXPECT_EQ(r.options.screenshot, "a.png");
     EXPECT_EQ(r.options.logLevel, vantora::Log::Level::Warning);
+    EXPECT_FALSE(r.options.bot);
+    const auto bot = ParseOptions({"--bot", "--headless", "--levels", "4"});
+    ASSERT_EQ(bot.error, "");
+    EXPECT_TRUE(bot.options.bot);
+    EXPECT_EQ(bot.options.levels, 4u);
 }
 
 TEST(Options, RejectsWhatItCannotUse) {
@@ -29,6 +34,8 @@ TEST(Options, RejectsWhatItCannotUse) {
         {{"--frames", "-3"}, "--frames expects a whole number, got '-3'"},
         {{"--log-level", "loud"}, "--log-level expects info, warning or error, got 'loud'"},
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
+        {{"--bot", "--levels", "0"}, "--levels expects a whole number above 0, got '0'"},
+        {{"--levels", "3"}, "--levels needs --bot"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseOptions(c.args).error, c.error);
 }

@@ -1,6 +1,6 @@
 // The shipped harbour levels played headless from their start: a guard that sees the ninja
 // shoots it down and the level is lost once; the ninja creeps up behind a patrolling guard,
-// cuts it down and collects the coins it drops; and every level is won by a scripted run.
+// cuts it down and collects the coins it drops; and a button and a key open the way out.
 #include "tests/play/PlayRig.h"
 
 #include "engine/physics/Physics.h"
@@ -205,16 +205,15 @@ struct ScriptedRun {
 };
 }  // namespace
 
-TEST_F(HarbourPlay, EveryHarbourLevelIsWonByAScriptedRun) {
+// (That every level can be won at all is the automatic player's to prove: tests/bot.)
+TEST_F(HarbourPlay, TheButtonAndTheKeyOpenTheWayToTheExit) {
     const ScriptedRun runs[] = {
-        {"levels/w1-1", {}, 1},
         // The button in the little west room switches off the laser across the exit room's door.
         // The barrel under the exit room's opening is pushed aside (paths go round it, not through).
         {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}, {4.5f, 0, -3.5f}}, 3, {7.5f, 0, -6.5f}},
         // The key first; the door opens as the ninja comes near it, and only then is the exit room
         // on the guards' mesh too.
         {"levels/w1-3", {{10.5f, 0, -2.5f}, {6.5f, 0, -2.5f}}, 0},
-        {"levels/w1-4", {}, 1},
     };
     for (const ScriptedRun& run : runs) {
         SetUp();

@@ -89,6 +89,25 @@ TEST_F(ResultScreens, CoinScreenCreditsOnceOrDoubledAndIgnoresEveryLaterPress) {
     }
 }
 
+TEST_F(ResultScreens, CoinsThatArriveWhileTheCoinScreenShowsAreKept) {
+    // A coin still flying at the win lands after the screen opened: its 8 coins are paid on top,
+    // once, whether the 120 are doubled or not.
+    for (const bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled ? "doubled" : "declined");
+        Restart();
+        DoubleMoneyScreen& screen = WinWith(120);
+        SaveState::Cache().temporaryCurrency += 8;
+        if (doubled) {
+            screen.RequestMultiplier();
+            offers.pay();
+        } else {
+            screen.DeclineDoubling();
+        }
+        EXPECT_EQ(OnDisk().currency, (doubled ? 240 : 120) + 8);
+        EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    }
+}
+
 TEST_F(ResultScreens, CoinScreenCountsUpAndShowsTheDeclineButtonLast) {
     DoubleMoneyScreen& screen = WinWith(1500);
     EXPECT_EQ(Scale(screen.declineButton), 0.0f);
