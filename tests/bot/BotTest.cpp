@@ -6,6 +6,7 @@
 
 #include "apps/vantora/BotSession.h"
 #include "apps/vantora/HeadlessGame.h"
+#include "engine/app/SaveWriter.h"
 #include "engine/core/Random.h"
 #include "game/bot/BotPilot.h"
 #include "game/bot/BotReport.h"
@@ -65,7 +66,12 @@ class BotPlay : public ::testing::Test {
         app::ResetForHeadlessGame(dir, false);  // as a new player: the consent screen first
         Random::Global().Seed(1);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        // Saves are written off the frame: let the last one land before the folder goes.
+        SaveWriter::Shared().Flush();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 
     struct Run {
         std::vector<BotLevelResult> results;

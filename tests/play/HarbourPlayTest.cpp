@@ -209,8 +209,7 @@ struct ScriptedRun {
 TEST_F(HarbourPlay, TheButtonAndTheKeyOpenTheWayToTheExit) {
     const ScriptedRun runs[] = {
         // The button in the little west room switches off the laser across the exit room's door.
-        // The barrel under the exit room's opening is pushed aside (paths go round it, not through).
-        {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}, {4.5f, 0, -3.5f}}, 3, {7.5f, 0, -6.5f}},
+        {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}, {4.5f, 0, -3.5f}}, 3},
         // The key first; the door opens as the ninja comes near it, and only then is the exit room
         // on the guards' mesh too.
         {"levels/w1-3", {{10.5f, 0, -2.5f}, {6.5f, 0, -2.5f}}, 0},

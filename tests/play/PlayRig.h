@@ -14,6 +14,7 @@
 
 #include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
+#include "engine/app/SaveWriter.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/services/LocalServices.h"
@@ -149,7 +150,12 @@ class PlayTest : public ::testing::Test {
             "vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        // Saves are written off the frame: let the last one land before the folder goes.
+        SaveWriter::Shared().Flush();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 };
 
 }  // namespace vantora::play

@@ -2,6 +2,7 @@
 // the ninja along the navigation mesh to the exit, the level is won, the player continues,
 // and the next level loads with the advanced position on disk.
 #include <gtest/gtest.h>
+#include "engine/app/SaveWriter.h"
 #include "tests/support/TempPath.h"
 
 #include <algorithm>
@@ -44,7 +45,12 @@ class TutorialPlay : public ::testing::Test {
             "vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        // Saves are written off the frame: let the last one land before the folder goes.
+        SaveWriter::Shared().Flush();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 };
 
 }  // namespace

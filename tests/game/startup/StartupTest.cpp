@@ -2,6 +2,7 @@
 // and the first level load, across backends that answer early, late or never.
 #include <gtest/gtest.h>
 #include "engine/app/Files.h"
+#include "engine/app/SaveWriter.h"
 #include "tests/support/TempPath.h"
 
 #include <algorithm>
@@ -33,7 +34,12 @@ class Startup : public ::testing::Test {
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         app::ResetForHeadlessGame(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        // Saves are written off the frame: let the last one land before the folder goes.
+        SaveWriter::Shared().Flush();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
 };
 
 struct Outcome {
