@@ -4,12 +4,10 @@
 #include "tests/play/PlayRig.h"
 
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/content/ItemObject.h"
 #include "game/mechanisms/Door.h"
 #include "game/opponents/Enemy.h"
 #include "game/persistence/SaveState.h"
-#include "game/player/ExplosiveBarrel.h"
 #include "game/player/PlayerCombat.h"
 
 using namespace vantora;
@@ -200,8 +198,6 @@ struct ScriptedRun {
     const char* level;
     std::vector<Vector3> stops;  // world positions before the exit
     int coins;                   // coins lying on the way, picked up as the ninja passes
-    // A barrel in the way (where it stands), pushed 2 m aside before the exit.
-    Vector3 barrel{0};
 };
 }  // namespace
 
@@ -223,17 +219,6 @@ TEST_F(HarbourPlay, TheButtonAndTheKeyOpenTheWayToTheExit) {
             Physics::GetIgnoreLayerCollision(Layers::NameToLayer("Bullet"), Layers::NameToLayer("Bullet")));
         for (const Vector3& stop : run.stops)
             EXPECT_TRUE(rig.WalkTo(stop, 30)) << run.level << ": a stop at " << stop.x << ", " << stop.z;
-        if (run.barrel != Vector3{0}) {
-            // The ninja would shoulder the barrel off the opening; the path helper plans round it,
-            // so the barrel is moved aside here, as a push would leave it.
-            Rigidbody* barrel = nullptr;
-            for (auto* b : rig.GetWorld().FindObjectsOfType<ExplosiveBarrel>())
-                if (glm::length(b->GetTransform().Position() - run.barrel) < 0.5f)
-                    barrel = b->GetGameObject().GetComponent<Rigidbody>();
-            ASSERT_NE(barrel, nullptr) << run.level << ": no barrel in the way";
-            barrel->SetPosition(run.barrel + Vector3{2.0f, 0, 0});
-            rig.Frames(60);  // it comes to rest and the mesh is marked anew
-        }
         if (std::string(run.level) == "levels/w1-3") {
             rig.Frames(30);  // the door slides open
             Door* door = rig.GetWorld().FindObjectOfType<Door>();
