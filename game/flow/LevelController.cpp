@@ -159,6 +159,11 @@ void LevelController::Awake() {
     if (AudioSource* ui = uiAudioSource.Get(); ui && uiSound_ && !ui->Clip()) ui->SetClip(uiSound_);
 
     Input& in = Input::GetInputHandler();
+    // The pad rests at the bottom middle of the screen: where a fixed pad sits and where a
+    // floating one waits between thumbs, instead of half off-screen in the corner.
+    const Vector2 screen = Input::TouchSource().ScreenSize();
+    if (virtualPad.virtualPad.localPosition == Vector2{0.0f} && screen.x > 0 && screen.y > 0)
+        virtualPad.virtualPad.localPosition = Vector2{screen.x * 0.5f, screen.y * 0.11f};
     in.InitializeVirtualPad({virtualPad});
     // The settings' fixed-pad switch reaches the level's pad here.
     if (PlayerPreferences::isLoaded) Input::SetStaticPadPreference(PlayerPreferences::staticPad);
