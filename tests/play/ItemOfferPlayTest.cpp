@@ -15,12 +15,13 @@ class ItemOfferPlay : public PlayTest {};
 
 TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBoughtWeapon) {
     {
-        // A record at the harbour contract's first level with 150 coins.
+        // A record at the harbour contract's first level with 200 coins: enough for any weapon
+        // the first offer draws (the dearest on offer from the start costs 160).
         game::SaveState::State& r = game::SaveState::Current();
         r.currentWorld = 1;
         r.currentContract = 0;
         r.currentSubLevel = 0;
-        r.currency = 150;
+        r.currency = 200;
         game::SaveState::Save();
         game::SaveState::Reset();
     }
@@ -60,7 +61,7 @@ TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBou
 
     offer->Box(0)->Acquire();
     ASSERT_TRUE(rig.StartLevel());
-    EXPECT_EQ(game::SaveState::Current().currency, 150 - bought->cost);
+    EXPECT_EQ(game::SaveState::Current().currency, 200 - bought->cost);
     EXPECT_EQ(game::SaveState::Current().currentSelectedWeapon, bought->GUID);
     auto* combat = PlayRig::Ninja()->GetComponent<game::PlayerCombat>();
     ASSERT_TRUE(rig.Frames(120, [&] { return combat->WeaponLoaded() && combat->WeaponItem(); }));
