@@ -14,7 +14,6 @@
 #include "game/screens/FailScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "game/skins/SkinSelection.h"
-#include "game/skins/SkinUnlockAnnouncer.h"
 #include "game/skins/SkinUnlockProgression.h"
 #include "tests/play/PlayRig.h"
 
@@ -42,17 +41,8 @@ class FaultsPlay : public PlayTest {
     static int Count(const std::vector<std::string>& list, const std::string& s) {
         return static_cast<int>(std::count(list.begin(), list.end(), s));
     }
-    // Waits for the start sequence and confirms the skin announcer of a range's first level.
-    static bool ReadyAtStartScreen(PlayRig& rig) {
-        if (!rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }))
-            return false;
-        if (PlayRig::Level()->isInSkinAnnouncer)
-            if (auto* announcer = rig.GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>())
-                announcer->EndTutorial();
-        // A tap reaches the level only once the loading screen has opened fully.
-        GameObject* loading = rig.gameManager->loadingScreenCanvas.Get();
-        return rig.Frames(120, [&] { return StartShown() && !(loading && loading->ActiveSelf()); });
-    }
+    // Ready for the tap, with the start screen up.
+    static bool ReadyAtStartScreen(PlayRig& rig) { return rig.ReadyForTap(StartShown); }
 };
 
 TEST_F(FaultsPlay, TheWardrobeUnlocksByOfferGivesTheStartScreenBackAndTheOfferFollowsTheNewSkin) {

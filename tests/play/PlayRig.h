@@ -22,6 +22,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
 #include "game/player/PlayerController.h"
+#include "game/skins/SkinUnlockAnnouncer.h"
 
 namespace vantora::play {
 
@@ -78,6 +79,17 @@ class PlayRig {
     // Runs until the level has started and the ninja is there (at most 10 s).
     bool StartLevel() {
         return Frames(600, [] { return Level() && Level()->LevelStarted() && Ninja(); });
+    }
+    // Runs until the start sequence is done, confirms the skin announcer of a range's first level,
+    // and waits until the loading screen has opened fully (a tap reaches the level only then) and
+    // `also` holds.
+    bool ReadyForTap(const std::function<bool()>& also = [] { return true; }) {
+        if (!Frames(600, [] { return Level() && Level()->StartSequenceDone(); })) return false;
+        if (Level()->isInSkinAnnouncer)
+            if (auto* announcer = GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>())
+                announcer->EndTutorial();
+        GameObject* loading = gameManager->loadingScreenCanvas.Get();
+        return Frames(120, [&] { return also() && !(loading && loading->ActiveSelf()); });
     }
     bool LevelEnded() const { return Level() && Level()->LevelEnded(); }
     // Touches the screen for one frame and lets go.

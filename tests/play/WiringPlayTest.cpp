@@ -17,7 +17,6 @@
 #include "game/screens/BonusWinScreen.h"
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
-#include "game/skins/SkinUnlockAnnouncer.h"
 #include "tests/play/PlayRig.h"
 
 namespace vantora::play {
@@ -64,15 +63,7 @@ class WiringPlay : public PlayTest {
     }
     static bool Shown(const Handle<GameObject>& g) { return g && g->ActiveInHierarchy(); }
     // Start sequence done, the announcer (if any) confirmed and the loading screen open.
-    static bool Ready(PlayRig& rig) {
-        if (!rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }))
-            return false;
-        if (PlayRig::Level()->isInSkinAnnouncer)
-            if (auto* announcer = rig.GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>())
-                announcer->EndTutorial();
-        GameObject* loading = rig.gameManager->loadingScreenCanvas.Get();
-        return rig.Frames(120, [&] { return !(loading && loading->ActiveSelf()); });
-    }
+    static bool Ready(PlayRig& rig) { return rig.ReadyForTap(); }
     // Walks to the level's exit and waits for the win.
     static bool WinByTheExit(PlayRig& rig) {
         GameObject* exit = rig.GetWorld().Find("Exit");

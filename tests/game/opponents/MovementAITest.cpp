@@ -36,6 +36,18 @@ class MovementAITest : public OpponentsTest {
         world->ActivateDeferred(g);
         return ai;
     }
+    // A guard at the origin walking the world's navigation mesh (3 m/s, 360°/s), awake.
+    MovementAI& MeshGuard() {
+        GameObject& g = world->CreateGameObjectDeferred("guard");
+        NavMeshAgentLink& link = g.AddComponent<NavMeshAgentLink>();
+        link.speed = 3;
+        link.angularSpeed = 360;
+        MovementAI& ai = g.AddComponent<MovementAI>();
+        ai.OnInvestigationFinished.Subscribe([this] { events.push_back("finished"); });
+        world->ActivateDeferred(g);
+        Step();
+        return ai;
+    }
     float Yaw(MovementAI& ai) const { return ai.GetTransform().Yaw(); }
     Vector3 Pos(MovementAI& ai) const { return ai.GetTransform().Position(); }
     // Steps until `done` holds or `seconds` pass; true when it held.
@@ -334,15 +346,8 @@ TEST_F(MovementAITest, BehaviourSetsMoveToTheirStationAndUseItsLists) {
 TEST_F(MovementAITest, AnInvestigationOfAPointInsideAWallEnds) {
     const std::vector<WallBox> level{{{0, -0.5f, 0}, {10, 0.5f, 10}, 0}, {{0, 1, 5}, {3, 1, 0.5f}, 0}};
     ASSERT_TRUE(NavigationSystem::Get(*world).BuildNavMesh(level, NavMeshBuildSettings{}));
-    GameObject& g = world->CreateGameObjectDeferred("guard");
-    NavMeshAgentLink& link = g.AddComponent<NavMeshAgentLink>();
-    link.speed = 3;
-    link.angularSpeed = 360;
-    MovementAI& ai = g.AddComponent<MovementAI>();
+    MovementAI& ai = MeshGuard();
     ai.investigationAngle = 20;
-    ai.OnInvestigationFinished.Subscribe([this] { events.push_back("finished"); });
-    world->ActivateDeferred(g);
-    Step();
     ai.InvestigatePoint({0, 0, 5});  // the middle of the wall
     ASSERT_TRUE(StepUntil([&] { return !events.empty(); }, 20));
     EXPECT_LT(glm::length(Pos(ai)), 0.3f);  // and walked back home
@@ -379,14 +384,7 @@ TEST_F(MovementAITest, AnInvestigationItCannotReachIsGivenUpAndTheGuardGoesHome)
                                      {{3, 1, 5}, {0.25f, 1, 3}, 0},
                                      {{7, 1, 5}, {0.25f, 1, 3}, 0}};
     ASSERT_TRUE(NavigationSystem::Get(*world).BuildNavMesh(level, NavMeshBuildSettings{}));
-    GameObject& g = world->CreateGameObjectDeferred("guard");
-    NavMeshAgentLink& link = g.AddComponent<NavMeshAgentLink>();
-    link.speed = 3;
-    link.angularSpeed = 360;
-    MovementAI& ai = g.AddComponent<MovementAI>();
-    ai.OnInvestigationFinished.Subscribe([this] { events.push_back("finished"); });
-    world->ActivateDeferred(g);
-    Step();
+    MovementAI& ai = MeshGuard();
     ai.InvestigatePoint({5, 0, 5});
     // It walks as close as it gets, gives up within a few seconds of getting no closer, and
     // walks home without looking around.
