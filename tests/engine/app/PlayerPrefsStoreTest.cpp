@@ -75,6 +75,21 @@ TEST(PlayerPrefsStore, DamagedFileIsReportedKeptAsideAndReplacedByDefaults) {
     }
 }
 
+TEST(PlayerPrefsStore, DamagedFileThatCannotBeKeptAsideIsLeftUntouched) {
+    TempDir dir;
+    const auto path = dir / "preferences.json";
+    ASSERT_TRUE(Files::WriteAtomic(path, "{\"Mute\": 1,"));
+    // A folder already holds the name the damaged file would be kept under.
+    std::filesystem::create_directories(dir / "preferences.json.damaged" / "blocker");
+    LogCapture log;
+    PlayerPrefsStore store(path);
+    EXPECT_FALSE(store.HasKey("Mute"));
+    const auto lines = log.AtLeast(Log::Level::Warning);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("left in place"), std::string::npos) << lines[0];
+    EXPECT_EQ(Files::ReadAll(path), std::string("{\"Mute\": 1,"));
+}
+
 TEST(PlayerPrefsStore, SaveToAnUnwritablePlaceFailsAndKeepsValuesInMemory) {
     TempDir dir;
     std::filesystem::create_directories(dir / "preferences.json" / "blocker");
