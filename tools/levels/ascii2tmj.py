@@ -16,7 +16,6 @@ More header lines for the objects of a letter X:
     prop.X.MovementAI.behaviour: rotate  a field override (numbers and true/false are typed)
     prop.X.MovementAI.patrolRoute: @Loop   "@NAME" names a route, "@Y" the first object of letter Y
 Colour lines (floorColor, floorColorB, wallColor, wallSideColor: #RRGGBB) set the palette.
-"agentRadius: 0.4" sets how far the navigation mesh keeps paths from the walls (default 0.3).
 """
 import json
 import sys
@@ -113,7 +112,7 @@ def main(src, dst):
     for key, value in header.items():
         if key in COLOURS:
             props.append({"name": key, "type": "color", "value": "#ff" + value.lstrip("#").lower()})
-        elif key in ("wallHeight", "agentRadius"):
+        elif key in ("wallHeight",):
             props.append({"name": key, "type": "float", "value": float(value)})
         elif value in ("true", "false"):
             props.append({"name": key, "type": "bool", "value": value == "true"})
