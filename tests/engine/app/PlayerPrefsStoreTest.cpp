@@ -64,7 +64,9 @@ TEST(PlayerPrefsStore, DamagedFileIsReportedKeptAsideAndReplacedByDefaults) {
         PlayerPrefsStore store(path);
         EXPECT_FALSE(store.HasKey("Mute")) << damaged;
         const auto lines = log.AtLeast(Log::Level::Warning);
-        ASSERT_EQ(lines.size(), 1u) << damaged;
+        std::string said;  // every warning, so a failure shows what else went wrong (a full disk)
+        for (const auto& l : lines) said += "\n  " + l;
+        ASSERT_EQ(lines.size(), 1u) << damaged << said;
         EXPECT_NE(lines[0].find(path.string()), std::string::npos);
         EXPECT_EQ(Files::ReadAll(dir / "preferences.json.damaged"), std::string(damaged));
         // The replacement is a valid, empty store.
