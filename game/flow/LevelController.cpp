@@ -894,14 +894,28 @@ std::string LevelController::WorldName() const {
     return gm && gm->currentWorld ? Localisation::Get(gm->currentWorld->worldName) : std::string();
 }
 
-void LevelController::FetchNextWorldName(std::function<void(const std::string&)> done) {
+std::string LevelController::WorldThumbnail() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->currentWorld ? gm->currentWorld->thumbnail.address : std::string();
+}
+
+void LevelController::FetchNextWorldName(std::function<void(const std::string&, const std::string&)> done) {
     GameManager* gm = GameManager::Instance();
     AssetSystem* assets = AssetSystem::Instance();
     std::string address;
     if (!gm || !assets || !done || !gm->TryGetNextWorldAddress(address)) return;
     assets->Load<WorldObject>(address, this, [done = std::move(done)](std::shared_ptr<const WorldObject> w) {
-        if (w) done(Localisation::Get(w->worldName));
+        if (w) done(Localisation::Get(w->worldName), w->thumbnail.address);
     });
+}
+
+bool LevelController::FinishesAllContracts() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->AtLastContract();
+}
+
+void LevelController::OpenContractList() {
+    if (GameObject* screen = contractListScreen.Get()) screen->SetActive(true);
 }
 
 // ---------------------------------------------------------------- bonus timer

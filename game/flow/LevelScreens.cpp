@@ -396,6 +396,19 @@ GameObject& BuildWinScreen(World& world) {
     ui::AddLabel(unlocked, Text("result.worldUnlocked"), 64, kGold).bold = true;
     unlocked.SetActive(false);
     screen.worldUnlockedText = &unlocked;
+    // The end of the content, in the next contract's place.
+    GameObject& allDone = Centred(world, "AllContractsDone", p, {0.73f, 0.47f}, {0, 0}, {470, 560});
+    ui::AddImage(allDone, kCard).raycastTarget = false;
+    Transform* a = &allDone.GetTransform();
+    ui::AddLabel(Centred(world, "Icon", a, {0.5f, 1}, {0, -110}, {200, 160}), Icons::kTrophy, 150, kGold);
+    ui::AddLabel(Centred(world, "Title", a, {0.5f, 1}, {0, -250}, {440, 110}),
+                 Text("result.allContractsDone"), 50, kGold)
+        .bold = true;
+    ui::AddLabel(Centred(world, "Text", a, {0.5f, 0}, {0, 150}, {430, 260}),
+                 Text("result.allContractsDone.text"), 34)
+        .wrap = true;
+    allDone.SetActive(false);
+    screen.allContractsDoneText = &allDone;
     screen.progressPanel = &progress;
 
     GameObject& offer = ui::Stretched(world, "ItemUnlockPanel", r);
@@ -421,6 +434,7 @@ GameObject& BuildWinScreen(World& world) {
 
     Button& play = CentredButton(world, "Play", r, {0.5f, 0.18f}, {600, 170}, Text("result.play"), kGreen);
     screen.playButton = &play.GetGameObject();
+    screen.playButtonText = play.GetGameObject().GetComponentInChildren<Label>();
     Handle<WinScreen> h(screen);
     play.onClick.Subscribe([h] {
         if (auto* s = h.Get()) s->RequestNextLevel();
