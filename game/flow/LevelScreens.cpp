@@ -432,9 +432,11 @@ GameObject& BuildWinScreen(World& world) {
     coins.SetActive(false);
     screen.currencyWithoutAd = &coins;
 
-    Button& play = CentredButton(world, "Play", r, {0.5f, 0.18f}, {600, 170}, Text("result.play"), kGreen);
+    Button& play = CentredButton(world, "Play", r, {0.5f, 0.18f}, {720, 170}, Text("result.play"), kGreen);
     screen.playButton = &play.GetGameObject();
     screen.playButtonText = play.GetGameObject().GetComponentInChildren<Label>();
+    // Room for the longer "choose a contract" after the last contract.
+    if (Label* l = screen.playButtonText.Get()) l->fontSize = 62;
     Handle<WinScreen> h(screen);
     play.onClick.Subscribe([h] {
         if (auto* s = h.Get()) s->RequestNextLevel();
