@@ -451,7 +451,10 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     GameObject& thumb = Centred(world, "WorldThumbnail", c, {0.5f, 0}, {0, 110}, {380, 90});
     Image& thumbImage = ui::AddImage(thumb, kQuiet);
     thumbImage.raycastTarget = false;
-    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &thumb.GetTransform()), "", 36, kMuted);
+    // The world's name on a dark band, readable over its picture.
+    GameObject& band = Centred(world, "NameBand", &thumb.GetTransform(), {0.5f, 0.5f}, {0, 0}, {380, 48});
+    ui::AddImage(band, {0, 0, 0, 0.55f}).raycastTarget = false;
+    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &band.GetTransform()), "", 36, kMuted);
 
     auto& fetcher = card.AddComponent<DetailedContractUIFetcher>();
     fetcher.portraitImage = &portraitImage;
