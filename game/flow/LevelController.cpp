@@ -30,6 +30,7 @@
 #include "game/flow/SoundAddress.h"
 #include "game/items/CoinCounter.h"
 #include "game/items/CurrencyDisplay.h"
+#include "game/menus/ContractList.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/CameraController.h"
@@ -644,8 +645,22 @@ void LevelController::SkipLevel() {
     }
     // Skipping a contract's last level ends the run, as winning it would: the free revive and
     // reroll, health, armour and items do not carry into the next contract. No reward is paid.
+    const bool lastOfAll = gm->AtLastContract();
     SaveState::ResetGameplay();
     gm->GetNextLevel();
+    if (lastOfAll && contractListScreen) {
+        // Past the content's last contract: the list says every contract is done and offers
+        // them all; its back button goes on to the saved position (the first harbour contract).
+        ShowScreen(failScreen, false);
+        if (auto* list = contractListScreen->GetComponent<ContractList>()) {
+            Handle<LevelController> self(this);
+            list->onClose = [self] {
+                if (LevelController* c = self.Get()) c->RequestNextLevel(false, -1);
+            };
+        }
+        OpenContractList();
+        return;
+    }
     RequestNextLevel(false, -1);
 }
 

@@ -1,5 +1,7 @@
 #include "game/menus/ContractList.h"
 
+#include <utility>
+
 #include "engine/assets/Registry.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
@@ -136,12 +138,14 @@ void ContractList::BuildTile(Transform* column, int number, const Row& row, floa
 
 bool ContractList::Pick(int number) {
     if (!start || !start(number)) return false;
-    Close();
+    onClose = nullptr;  // the picked contract is on its way
+    GetGameObject().SetActive(false);
     return true;
 }
 
 void ContractList::Close() {
     GetGameObject().SetActive(false);
+    if (auto action = std::exchange(onClose, nullptr)) action();
 }
 
 }  // namespace vantora::game

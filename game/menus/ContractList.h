@@ -48,12 +48,17 @@ class ContractList : public Component {
     float headerHeight = 150;  // the world's picture over its column
     float spacing = 16;        // between columns and between tiles
 
+    // Run once when the list is closed with its back button (then forgotten); unset, closing
+    // only hides the list and leaves what is under it.
+    std::function<void()> onClose;
+
     // Tiles built by the last Refresh, by running number.
     const std::vector<Handle<GameObject>>& Tiles() const { return tiles_; }
     // Rebuilds the tiles from `rows`.
     void Refresh();
     // Plays contract `number` (a tile's tap); the list closes when it starts.
     bool Pick(int number);
+    // The back button: hides the list and runs onClose.
     void Close();
 
     void OnEnable() override;

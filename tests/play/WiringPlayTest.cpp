@@ -16,6 +16,7 @@
 #include "game/menus/DetailedLevelOverview.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/BonusWinScreen.h"
+#include "game/screens/FailScreen.h"
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "tests/play/PlayRig.h"
@@ -37,6 +38,7 @@ class WiringPlay : public PlayTest {
         SaveState::Reset();
     }
     static bool Shown(const Handle<GameObject>& g) { return g && g->ActiveInHierarchy(); }
+    static bool Shown(const Handle<Label>& l) { return l && l->GetGameObject().ActiveInHierarchy(); }
     // Start sequence done, the announcer (if any) confirmed and the loading screen open.
     static bool Ready(PlayRig& rig) { return rig.ReadyForTap(); }
     // Walks to the level's exit and waits for the win.
@@ -248,6 +250,37 @@ TEST_F(WiringPlay, TheContractListPlaysFinishedContractsAgainAndKeepsLaterOnesLo
     EXPECT_EQ(SaveState::Current().currentSubLevel, 0);
     EXPECT_EQ(SaveState::Current().currency, 500);
     EXPECT_EQ(SaveState::LoadFile()->finishedContracts, 1);
+}
+
+TEST_F(WiringPlay, SkippingTheLastBossSaysEveryContractIsDoneAndBackGoesOnToTheFirstHarbourContract) {
+    SaveAt(2, 5, 100, /*world=*/3);  // the magnate, the content's last boss
+    PlayRig rig;
+    ASSERT_TRUE(Ready(rig));
+    ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w3-12");
+    rig.Tap();
+    ASSERT_TRUE(rig.StartLevel());
+    PlayRig::Ninja()->Damage(1000, PlayRig::Ninja()->Position(), 0, false);
+    game::LevelController* level = PlayRig::Level();
+    ASSERT_TRUE(rig.Frames(300, [&] { return Shown(level->failScreen); }));
+    level->failScreen->GetComponent<game::FailScreen>()->RequestSkip();
+    rig.Frames(2);
+
+    // Not a silent loop: the list says so, and every contract can be played again.
+    ASSERT_TRUE(Shown(level->contractListScreen));
+    EXPECT_FALSE(Shown(level->failScreen));
+    auto* list = level->contractListScreen->GetComponent<game::ContractList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Shown(list->heading)) << "every contract is done";
+    ASSERT_EQ(list->Tiles().size(), 9u);
+    for (const auto& tile : list->Tiles()) EXPECT_NE(tile->GetComponent<Button>(), nullptr);
+    EXPECT_EQ(SaveState::LoadFile()->finishedContracts, 9);
+    EXPECT_EQ(SaveState::Current().currency, 100) << "no reward for a skipped boss";
+
+    // Back goes on to the saved position: the first harbour contract.
+    list->Close();
+    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-1"; }));
+    EXPECT_EQ(SaveState::Current().currentWorld, 1);
+    EXPECT_EQ(SaveState::Current().currentContract, 0);
 }
 
 }  // namespace
