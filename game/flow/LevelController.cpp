@@ -30,7 +30,6 @@
 #include "game/flow/SoundAddress.h"
 #include "game/items/CoinCounter.h"
 #include "game/items/CurrencyDisplay.h"
-#include "game/menus/ContractList.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/CameraController.h"
@@ -648,17 +647,14 @@ void LevelController::SkipLevel() {
     const bool lastOfAll = gm->AtLastContract();
     SaveState::ResetGameplay();
     gm->GetNextLevel();
-    if (lastOfAll && contractListScreen) {
+    if (lastOfAll && showContractList) {
         // Past the content's last contract: the list says every contract is done and offers
         // them all; its back button goes on to the saved position (the first harbour contract).
         ShowScreen(failScreen, false);
-        if (auto* list = contractListScreen->GetComponent<ContractList>()) {
-            Handle<LevelController> self(this);
-            list->onClose = [self] {
-                if (LevelController* c = self.Get()) c->RequestNextLevel(false, -1);
-            };
-        }
-        OpenContractList();
+        Handle<LevelController> self(this);
+        showContractList([self] {
+            if (LevelController* c = self.Get()) c->RequestNextLevel(false, -1);
+        });
         return;
     }
     RequestNextLevel(false, -1);
@@ -930,7 +926,10 @@ bool LevelController::FinishesAllContracts() const {
 }
 
 void LevelController::OpenContractList() {
-    if (GameObject* screen = contractListScreen.Get()) screen->SetActive(true);
+    if (showContractList)
+        showContractList(nullptr);
+    else if (GameObject* screen = contractListScreen.Get())
+        screen->SetActive(true);
 }
 
 // ---------------------------------------------------------------- bonus timer

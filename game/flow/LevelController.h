@@ -3,6 +3,7 @@
 // and the routes from the result screens back to the game manager. It also owns the level's
 // head-up display (opponent counter, kill streak, flying text, flash, coins), its sounds, the
 // bonus level's timer and countdown.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     Handle<GameObject> bonusWinScreen;
     Handle<GameObject> skinSelectionButton;
     Handle<GameObject> contractListScreen;  // every contract, finished ones to play again
+    // Shows the contract list; `closed` (may be empty) runs when its back button closes it.
+    std::function<void(std::function<void()> closed)> showContractList;
     Handle<AudioSource> soundAudioSource, uiAudioSource;
     std::shared_ptr<AudioMixer> levelMixer;  // the mixer the level's sources play through
     // Screens loaded by address at the start (templates); empty ones are skipped.

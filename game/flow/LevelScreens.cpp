@@ -361,7 +361,7 @@ GameObject& ContractCard(World& world, std::string name, Transform* parent, Vect
 
 // A world's picture: a tile with the world's name on it.
 GameObject& WorldTile(World& world, std::string name, Transform* parent, Vector2 position, Label** text) {
-    GameObject& tile = Centred(world, std::move(name), parent, {0.5f, 0.5f}, position, {180, 180});
+    GameObject& tile = Centred(world, std::move(name), parent, {0.5f, 0.5f}, position, {150, 150});
     ui::AddImage(tile, {0.2f, 0.35f, 0.5f, 1}).raycastTarget = false;
     GameObject& label = ui::Stretched(world, "Text", &tile.GetTransform());
     *text = &ui::AddLabel(label, "", 34);
@@ -384,12 +384,13 @@ GameObject& BuildWinScreen(World& world) {
         screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
         screen.nextContractText = text;
     }
-    GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.66f}, {0, 0}, {560, 120});
+    // High enough to clear the cards on a 3:4 screen, its world pictures inside a 9:21 one.
+    GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.69f}, {0, 0}, {560, 120});
     screen.contractList = &row;
     screen.previousWorldImage =
-        &WorldTile(world, "PreviousWorldImage", &row.GetTransform(), {-400, 0}, &text);
+        &WorldTile(world, "PreviousWorldImage", &row.GetTransform(), {-370, 0}, &text);
     screen.previousWorldText = text;
-    screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {400, 0}, &text);
+    screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {370, 0}, &text);
     text->SetText(Text("result.nextWorld"));  // stays when there is no next world
     screen.nextWorldText = text;
     GameObject& unlocked = Centred(world, "WorldUnlockedText", p, {0.5f, 0.74f}, {0, 0}, {900, 100});

@@ -381,7 +381,17 @@ StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& 
     StartMenu menu;
     if (!startScreen) return menu;
     if (!level.contractScreen) level.contractScreen = &BuildContractScreen(world, level);
-    if (!level.contractListScreen) level.contractListScreen = &BuildContractListScreen(world);
+    if (!level.contractListScreen) {
+        GameObject& screen = BuildContractListScreen(world);
+        level.contractListScreen = &screen;
+        Handle<ContractList> list(screen.GetComponent<ContractList>());
+        level.showContractList = [list](std::function<void()> closed) {
+            if (ContractList* l = list.Get()) {
+                l->onClose = std::move(closed);
+                l->GetGameObject().SetActive(true);
+            }
+        };
+    }
     GameObject& screen = startScreen->GetGameObject();
     Transform* hint = startScreen->Find("TapToStart");
     BuildContractPanel(world, startScreen, menu, level);
