@@ -23,8 +23,14 @@
 
 #include "apps/vantora/HeadlessGame.h"
 #include "engine/input/InputRecord.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/menus/ContractList.h"
 #include "game/menus/SettingsToggle.h"
+#include "game/persistence/SaveState.h"
+#include "game/screens/WinScreen.h"
+#include "game/skins/FreeSkinUnlockCanvas.h"
 #include "tests/play/PlayRig.h"
 #include "tests/support/TempPath.h"
 
@@ -541,6 +547,117 @@ TEST_F(Journey, TwoLevelsWonAndAKillOnTheWinScreenLeaveBothWonAtTheNextStart) {
     const Json after = DecodeSaveFile(dir / "state.nvs");
     ASSERT_TRUE(after.is_object());
     EXPECT_EQ(after["currentSubLevel"], 2);
+}
+
+// The last contract of the content, won: the player is told, picks an earlier contract from the
+// contract list, and the next start of the real game goes on with that contract.
+class EndOfTheContent : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = vantora::test::TempPath(
+            "vantora-journey-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        vantora::app::ResetForHeadlessGame(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(EndOfTheContent, TheLastBossWinSaysSoAnEarlierContractIsPlayedAgainAndARestartKeepsIt) {
+    using vantora::game::SaveState;
+    using vantora::play::PlayRig;
+    const int lastWorld = 3, lastContract = 2, boss = LastSubLevelOfWorld(lastWorld);
+    {
+        SaveState::State& r = SaveState::Current();
+        r.currentWorld = lastWorld;
+        r.currentContract = lastContract;
+        r.currentSubLevel = boss;
+        r.currency = 1000;
+        SaveState::Save();
+        SaveState::Reset();
+    }
+    {
+        PlayRig rig;
+        ASSERT_TRUE(rig.ReadyForTap());
+        ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w3-12");
+        rig.Tap();
+        ASSERT_TRUE(rig.StartLevel());
+        PlayRig::Ninja()->Won(true);  // the magnate down (boss fights are played in BossPlay)
+        rig.Frames(5);
+        // The last contract ends the phantom's range: the free skin comes first.
+        if (auto* canvas = rig.GetWorld().FindObjectOfType<vantora::game::FreeSkinUnlockCanvas>();
+            canvas && canvas->GetGameObject().ActiveSelf()) {
+            rig.Frames(4 * 60);
+            canvas->Continue();
+            rig.Frames(2);
+        }
+        vantora::game::LevelController* level = PlayRig::Level();
+        ASSERT_TRUE(level->winScreen && level->winScreen->ActiveInHierarchy());
+        auto* win = level->winScreen->GetComponent<vantora::game::WinScreen>();
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(win->finishedAllContracts);
+        if (win->unlockOfferShown) win->Decline();
+        ASSERT_TRUE(rig.Frames(10 * 60, [&] { return win->PlayButtonShown(); }));
+        ASSERT_TRUE(win->allContractsDoneText && win->allContractsDoneText->ActiveInHierarchy())
+            << "the player is told";
+        vantora::Transform* title = win->allContractsDoneText->GetTransform().Find("Title");
+        ASSERT_NE(title, nullptr);
+        auto* said = title->GetGameObject().GetComponent<vantora::Label>();
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->GetText(), "Every contract done!");
+        EXPECT_EQ(win->playButtonText->GetText(), "Choose a contract");
+
+        // What a kill here would leave: the contracts all finished, the position valid.
+        vantora::SaveWriter::Shared().Flush();
+        const Json saved = DecodeSaveFile(dir / "state.nvs");
+        ASSERT_TRUE(saved.is_object());
+        EXPECT_EQ(saved["finishedContracts"], 9);
+        EXPECT_EQ(saved["currentWorld"], 1);
+        EXPECT_EQ(saved["currentContract"], 0);
+        EXPECT_EQ(saved["currentSubLevel"], 0);
+        const long long coins = saved["currency"].get<long long>();
+        EXPECT_GE(coins, 1000 + 800 + 600) << "the bounty and the contract's coins are paid";
+
+        // The play button opens the list: every contract finished, each one playable again.
+        win->playButton->GetComponent<vantora::Button>()->Click();
+        rig.Frames(2);
+        ASSERT_TRUE(level->contractListScreen && level->contractListScreen->ActiveInHierarchy());
+        auto* list = level->contractListScreen->GetComponent<vantora::game::ContractList>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Tiles().size(), 9u);
+        for (const auto& tile : list->Tiles()) {
+            ASSERT_TRUE(tile);
+            EXPECT_NE(tile->GetComponent<vantora::Button>(), nullptr) << tile->Name();
+        }
+        // The first foundry contract (running number 3), from its first level.
+        list->Tiles()[3]->GetComponent<vantora::Button>()->Click();
+        ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w2-1"; }));
+        ASSERT_TRUE(rig.ReadyForTap());
+        vantora::SaveWriter::Shared().Flush();
+        const Json picked = DecodeSaveFile(dir / "state.nvs");
+        ASSERT_TRUE(picked.is_object());
+        EXPECT_EQ(picked["currentWorld"], 2);
+        EXPECT_EQ(picked["currentContract"], 0);
+        EXPECT_EQ(picked["currentSubLevel"], 0);
+        EXPECT_EQ(picked["currency"], coins) << "coins stay";
+        EXPECT_EQ(picked["finishedContracts"], 9);
+    }
+
+    // The next start of the real game: the picked contract's first level, nothing lost.
+    std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
+    const fs::path out = dir.string() + ".out";
+    const std::string command = std::string(VANTORA_EXECUTABLE) + " --headless --frames 240 --data-dir '" +
+                                dir.string() + "' > '" + out.string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    const std::string output = ReadFile(out);
+    fs::remove(out);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+    EXPECT_NE(output.find("Level loaded: levels/w2-1"), std::string::npos) << output;
+    const Json after = DecodeSaveFile(dir / "state.nvs");
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after["currentWorld"], 2);
+    EXPECT_EQ(after["currentContract"], 0);
+    EXPECT_EQ(after["finishedContracts"], 9);
 }
 
 }  // namespace
