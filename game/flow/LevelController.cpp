@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioClip.h"
@@ -27,7 +28,6 @@
 #include "game/flow/ISkinUnlock.h"
 #include "game/flow/IWinScreen.h"
 #include "game/flow/LevelScreens.h"
-#include "game/flow/SoundAddress.h"
 #include "game/items/CoinCounter.h"
 #include "game/items/CurrencyDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -150,10 +150,10 @@ void LevelController::Awake() {
         }
     }
 
-    if (!levelMusic) levelMusic = LoadClipAt(levelMusicAddress, "LevelController", "levelMusic");
-    if (!buttonTapSound)
-        buttonTapSound = LoadClipAt(buttonTapSoundAddress, "LevelController", "buttonTapSound");
-    uiSound_ = LoadClipAt(uiSoundAddress, "LevelController", "uiSound");
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    if (!levelMusic) levelMusic = sounds.Clip(levelMusicAddress, "LevelController", "levelMusic");
+    if (!buttonTapSound) buttonTapSound = sounds.Clip(buttonTapSoundAddress, "LevelController", "buttonTapSound");
+    uiSound_ = sounds.Clip(uiSoundAddress, "LevelController", "uiSound");
 
     if (buildScreens) BuildLevelScreens(GetWorld(), *this);
     if (AudioSource* ui = uiAudioSource.Get(); ui && uiSound_ && !ui->Clip()) ui->SetClip(uiSound_);
