@@ -513,6 +513,8 @@ void LevelController::LevelWon() {
     PlayerController* player = PlayerController::Instance();
     const ContractObject* contract = Contract();
 
+    // The win screen (or the tutorial's next step) comes up in this call.
+    Log::Info("Level won: " + gm->CurrentSceneAddress());
     TessalyAnalytics::CompleteStage(SubLevelCount(), -1, record.currentSubLevel);
     const int health = player ? player->HealthPoints() : record.playerHealth;
     AdEventLogger::Log("level_completed", EventParameters{Text("level_name", SceneName()),
