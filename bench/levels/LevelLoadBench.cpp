@@ -30,7 +30,7 @@ void BM_ReloadLevel(benchmark::State& state, const std::string& level) {
     state.counters["objects"] = static_cast<double>(world.ObjectCount());
 }
 
-// The harbour's and the mansion's levels with the most guards.
+// A harbour and a mansion level with several guards each.
 BENCHMARK_CAPTURE(BM_ReloadLevel, w1_12, std::string("levels/w1-12"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReloadLevel, w3_7, std::string("levels/w3-7"))->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-// The mansion level with four guards (w3-7) started, retried and played again: every sound the
+// A mansion level with several guards (w3-7) started, retried and played again: every sound the
 // level's objects name comes from the world's one library, each file is read once, and the retry
 // reads none again and reports nothing.
 #include <memory>
@@ -28,10 +28,11 @@ TEST_F(SoundsPlay, ARetriedLevelTakesEverySoundFromTheLibraryWithoutReadingAgain
     });
     PlayRig rig("levels/w3-7");
     ASSERT_TRUE(rig.StartLevel());
-    EXPECT_EQ(rig.GetWorld().FindObjectsOfType<Enemy>().size(), 4u);
+    const std::size_t guards = rig.GetWorld().FindObjectsOfType<Enemy>().size();
+    EXPECT_GE(guards, 2u) << "guards of one template ask for the same sounds";
     SoundLibrary& sounds = SoundLibrary::Of(rig.GetWorld());
     const std::size_t read = sounds.FilesRead();
-    EXPECT_GT(read, 10u) << "the ninja, four guards, the level and its screens name their sounds";
+    EXPECT_GT(read, 10u) << "the ninja, the guards, the level and its screens name their sounds";
     // The ninja's clips are the library's own.
     const std::vector<std::shared_ptr<AudioClip>> steps = PlayRig::Ninja()->footstepSounds;
     ASSERT_EQ(steps.size(), 3u);
@@ -44,7 +45,7 @@ TEST_F(SoundsPlay, ARetriedLevelTakesEverySoundFromTheLibraryWithoutReadingAgain
         return firstLevel.expired() && PlayRig::Level() && PlayRig::Level()->LevelStarted() &&
                PlayRig::Ninja();
     })) << "the retried level starts";
-    EXPECT_EQ(rig.GetWorld().FindObjectsOfType<Enemy>().size(), 4u);
+    EXPECT_EQ(rig.GetWorld().FindObjectsOfType<Enemy>().size(), guards);
     EXPECT_EQ(PlayRig::Ninja()->footstepSounds, steps) << "the new ninja gets the same clips";
     EXPECT_EQ(sounds.FilesRead(), read) << "no sound file is read again";
     rig.Frames(120);
