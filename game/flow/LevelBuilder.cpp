@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
@@ -152,7 +152,8 @@ void MakeExit(GameObject& exit) {
         AudioSource* sound = exit.GetComponent<AudioSource>();
         if (!sound) {
             sound = &exit.AddComponent<AudioSource>();
-            sound->SetClip(SoundLibrary::Of(exit.GetWorld()).Clip("sounds/exit_teleport", "Exit", "teleportSound"));
+            sound->SetClip(
+                SoundLibrary::Of(exit.GetWorld()).Clip("sounds/exit_teleport", "Exit", "teleportSound"));
             // Heard as a sound effect: the player's sound-effects switch mutes it.
             if (GameManager* gm = GameManager::Instance(); gm && gm->audioMixer)
                 sound->SetOutputAudioMixerGroup(gm->audioMixer->FindGroup("SFX"));

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <cstdio>
 
-#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -152,7 +152,8 @@ void LevelController::Awake() {
 
     SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
     if (!levelMusic) levelMusic = sounds.Clip(levelMusicAddress, "LevelController", "levelMusic");
-    if (!buttonTapSound) buttonTapSound = sounds.Clip(buttonTapSoundAddress, "LevelController", "buttonTapSound");
+    if (!buttonTapSound)
+        buttonTapSound = sounds.Clip(buttonTapSoundAddress, "LevelController", "buttonTapSound");
     uiSound_ = sounds.Clip(uiSoundAddress, "LevelController", "uiSound");
 
     if (buildScreens) BuildLevelScreens(GetWorld(), *this);

@@ -1,7 +1,7 @@
 #include "game/flow/PlayMusicOnEnableForTime.h"
 
-#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 

@@ -69,7 +69,8 @@ void ItemSelectionScreen::Awake() {
     if (!GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>().Stretch();
     if (!itemBoxParent) Build();
     SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
-    if (!acquireSound) acquireSound = sounds.Clip("sounds/coin_pickup", "ItemSelectionScreen", "acquireSound");
+    if (!acquireSound)
+        acquireSound = sounds.Clip("sounds/coin_pickup", "ItemSelectionScreen", "acquireSound");
     if (!unlockSound) unlockSound = sounds.Clip("sounds/key_pickup", "ItemSelectionScreen", "unlockSound");
 }
 

@@ -1,8 +1,8 @@
 #include "game/mechanisms/Door.h"
 
-#include "engine/audio/SoundLibrary.h"
 #include "engine/animation/PropAnimation.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "game/player/PlayerController.h"
 
@@ -24,7 +24,8 @@ void Door::Awake() {
     const std::string owner = "Door '" + GetGameObject().Name() + "'";
     SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
     if (!duringOpeningClip) duringOpeningClip = sounds.Clip(duringOpeningSound, owner, "duringOpeningClip");
-    if (!finishedOpeningClip) finishedOpeningClip = sounds.Clip(finishedOpeningSound, owner, "finishedOpeningClip");
+    if (!finishedOpeningClip)
+        finishedOpeningClip = sounds.Clip(finishedOpeningSound, owner, "finishedOpeningClip");
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
     if (!gate) gate.Reset(GetComponent<NavMeshObstacle>());
     if (!myAnimation) myAnimation.Reset(GetComponentInChildren<Animation>(true));

@@ -10,8 +10,9 @@ namespace vantora::game {
 
 void Collectible::Awake() {
     if (!collectSound && !collectSoundAddress.Empty())
-        collectSound = SoundLibrary::Of(GetWorld()).Clip(
-            collectSoundAddress, TypeName() + " '" + GetGameObject().Name() + "'", "collectSound");
+        collectSound =
+            SoundLibrary::Of(GetWorld())
+                .Clip(collectSoundAddress, TypeName() + " '" + GetGameObject().Name() + "'", "collectSound");
 }
 
 void Collectible::Update() {

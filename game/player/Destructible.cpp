@@ -12,7 +12,8 @@ namespace vantora::game {
 void Destructible::Awake() {
     if (!breakSound && !breakSoundAddress.Empty())
         breakSound =
-            SoundLibrary::Of(GetWorld()).Clip(breakSoundAddress, "Destructible '" + GetGameObject().Name() + "'", "breakSound");
+            SoundLibrary::Of(GetWorld())
+                .Clip(breakSoundAddress, "Destructible '" + GetGameObject().Name() + "'", "breakSound");
     GameObject* pieces = fracturedObject.Get();
     if (!pieces) return;
     if (fracturedBodies.empty())

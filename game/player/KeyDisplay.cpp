@@ -8,8 +8,9 @@ namespace vantora::game {
 
 void KeyDisplay::Awake() {
     if (!unlockSound && !unlockSoundAddress.Empty())
-        unlockSound = SoundLibrary::Of(GetWorld()).Clip(unlockSoundAddress,
-                                                        "KeyDisplay '" + GetGameObject().Name() + "'", "unlockSound");
+        unlockSound =
+            SoundLibrary::Of(GetWorld())
+                .Clip(unlockSoundAddress, "KeyDisplay '" + GetGameObject().Name() + "'", "unlockSound");
 }
 
 void KeyDisplay::Activate() {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TransformTweens.h"
