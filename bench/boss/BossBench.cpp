@@ -9,11 +9,11 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/opponents/Boss.h"
-#include "game/opponents/IVisionTarget.h"
 #include "game/opponents/OpponentsTypes.h"
 #include "game/opponents/SightWorld.h"
-#include "game/player/Bullet.h"
 
 using namespace vantora;
 using namespace vantora::game;

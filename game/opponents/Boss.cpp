@@ -8,21 +8,19 @@
 #include "engine/render/Model.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Time.h"
-#include "game/content/ContractObject.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/FightSound.h"
+#include "game/combat/INinja.h"
+#include "game/combat/ObjectTemplate.h"
+#include "game/combat/ShotSettings.h"
+#include "game/core/ILevelHost.h"
 #include "game/core/ILevelHud.h"
 #include "game/core/Utils.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
 #include "game/opponents/BossAnimatorReceiver.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/MultiMovementAI.h"
 #include "game/opponents/OneShots.h"
 #include "game/persistence/PlayerPreferences.h"
-#include "game/player/CameraController.h"
-#include "game/player/ObjectTemplate.h"
-#include "game/player/PlayerController.h"
-#include "game/player/ShotSettings.h"
 
 namespace vantora::game {
 
@@ -36,7 +34,7 @@ std::vector<std::shared_ptr<AudioClip>> LoadClips(const std::vector<AssetRef>& r
                                                   const char* field) {
     std::vector<std::shared_ptr<AudioClip>> out;
     for (const AssetRef& r : refs)
-        if (auto c = LoadClipAt(r, owner, field)) out.push_back(std::move(c));
+        if (auto c = LoadFightSound(r, owner, field)) out.push_back(std::move(c));
     return out;
 }
 
@@ -78,28 +76,20 @@ void Boss::Awake() {
         Log::Warning(owner + " has no MovementAI; it cannot move to its stations");
     }
     if (!multiMovement) Log::Warning(owner + " has no MultiMovementAI; it has no stations");
-    ListenToLevelStart();
+    levelStarted = EventSubscription(ILevelHost::OnLevelStarted, [this] { OnLevelStarted(); });
 
     damageClips = LoadClips(damageSounds, owner, "damageSounds");
     shellClips = LoadClips(shellSounds, owner, "shellSounds");
     footstepClips = LoadClips(footstepSounds, owner, "footstepSounds");
-    shootingClip = LoadClipAt(shootingSound, owner, "shootingSound");
-    bodyImpactClip = LoadClipAt(deadBodyImpactSound, owner, "deadBodyImpactSound");
+    shootingClip = LoadFightSound(shootingSound, owner, "shootingSound");
+    bodyImpactClip = LoadFightSound(deadBodyImpactSound, owner, "deadBodyImpactSound");
     pipTemplate = LoadTemplate(healthPointTemplate, owner + " healthPointTemplate");
     deathTemplate = LoadTemplate(deathVFX, owner + " deathVFX");
     shotTemplate = LoadTemplate(bulletTemplate, owner + " bulletTemplate");
 }
 
-void Boss::ListenToLevelStart() {
-    LevelController* lc = LevelController::Instance();
-    if (!lc || levelController.Get() == lc) return;
-    levelController.Reset(lc);
-    levelStartedToken = lc->OnLevelStarted.Subscribe([this] { OnLevelStarted(); });
-}
-
 void Boss::OnDestroy() {
-    if (LevelController* lc = levelController.Get()) lc->OnLevelStarted.Unsubscribe(levelStartedToken);
-    levelController.Reset();
+    levelStarted.Reset();
 }
 
 void Boss::Start() {
@@ -116,8 +106,6 @@ void Boss::Start() {
     if (Animator* a = animator.Get(); a && !a->GetGameObject().GetComponent<BossAnimatorReceiver>())
         a->GetGameObject().AddComponent<BossAnimatorReceiver>().enemy.Reset(this);
 
-    // A level builds its controller after placing its objects: it may only exist by now.
-    ListenToLevelStart();
     ToggleRagdoll(false);
     SetState(currentState);
     if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
@@ -138,14 +126,13 @@ void Boss::Start() {
             }
     }
 
-    if (GameManager* gm = GameManager::Instance();
-        gm && gm->currentContract && !gm->currentContract->targetName.empty()) {
+    if (ILevelHost* host = ILevelHost::Current(); host && !host->ContractTargetName().empty()) {
         // The answer comes on a later frame; it is dropped if the boss is gone by then.
-        Localisation::GetAsync(gm->currentContract->targetName, this, [this](const std::string& text) {
+        Localisation::GetAsync(host->ContractTargetName(), this, [this](const std::string& text) {
             if (!text.empty()) displayName = text;
         });
     }
-    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+    if (INinja* player = INinja::Current()) player->BlockInput(true);
 }
 
 void Boss::OnLevelStarted() {
@@ -165,16 +152,16 @@ Routine Boss::Intro() {
     if (movementAI && multiMovement && !multiMovement->behaviours.empty() && currentBehaviour == 0)
         movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
     co_await Wait::Seconds(2.0f);
-    if (LevelController* lc = LevelController::Instance()) lc->HideFlyingText();
+    if (ILevelHud* hud = ILevelHud::Current()) hud->HideFlyingText();
     if (CameraController* cam = CameraController::Instance()) {
-        PlayerController* player = PlayerController::Instance();
-        cam->SetFollowingObject(player ? &player->GetGameObject() : nullptr, true, false);
+        INinja* player = INinja::Current();
+        cam->SetFollowingObject(player ? &player->NinjaObject() : nullptr, true, false);
         cam->ResetFov(true, 0.25f);
     }
     co_await Wait::Seconds(1.5f);
     // A killing blow during the intro already blocked input for the slow-motion death.
     if (!isRagdoll)
-        if (PlayerController* player = PlayerController::Instance()) player->UnblockInput();
+        if (INinja* player = INinja::Current()) player->UnblockInput();
 }
 
 void Boss::Update() {
@@ -198,8 +185,8 @@ void Boss::Update() {
         if (movementAI) movementAI->StopFollowing();
     } else if (currentState == State::guarding && sees) {
         currentState = State::attacking;
-        if (PlayerController* player = PlayerController::Instance(); player && movementAI)
-            movementAI->FollowTransform(player->GetTransform());
+        if (INinja* player = INinja::Current(); player && movementAI)
+            movementAI->FollowTransform(player->NinjaObject().GetTransform());
         SetAttack(true);
     }
 }
@@ -255,13 +242,13 @@ void Boss::Die(Vector3 from, float force) {
         cam->SetFollowingObject(body ? &body->GetGameObject() : &GetGameObject(), false, true);
         cam->SetFOV(kDeathFov);
     }
-    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+    if (INinja* player = INinja::Current()) player->BlockInput(true);
 }
 
 Routine Boss::DelayedWin() {
     co_await Wait::RealSeconds(kWinDelayRealSeconds);
     Time::SetTimeScale(1);
-    if (PlayerController* player = PlayerController::Instance()) {
+    if (INinja* player = INinja::Current()) {
         player->UnblockInput();
         player->Won(true);
     }

@@ -1,7 +1,7 @@
 #include "game/opponents/CircleFOV.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/opponents/IVisionTarget.h"
+#include "game/combat/IVisionTarget.h"
 
 namespace vantora::game {
 

@@ -10,19 +10,21 @@
 #include "engine/core/Random.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Time.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/CombatEvents.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/ICollectibleDrop.h"
+#include "game/combat/INinja.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/combat/ShotSettings.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
-#include "game/opponents/IVisionTarget.h"
 #include "game/opponents/OneShots.h"
 #include "game/opponents/StatusDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
-#include "game/player/CameraController.h"
-#include "game/player/CombatEvents.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/FightHooks.h"
-#include "game/player/ICollectibleDrop.h"
-#include "game/player/PlayerController.h"
-#include "game/player/ShotSettings.h"
 #include "game/services/AnalyticsGate.h"
 
 namespace vantora::game {
@@ -89,7 +91,6 @@ void Enemy::Awake() {
             if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(p);
         });
     }
-    if (FightHooks::attachToGuard) FightHooks::attachToGuard(me);
     startHealthPoints = healthPoints;
     if (GameObject* k = keyDisplay.Get()) k->SetActive(hasKey);
     if (!statusDisplay.Get()) statusDisplay.Reset(me.GetComponentInChildren<StatusDisplay>(true));
@@ -111,16 +112,14 @@ void Enemy::OnEnable() {
     subscriptions.emplace_back(AlarmController::OnAlarmStarted,
                                [this](int id, Vector3 p) { OnAlarmStarted(id, p); });
     subscriptions.emplace_back(AlarmController::OnAlarmEnded, [this](int id) { OnAlarmEnded(id); });
-    subscriptions.emplace_back(CombatEvents::OnDestructibleDestroyed,
-                               [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
-    subscriptions.emplace_back(CombatEvents::OnExplosion, [this](Vector3 p, float r) { OnExplosion(p, r); });
     subscriptions.emplace_back(CombatEvents::OnSplashAttack,
                                [this](Vector3 p, float r) { OnExplosion(p, r); });
     subscriptions.emplace_back(CombatEvents::OnWeaponNoise, [this](Vector3 p) { OnNoise(p); });
-    if (FightHooks::subscribeExternal)
-        FightHooks::subscribeExternal(
-            subscriptions, [this](Vector3 p, float r) { OnExplosion(p, r); },
-            [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
+    subscriptions.emplace_back(Bullet::OnExplosion, [this](Vector3 p, float r) { OnExplosion(p, r); });
+    subscriptions.emplace_back(ExplosiveBarrel::OnExplosion,
+                               [this](Vector3 p, float r) { OnExplosion(p, r); });
+    subscriptions.emplace_back(Destructible::OnDestructibleDestroyed,
+                               [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
 }
 
 void Enemy::OnDisable() {
@@ -171,8 +170,8 @@ DedicatedObjectPooler* Enemy::BulletPool() const {
 }
 
 Transform* Enemy::PlayerTransform() const {
-    PlayerController* pc = PlayerController::Instance();
-    return pc ? &pc->GetTransform() : nullptr;
+    INinja* ninja = INinja::Current();
+    return ninja ? &ninja->NinjaObject().GetTransform() : nullptr;
 }
 
 void Enemy::SetAttack(bool on) {
@@ -363,10 +362,7 @@ void Enemy::Die(Vector3 from, float force, bool payload) {
 void Enemy::DropAt(GameObject& drop) {
     drop.GetTransform().SetPosition(GetTransform().Position());
     drop.GetTransform().SetRotation(Quaternion{1, 0, 0, 0});
-    if (ICollectibleDrop* c = drop.GetComponent<ICollectibleDrop>())
-        c->Jump(true);
-    else if (FightHooks::jumpDrop)
-        FightHooks::jumpDrop(drop, true);
+    if (ICollectibleDrop* c = drop.GetComponent<ICollectibleDrop>()) c->Jump(true);
 }
 
 void Enemy::ToggleRagdoll(bool on) {

@@ -9,8 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/core/Utils.h"
-#include "game/opponents/IVisionTarget.h"
 
 namespace vantora::game {
 

@@ -5,9 +5,9 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/core/Utils.h"
 #include "game/opponents/IGuardBody.h"
-#include "game/opponents/IVisionTarget.h"
 
 namespace vantora::game {
 

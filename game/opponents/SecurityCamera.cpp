@@ -6,9 +6,9 @@
 #include "engine/scene/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/core/MaterialAccessorBlinking.h"
 #include "game/opponents/AlarmController.h"
-#include "game/opponents/IVisionTarget.h"
-#include "game/opponents/MaterialAccessorBlinking.h"
 
 namespace vantora::game {
 

@@ -9,10 +9,11 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layers.h"
-#include "game/mechanisms/IExitPad.h"
+#include "engine/ui/UiRegistration.h"
+#include "game/combat/CameraController.h"
+#include "game/core/IExitPad.h"
+#include "game/core/ILevelHost.h"
 #include "game/persistence/PlayerPreferences.h"
-#include "game/player/CameraController.h"
-#include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
 #include "game/player/KeyDisplay.h"
@@ -43,6 +44,10 @@ VANTORA_COMPONENT(PlayerController) {
 }
 
 namespace {
+// The ninja's template carries a floating health bar made of interface widgets: their types must be
+// known wherever the ninja is loaded, with or without an interface system running.
+[[maybe_unused]] const bool uiTypesRegistered = (RegisterUiComponents(), true);
+
 // The clip behind a sound address, or null (logged with the field that named it).
 std::shared_ptr<AudioClip> LoadSound(const AssetRef& ref, const std::string& field) {
     if (ref.Empty()) return nullptr;
@@ -113,11 +118,13 @@ void PlayerController::Awake() {
             if (auto clip = LoadSound(ref, "footstepSounds")) footstepSounds.push_back(std::move(clip));
     instance.Reset(this);
     IVisionTarget::SetCurrent(this);
+    INinja::SetCurrent(*this, *this);
 }
 
 void PlayerController::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
     IVisionTarget::ClearCurrent(this);
+    INinja::ClearCurrent(this);
 }
 
 void PlayerController::Start() {

@@ -1,12 +1,29 @@
-#include "game/player/Destructible.h"
+#include "game/combat/Destructible.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
-#include "game/player/Bullet.h"
-#include "game/player/ExplosiveBarrel.h"
-#include "game/player/FightSound.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/FightSound.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(Destructible) {
+    f.Field("solidObject", &Destructible::solidObject);
+    f.Field("fracturedObject", &Destructible::fracturedObject);
+    f.Field("fracturedBodies", &Destructible::fracturedBodies);
+    f.Field("fracturedColliders", &Destructible::fracturedColliders);
+    f.Field("audioSource", &Destructible::audioSource);
+    f.Field("breakSound", &Destructible::breakSoundAddress, AssetKind::Sound);
+    f.Field("collisionBreak", &Destructible::collisionBreak);
+    f.Field("projectileBreak", &Destructible::projectileBreak);
+    f.Field("explosionBreak", &Destructible::explosionBreak);
+    f.Field("corpseBreak", &Destructible::corpseBreak);
+    f.Field("aliveAfterDestruction", &Destructible::aliveAfterDestruction);
+    f.Field("minForce", &Destructible::minForce);
+    f.Field("maxForce", &Destructible::maxForce);
+}
 
 void Destructible::Awake() {
     if (!breakSound && !breakSoundAddress.Empty())

@@ -1,4 +1,4 @@
-#include "game/player/CameraController.h"
+#include "game/combat/CameraController.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@ class IBulletDeflector {
   public:
     virtual ~IBulletDeflector() = default;
     // The equipped weapon can deflect bullets at all.
-    virtual bool CanDeflect() const = 0;
+    virtual bool WeaponDeflects() const = 0;
     // Spends one deflection when one is left; true when this bullet is turned back.
     virtual bool CheckDeflect() = 0;
     // Shown at the ninja for 0.5 s on a deflection; may be null.

@@ -1,10 +1,19 @@
-#include "game/player/ExplosiveBarrel.h"
+#include "game/combat/ExplosiveBarrel.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
-#include "game/player/EffectManager.h"
+#include "game/combat/EffectManager.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(ExplosiveBarrel) {
+    f.Field("destructible", &ExplosiveBarrel::destructible);
+    f.Field("mainRigidbody", &ExplosiveBarrel::mainRigidbody);
+    f.Field("explosionEffect", &ExplosiveBarrel::explosionEffectAddress, AssetKind::Template);
+    f.Field("explosionRadius", &ExplosiveBarrel::explosionRadius);
+    f.Field("chainDelay", &ExplosiveBarrel::chainDelay);
+}
 
 void ExplosiveBarrel::Awake() {
     if (!destructible) destructible.Reset(GetGameObject().GetComponent<Destructible>());

@@ -2,7 +2,7 @@
 // Something standing on or hanging from a breakable object (a vase on a shelf): breaks with it,
 // or switches off when it has no breakable model of its own.
 #include "engine/scene/World.h"
-#include "game/player/Destructible.h"
+#include "game/combat/Destructible.h"
 
 namespace vantora::game {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/player/DedicatedObjectPooler.h"
+#include "game/combat/DedicatedObjectPooler.h"
 
 namespace vantora::game {
 

@@ -1,4 +1,4 @@
-#include "game/player/DedicatedObjectPooler.h"
+#include "game/combat/DedicatedObjectPooler.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"

@@ -9,8 +9,8 @@
 #include "engine/core/Event.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
-#include "game/player/Destructible.h"
-#include "game/player/ObjectTemplate.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ObjectTemplate.h"
 
 namespace vantora::game {
 

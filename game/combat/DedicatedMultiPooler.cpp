@@ -1,4 +1,4 @@
-#include "game/player/DedicatedMultiPooler.h"
+#include "game/combat/DedicatedMultiPooler.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"

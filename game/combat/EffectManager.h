@@ -9,7 +9,7 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
-#include "game/player/ObjectTemplate.h"
+#include "game/combat/ObjectTemplate.h"
 
 namespace vantora::game {
 

@@ -12,11 +12,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
-#include "game/player/ObjectTemplate.h"
+#include "game/combat/ObjectTemplate.h"
+#include "game/combat/ShotSettings.h"
 
 namespace vantora::game {
 
-class Bullet : public Component {
+class Bullet : public Component, public IShotReceiver {
   public:
     // Raised by every explosive bullet's explosion: position and radius.
     static inline Event<Vector3, float> OnExplosion;
@@ -39,6 +40,8 @@ class Bullet : public Component {
              float explosionRadius, bool ricochetFromWall, bool ricochetFromEnemies, float ricochetRadius,
              bool doPierce, int ricochetAmount);
     void SetDisintegrate(bool disintegrate, std::shared_ptr<const ObjectTemplate> vfx, float delay);
+    // IShotReceiver: Set, then SetDisintegrate, from a shooter's settings.
+    void SetShot(const ShotSettings& shot) override;
     // Shows the explosion effect and raises OnExplosion; no bounces are left afterwards.
     void Explode();
 

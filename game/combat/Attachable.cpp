@@ -1,6 +1,12 @@
-#include "game/player/Attachable.h"
+#include "game/combat/Attachable.h"
+
+#include "engine/assets/Registry.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(Attachable) {
+    f.Field("attachtedTo", &Attachable::attachtedTo);
+}
 
 void Attachable::Awake() {
     if (!myDestructible) myDestructible.Reset(GetGameObject().GetComponent<Destructible>());

@@ -1,10 +1,9 @@
-#include "game/player/ShotSettings.h"
+#include "game/combat/ShotSettings.h"
 
 #include <set>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/player/FightHooks.h"
 
 namespace vantora::game {
 
@@ -13,7 +12,6 @@ bool LaunchShot(GameObject& bullet, Vector3 origin, const ShotSettings& settings
     t.SetPosition(origin);
     t.SetRotation(QuaternionFromYaw(YawFromDirection(settings.direction)));
     IShotReceiver* receiver = bullet.GetComponent<IShotReceiver>();
-    if (!receiver && FightHooks::launchShot && FightHooks::launchShot(bullet, settings)) return true;
     if (!receiver) {
         static std::set<std::string> warned;
         if (warned.insert(bullet.Name()).second)

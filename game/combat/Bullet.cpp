@@ -1,19 +1,26 @@
-#include "game/player/Bullet.h"
+#include "game/combat/Bullet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Time.h"
+#include "game/combat/EffectManager.h"
+#include "game/combat/IBulletDeflector.h"
+#include "game/combat/IDissolvable.h"
+#include "game/combat/INinja.h"
 #include "game/core/Damage.h"
-#include "game/player/EffectManager.h"
-#include "game/player/IBulletDeflector.h"
-#include "game/player/IDissolvable.h"
-#include "game/player/PlayerController.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(Bullet) {
+    f.Field("rigidbody", &Bullet::rigidbody);
+    f.Field("explosionEffect", &Bullet::explosionEffectAddress, AssetKind::Template);
+    f.Field("maxLifetime", &Bullet::maxLifetime);
+}
 
 namespace {
 int Layer(std::string_view name) {
@@ -39,6 +46,18 @@ void Bullet::Awake() {
         explosionEffect =
             ObjectTemplate::FromAddress(explosionEffectAddress.address,
                                         "Bullet '" + GetGameObject().Name() + "' field 'explosionEffect'");
+}
+
+void Bullet::SetShot(const ShotSettings& s) {
+    Set(s.direction, s.speed, s.damage, s.enemyShot, s.force, s.explosive, s.explosionRadius,
+        s.ricochetFromWalls, s.ricochetFromEnemies, s.ricochetRadius, s.pierce, s.ricochetCount);
+    if (s.disintegrate)
+        SetDisintegrate(
+            true,
+            s.disintegrateEffect.Empty()
+                ? nullptr
+                : ObjectTemplate::FromAddress(s.disintegrateEffect.address, "bullet disintegrateEffect"),
+            s.disintegrateDelay);
 }
 
 void Bullet::OnEnable() {
@@ -141,10 +160,10 @@ void Bullet::TriggerContact(GameObject& other) {
     const Vector3 at = GetTransform().Position();
     if (isEnemy) {
         if (other.Layer() == Layer("Player")) {
-            PlayerController* ninja = other.GetComponentInParent<PlayerController>();
+            INinja* ninja = other.GetComponentInParent<INinja>();
             IBulletDeflector* deflector =
-                ninja ? ninja->GetGameObject().GetComponentInChildren<IBulletDeflector>() : nullptr;
-            if (deflector && deflector->CanDeflect() && deflector->CheckDeflect()) {
+                ninja ? ninja->NinjaObject().GetComponentInChildren<IBulletDeflector>() : nullptr;
+            if (deflector && deflector->WeaponDeflects() && deflector->CheckDeflect()) {
                 direction = -direction;
                 isEnemy = false;
                 TurnToDirection();
@@ -153,7 +172,7 @@ void Bullet::TriggerContact(GameObject& other) {
                         const EffectHandle h = effects->CreateEffect(
                             fx, ninja->Position(), Quaternion{1, 0, 0, 0}, Vector3{1.0f}, 0.5f);
                         if (GameObject* shown = effects->EffectObject(h))
-                            shown->GetTransform().SetParent(&ninja->GetTransform());
+                            shown->GetTransform().SetParent(&ninja->NinjaObject().GetTransform());
                     }
                 return;
             }

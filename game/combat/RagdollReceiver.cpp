@@ -1,9 +1,12 @@
-#include "game/player/RagdollReceiver.h"
+#include "game/combat/RagdollReceiver.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layers.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(RagdollReceiver) {}
 
 void RagdollReceiver::Awake() {
     receiver = GetGameObject().GetComponentInParent<IRagdollHitReceiver>(true);

@@ -1,4 +1,4 @@
-#include "game/player/EffectManager.h"
+#include "game/combat/EffectManager.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"

@@ -8,7 +8,7 @@
 
 #include "engine/assets/Fields.h"
 #include "engine/scene/World.h"
-#include "game/player/ObjectTemplate.h"
+#include "game/combat/ObjectTemplate.h"
 
 namespace vantora::game {
 

@@ -1,4 +1,4 @@
-#include "game/player/ObjectTemplate.h"
+#include "game/combat/ObjectTemplate.h"
 
 #include <map>
 

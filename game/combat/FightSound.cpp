@@ -1,12 +1,12 @@
-#include "game/player/FightSound.h"
+#include "game/combat/FightSound.h"
 
 #include <string>
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "game/player/ILevelHost.h"
-#include "game/player/PlayerController.h"
+#include "game/combat/INinja.h"
+#include "game/core/ILevelHost.h"
 
 namespace vantora::game {
 
@@ -27,9 +27,9 @@ std::shared_ptr<AudioClip> LoadFightSound(const AssetRef& ref, std::string_view 
 void PlayFightSound(const std::shared_ptr<AudioClip>& clip, float volume) {
     if (!clip) return;
     if (ILevelHost* level = ILevelHost::Current(); level && level->PlayLevelSound(clip, volume)) return;
-    PlayerController* ninja = PlayerController::Instance();
+    INinja* ninja = INinja::Current();
     if (!ninja) return;
-    if (AudioSource* source = ninja->audioSource.Get(); source && source->IsActiveAndEnabled())
+    if (AudioSource* source = ninja->NinjaAudio(); source && source->IsActiveAndEnabled())
         source->PlayOneShot(clip, volume);
 }
 
