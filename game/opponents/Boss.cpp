@@ -2,6 +2,7 @@
 
 #include "engine/animation/HumanoidAnimation.h"
 #include "engine/app/App.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
@@ -380,6 +381,45 @@ void Boss::PlayClip(const std::shared_ptr<AudioClip>& clip) {
 
 void Boss::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
     PlayRandomOneShot(audioSource.Get(), clips);
+}
+
+// Names and fields for templates and levels.
+VANTORA_ENUM(Boss::State, {"guarding", Boss::State::guarding}, {"attacking", Boss::State::attacking},
+             {"running", Boss::State::running}, {"dead", Boss::State::dead})
+
+VANTORA_COMPONENT(Boss) {
+    f.Field("animator", &Boss::animator);
+    f.Field("rigidbody", &Boss::mainBody);
+    f.Field("collider", &Boss::mainCollider);
+    f.Field("muzzleFlash", &Boss::muzzleFlash);
+    f.Field("bulletShell", &Boss::bulletShell);
+    f.Field("deathVFX", &Boss::deathVFX, AssetKind::Template);
+    f.Field("audioSource", &Boss::audioSource);
+    f.Field("healthPointTemplate", &Boss::healthPointTemplate, AssetKind::Template);
+    f.Field("healthPointParent", &Boss::healthPointParent);
+    f.Field("pipSpacing", &Boss::pipSpacing);
+    f.Field("healthPointCanvas", &Boss::healthPointCanvas);
+    f.Field("akimbo", &Boss::akimbo);
+    f.Field("currentState", &Boss::currentState);
+    f.Field("healthPoints", &Boss::healthPoints);
+    f.Field("displayName", &Boss::displayName);
+    f.Field("fieldOfView", &Boss::fieldOfView);
+    f.Field("bulletTemplate", &Boss::bulletTemplate, AssetKind::Template);
+    f.Field("weaponMuzzle", &Boss::weaponMuzzle);
+    f.Field("bulletBurst", &Boss::bulletBurst);
+    f.Field("bulletSpread", &Boss::bulletSpread);
+    f.Field("bulletDamage", &Boss::bulletDamage);
+    f.Field("bulletForce", &Boss::bulletForce);
+    f.Field("bulletSpeed", &Boss::bulletSpeed);
+    f.Field("invertMuzzle", &Boss::invertMuzzle);
+    f.Field("ragdollMains", &Boss::ragdollMains);
+    f.Field("ragdollJoints", &Boss::ragdollJoints);
+    f.Field("ragdollCollider", &Boss::ragdollCollider);
+    f.Field("damageSounds", &Boss::damageSounds, AssetKind::Sound);
+    f.Field("shellSounds", &Boss::shellSounds, AssetKind::Sound);
+    f.Field("footstepSounds", &Boss::footstepSounds, AssetKind::Sound);
+    f.Field("shootingSound", &Boss::shootingSound, AssetKind::Sound);
+    f.Field("deadBodyImpactSound", &Boss::deadBodyImpactSound, AssetKind::Sound);
 }
 
 }  // namespace vantora::game

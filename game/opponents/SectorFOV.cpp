@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "game/combat/IVisionTarget.h"
@@ -10,6 +11,13 @@
 #include "game/opponents/IGuardBody.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(SectorFOV) {
+    FieldOfView::RegisterFields(f);
+    f.Field("meshResolution", &SectorFOV::meshResolution);
+    f.Field("edgeResolveIterations", &SectorFOV::edgeResolveIterations);
+    f.Field("edgeDistanceThreshold", &SectorFOV::edgeDistanceThreshold);
+}
 
 namespace {
 // Outline points closer than this (metres, in the owner's space) draw the same mesh.
