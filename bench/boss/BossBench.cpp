@@ -12,7 +12,7 @@
 #include "game/combat/Bullet.h"
 #include "game/combat/IVisionTarget.h"
 #include "game/opponents/Boss.h"
-#include "game/opponents/SightWorld.h"
+#include "tests/support/SightWorld.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -27,8 +27,8 @@
 #include "game/opponents/PhysicsSightQueries.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
-#include "game/opponents/SightWorld.h"
-#include "game/opponents/SimpleNavAgent.h"
+#include "tests/support/SightWorld.h"
+#include "tests/support/SimpleNavAgent.h"
 #include "game/opponents/StatusDisplay.h"
 
 using namespace vantora;

@@ -14,7 +14,7 @@
 #include "game/combat/IVisionTarget.h"
 #include "game/opponents/IGuardBody.h"
 #include "game/opponents/IVisionQueries.h"
-#include "game/opponents/SightWorld.h"
+#include "tests/support/SightWorld.h"
 
 namespace vantora::game::testing {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Answers vision's queries from the level's own colliders: static axis-aligned wall boxes held
 // in a uniform grid over the floor (a ray walks only the cells it crosses), and sphere colliders
-// that follow objects (bodies, the ninja). Used headless, in tests and benchmarks, and until the
-// physics engine's sight path is wired in.
+// that follow objects (bodies, the ninja). A stand-in for tests and benchmarks that run guards
+// without the physics engine; the game answers through PhysicsSightQueries.
 #include <cstdint>
 #include <vector>
 

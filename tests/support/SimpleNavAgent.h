@@ -1,8 +1,8 @@
 #pragma once
 // A straight-line walking agent: moves its object toward the destination at `speed`, halts at
 // `stoppingDistance` from it (as the navigation mesh agent does), and turns the body toward where it walks at
-// `angularSpeed`. Stands in for the navigation mesh agent in headless tests, benchmarks and until the
-// engine's agent is wired in; sampling keeps points on a flat floor at `floorHeight`.
+// `angularSpeed`. Stands in for the navigation mesh agent in tests and benchmarks that run guards
+// without a navigation mesh; sampling keeps points on a flat floor at `floorHeight`.
 #include <optional>
 #include <string>
 

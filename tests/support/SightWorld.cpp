@@ -1,4 +1,4 @@
-#include "game/opponents/SightWorld.h"
+#include "tests/support/SightWorld.h"
 
 #include <algorithm>
 #include <cmath>

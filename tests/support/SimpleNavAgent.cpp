@@ -1,20 +1,11 @@
-#include "game/opponents/SimpleNavAgent.h"
+#include "tests/support/SimpleNavAgent.h"
 
 #include <cmath>
 
-#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 
 namespace vantora::game {
-
-VANTORA_COMPONENT(SimpleNavAgent) {
-    f.Field("speed", &SimpleNavAgent::speed);
-    f.Field("angularSpeed", &SimpleNavAgent::angularSpeed);
-    f.Field("stoppingDistance", &SimpleNavAgent::stoppingDistance);
-    f.Field("updateRotation", &SimpleNavAgent::updateRotation);
-    f.Field("floorHeight", &SimpleNavAgent::floorHeight);
-}
 
 void SimpleNavAgent::SetDestination(const Vector3& point) {
     destination_ = point;
