@@ -1,6 +1,7 @@
 #pragma once
-// Process-wide fight events that guards listen to. The ninja's weapon raises the first two; the
-// bullets, barrels and breakables raise the others (or forward their own events here).
+// Process-wide events of the ninja's weapon that guards listen to. Blasts and breakages have their
+// own events on the types that raise them: Bullet::OnExplosion, ExplosiveBarrel::OnExplosion and
+// Destructible::OnDestructibleDestroyed.
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
@@ -11,10 +12,6 @@ struct CombatEvents {
     static inline Event<Vector3> OnWeaponNoise;
     // A splash strike landed: the ninja's position and the splash distance.
     static inline Event<Vector3, float> OnSplashAttack;
-    // An exploding bullet or barrel went off: position and radius.
-    static inline Event<Vector3, float> OnExplosion;
-    // A breakable object broke: position, and whether guards may ignore the sound.
-    static inline Event<Vector3, bool> OnDestructibleDestroyed;
 };
 
 }  // namespace vantora::game
