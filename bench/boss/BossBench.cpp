@@ -9,11 +9,10 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/opponents/Boss.h"
-#include "game/opponents/IVisionTarget.h"
-#include "game/opponents/OpponentsTypes.h"
-#include "game/opponents/SightWorld.h"
-#include "game/player/Bullet.h"
+#include "tests/support/SightWorld.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -31,7 +30,6 @@ struct Ninja : IVisionTarget {
 
 // Argument 0: the ninja far away (guarding); 1: 4 m in front of it (attacking and shooting).
 void BM_BossFrame(benchmark::State& state) {
-    LinkOpponentTypes();
     const bool seen = state.range(0) != 0;
     auto world = std::make_unique<World>();
     world->AddSystem<TweenSystem>();

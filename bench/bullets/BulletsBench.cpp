@@ -14,9 +14,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/DedicatedObjectPooler.h"
 #include "game/core/IDamagable.h"
-#include "game/player/Bullet.h"
-#include "game/player/DedicatedObjectPooler.h"
 #include "tests/support/CountingAllocator.h"
 
 using namespace vantora;

@@ -16,14 +16,14 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/combat/ObjectTemplate.h"
+#include "game/combat/ShotSettings.h"
 #include "game/opponents/Enemy.h"
-#include "game/opponents/IVisionTarget.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/ExplosiveBarrel.h"
-#include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerCombat.h"
-#include "game/player/ShotSettings.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -19,16 +19,16 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/core/IDamagable.h"
-#include "game/opponents/IVisionTarget.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/NavMeshAgentLink.h"
 #include "game/opponents/PhysicsSightQueries.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/player/Bullet.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/Destructible.h"
-#include "game/player/ExplosiveBarrel.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -21,14 +21,14 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/IVisionQueries.h"
-#include "game/opponents/IVisionTarget.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/player/Destructible.h"
-#include "game/player/ObjectTemplate.h"
 #include "tests/support/CountingAllocator.h"
 
 using namespace vantora;

@@ -9,7 +9,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
-#include "game/flow/IRewardOffers.h"
+#include "game/core/IRewardOffers.h"
 
 namespace vantora {
 class RewardedAds;

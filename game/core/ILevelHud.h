@@ -7,7 +7,7 @@
 namespace vantora::game {
 
 class ILevelHud {
-public:
+  public:
     virtual ~ILevelHud() = default;
     // One more opponent to count (a guard that came alive).
     virtual void AddEnemyCounter() = 0;
@@ -17,6 +17,8 @@ public:
     virtual void AddCurrency(int amount) = 0;
     virtual void FlashScreen(float time, float startAlpha) = 0;
     virtual void ShowFlyingText(const std::string& text, float time) = 0;
+    // Takes a flying text down before its time (a boss's intro ends).
+    virtual void HideFlyingText() {}
 
     // The registered display, or null.
     static ILevelHud* Current() { return current; }
@@ -26,7 +28,7 @@ public:
         if (current == hud) current = nullptr;
     }
 
-private:
+  private:
     static inline ILevelHud* current = nullptr;
 };
 

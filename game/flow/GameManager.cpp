@@ -18,7 +18,6 @@
 #include "engine/ui/UiTweens.h"
 #include "game/ads/AdManager.h"
 #include "game/flow/LevelProgression.h"
-#include "game/menus/ContractList.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 #include "game/services/AdEventLogger.h"
@@ -69,42 +68,7 @@ void GameManager::Awake() {
         contentTree_ = std::make_unique<ContentTree>(Assets()->Database(), worldListAddress.address);
         SaveState::SetCatalogue(contentTree_.get());
     }
-    InstallContractList();
     AdEventLogger::Log("gameManager_awake");
-}
-
-void GameManager::InstallContractList() {
-    ContractList::rows = [] {
-        std::vector<ContractList::Row> rows;
-        const GameManager* gm = Instance();
-        if (!gm || !gm->contentTree_) return rows;
-        const int finished = gm->FinishedContracts();
-        int number = 0;
-        for (const ContentTree::ContractCard& card : gm->contentTree_->Cards()) {
-            ContractList::Row row;
-            row.world = card.world;
-            row.title = Localisation::Get("contract.mission", {std::to_string(card.contract + 1)});
-            row.target = Localisation::Get(card.targetName);
-            row.worldName = Localisation::Get(card.worldName);
-            row.portrait = card.portrait;
-            row.worldThumbnail = card.worldThumbnail;
-            row.state = number < finished    ? ContractList::Row::State::Finished
-                        : number == finished ? ContractList::Row::State::Next
-                                             : ContractList::Row::State::Locked;
-            rows.push_back(std::move(row));
-            ++number;
-        }
-        return rows;
-    };
-    ContractList::start = [](int number) {
-        GameManager* gm = Instance();
-        return gm && gm->StartContract(number);
-    };
-    ContractList::allFinished = [] {
-        const GameManager* gm = Instance();
-        return gm && gm->ContractsAfterTutorial() > 0 &&
-               gm->FinishedContracts() >= gm->ContractsAfterTutorial();
-    };
 }
 
 void GameManager::Start() {
@@ -459,9 +423,6 @@ void GameManager::OnDestroy() {
         instance = nullptr;
         AudioSource::SetDefaultMixer(nullptr);
         AnalyticsGate::Reset();
-        ContractList::rows = nullptr;
-        ContractList::start = nullptr;
-        ContractList::allFinished = nullptr;
     }
 }
 

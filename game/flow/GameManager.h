@@ -153,8 +153,6 @@ class GameManager : public Component {
     // The one end of the start-up, whichever path (ready or timed out) gets there first: the
     // consent goes to the ad service and the first level loads. Later calls do nothing.
     void FinishStartup();
-    // Hands the contract list its contracts and the way to start one.
-    void InstallContractList();
     // Writes the preferences when a field changed since the last write (debounced).
     void WatchPreferences();
     Routine SavePreferencesAfter(float delay);

@@ -20,10 +20,10 @@
 #include "engine/render/Models.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/mechanisms/Exit.h"
-#include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerRig.h"
 

@@ -20,19 +20,19 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTweens.h"
+#include "game/combat/CameraController.h"
+#include "game/core/IItemSelectionScreen.h"
+#include "game/core/IRewardOffers.h"
+#include "game/core/IRunItems.h"
+#include "game/core/ISkinUnlock.h"
+#include "game/core/IWinScreen.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/IItemSelectionScreen.h"
-#include "game/flow/IRewardOffers.h"
-#include "game/flow/IRunItems.h"
-#include "game/flow/ISkinUnlock.h"
-#include "game/flow/IWinScreen.h"
 #include "game/flow/LevelScreens.h"
 #include "game/items/CoinCounter.h"
 #include "game/items/CurrencyDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
-#include "game/player/CameraController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SaveStateRunRecord.h"
 #include "game/services/AdEventLogger.h"
@@ -491,7 +491,7 @@ void LevelController::StartLevel() {
     });
     startSequence_ = s;
     if (!isBonusScene) levelStarted = true;
-    OnLevelStarted.Invoke();
+    ILevelHost::OnLevelStarted.Invoke();
     PlaySound(buttonTapSound, 1);
     if (isBonusScene) StartRoutine(BonusStart());
 }
@@ -863,6 +863,11 @@ void LevelController::IndicateLackOfCurrency() {
 
 void LevelController::PlaySound(const std::shared_ptr<AudioClip>& clip, float volume) {
     if (AudioSource* s = soundAudioSource.Get(); s && clip) s->PlayOneShot(clip, volume);
+}
+
+std::string LevelController::ContractTargetName() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->currentContract ? gm->currentContract->targetName : std::string{};
 }
 
 bool LevelController::PlayLevelSound(const std::shared_ptr<AudioClip>& clip, float volume) {

@@ -15,8 +15,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "game/core/ILevelHost.h"
 #include "game/core/ILevelHud.h"
-#include "game/player/ILevelHost.h"
 #include "game/player/Input.h"
 #include "game/screens/IResultHost.h"
 
@@ -104,7 +104,6 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     Handle<GameObject> skinSelectionScreen;
     float levelStartTime = 0;
     bool fetchedReviewInfo = false;
-    Event<> OnLevelStarted;
 
     // The level was won or lost; later ends are ignored.
     bool LevelEnded() const { return levelEnded_; }
@@ -138,7 +137,7 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     bool KilledAllEnemies() const { return amountOfKilledEnemies == totalAmountOfEnemies; }
     // `time` <= 0 leaves the text up until HideFlyingText.
     void ShowFlyingText(const std::string& text, float time) override;
-    void HideFlyingText();
+    void HideFlyingText() override;
     void FlashScreen(float time, float startAlpha) override;
     // Twice `amount` joins the pending coins and the ninja's coin counter.
     void AddCurrency(int amount) override;
@@ -151,6 +150,8 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     void PlayMusicDelayed(float delay);
     void TurnOffControlHint() override;
     bool PlayLevelSound(const std::shared_ptr<AudioClip>& clip, float volume) override;
+    // The game manager's current contract's target name.
+    std::string ContractTargetName() const override;
     // --- what the result screens read ---
     float LevelTime() const override { return levelTime; }
     float StartCountdownTime() const override { return startCountdownTime; }

@@ -7,7 +7,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Icons.h"
 #include "game/content/Item.h"
-#include "game/flow/IRewardOffers.h"
+#include "game/core/IRewardOffers.h"
 #include "game/items/IItemBoxHandler.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemCache.h"

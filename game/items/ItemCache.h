@@ -15,7 +15,7 @@
 #include "game/content/ItemObject.h"
 #include "game/content/PlayerSkinObject.h"
 #include "game/content/Weapon.h"
-#include "game/flow/IRunItems.h"
+#include "game/core/IRunItems.h"
 
 namespace vantora::game {
 

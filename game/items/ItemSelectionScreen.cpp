@@ -10,7 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "game/flow/IRewardOffers.h"
+#include "game/core/IRewardOffers.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemBoxCard.h"

@@ -10,7 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Label.h"
 #include "game/content/ItemObject.h"
-#include "game/flow/IItemSelectionScreen.h"
+#include "game/core/IItemSelectionScreen.h"
 #include "game/items/IItemBoxHandler.h"
 
 namespace vantora {

@@ -4,7 +4,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/scene/GameObject.h"
-#include "game/player/PlayerController.h"
+#include "game/combat/INinja.h"
 
 namespace vantora::game {
 
@@ -42,7 +42,7 @@ void Door::Awake() {
 
 void Door::Update() {
     if (isOpen) return;
-    PlayerController* ninja = PlayerController::Instance();
+    INinja* ninja = INinja::Current();
     if (!ninja || !ninja->HasKey()) return;
     const float reach = interactionDistance * interactionDistance;
     if (SqrMagnitude(ninja->Position() - GetTransform().Position()) > reach) return;

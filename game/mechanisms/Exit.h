@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
-#include "game/mechanisms/IExitPad.h"
+#include "game/core/IExitPad.h"
 
 namespace vantora::game {
 

@@ -5,9 +5,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/combat/INinja.h"
 #include "game/core/Damage.h"
-#include "game/opponents/MaterialAccessorBlinking.h"
-#include "game/player/PlayerController.h"
+#include "game/core/MaterialAccessorBlinking.h"
 
 namespace vantora::game {
 
@@ -24,7 +24,7 @@ VANTORA_COMPONENT(PowerButton) {
 }
 
 bool PowerButton::CheckPlayerDistance() const {
-    const PlayerController* ninja = PlayerController::Instance();
+    const INinja* ninja = INinja::Current();
     if (!ninja) return false;
     return SqrMagnitude(ninja->Position() - GetTransform().Position()) <= range * range;
 }

@@ -4,7 +4,10 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/scene/World.h"
+#include "engine/localisation/Localisation.h"
 #include "engine/ui/Icons.h"
+#include "game/flow/ContentTree.h"
+#include "game/flow/GameManager.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/ui/UiBuilder.h"
 
@@ -38,6 +41,29 @@ Label& Line(World& world, Transform* parent, const char* name, float y, float wi
 
 }  // namespace
 
+std::vector<ContractList::Row> ContractList::Rows() {
+    std::vector<Row> rows;
+    const GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->Content()) return rows;
+    const int finished = gm->FinishedContracts();
+    int number = 0;
+    for (const ContentTree::ContractCard& card : gm->Content()->Cards()) {
+        Row row;
+        row.world = card.world;
+        row.title = Localisation::Get("contract.mission", {std::to_string(card.contract + 1)});
+        row.target = Localisation::Get(card.targetName);
+        row.worldName = Localisation::Get(card.worldName);
+        row.portrait = card.portrait;
+        row.worldThumbnail = card.worldThumbnail;
+        row.state = number < finished    ? Row::State::Finished
+                    : number == finished ? Row::State::Next
+                                         : Row::State::Locked;
+        rows.push_back(std::move(row));
+        ++number;
+    }
+    return rows;
+}
+
 void ContractList::OnEnable() {
     Refresh();
 }
@@ -47,8 +73,11 @@ void ContractList::Refresh() {
         if (GameObject* g = h.Get()) GetWorld().Destroy(*g);
     built_.clear();
     tiles_.clear();
-    const std::vector<Row> all = rows ? rows() : std::vector<Row>{};
-    if (Label* l = heading.Get()) l->GetGameObject().SetActive(allFinished && allFinished());
+    const std::vector<Row> all = Rows();
+    const GameManager* gm = GameManager::Instance();
+    const bool allFinished = gm && gm->ContractsAfterTutorial() > 0 &&
+                             gm->FinishedContracts() >= gm->ContractsAfterTutorial();
+    if (Label* l = heading.Get()) l->GetGameObject().SetActive(allFinished);
     GameObject* parent = grid.Get();
     if (!parent || all.empty()) return;
 
@@ -137,7 +166,8 @@ void ContractList::BuildTile(Transform* column, int number, const Row& row, floa
 }
 
 bool ContractList::Pick(int number) {
-    if (!start || !start(number)) return false;
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->StartContract(number)) return false;
     onClose = nullptr;  // the picked contract is on its way
     GetGameObject().SetActive(false);
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 // The list of every contract after the tutorial, world by world: finished contracts can be
 // played again from their first level, the first unfinished one is played on, later ones are
-// locked. It rebuilds its tiles each time it is shown; the game supplies the contracts and
-// starts the one picked.
+// locked. It rebuilds its tiles each time it is shown from the game manager's contracts, and
+// asks the game manager to start the one picked.
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,13 +32,9 @@ class ContractList : public Component {
         State state = State::Locked;
     };
 
-    // --- set by the game (the game manager while it lives) ---
-    // The contracts in playing order; a row's index is the contract's running number.
-    static inline std::function<std::vector<Row>()> rows;
-    // Plays contract `number` from its first level; false when it may not be started.
-    static inline std::function<bool(int number)> start;
-    // Every contract is finished (the list then says so above the tiles).
-    static inline std::function<bool()> allFinished;
+    // The contracts in playing order, from the running game; a row's index is the contract's
+    // running number. Empty without a game manager or content.
+    static std::vector<Row> Rows();
 
     // --- authored ---
     Handle<GameObject> grid;   // the tiles' parent, one column per world

@@ -1,9 +1,15 @@
 #include "game/opponents/AlarmBell.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "game/opponents/AlarmController.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(AlarmBell) {
+    f.Field("bulbLight", &AlarmBell::bulbLight);
+    f.Field("animation", &AlarmBell::animation);
+}
 
 void AlarmBell::Start() {
     // Start dark whatever the authored state.

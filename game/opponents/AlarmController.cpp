@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/Time.h"
 #include "game/opponents/AlarmBell.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(AlarmController) {
+    f.Field("alarmTime", &AlarmController::alarmTime);
+    f.Field("audioSource", &AlarmController::audioSource);
+}
 
 void AlarmController::Awake() {
     instance = this;

@@ -3,26 +3,25 @@
 #include "engine/animation/HumanoidAnimation.h"
 #include "engine/app/App.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Time.h"
-#include "game/content/ContractObject.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/FightSound.h"
+#include "game/combat/INinja.h"
+#include "game/combat/ObjectTemplate.h"
+#include "game/combat/ShotSettings.h"
+#include "game/core/ILevelHost.h"
 #include "game/core/ILevelHud.h"
 #include "game/core/Utils.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelController.h"
 #include "game/opponents/BossAnimatorReceiver.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/MultiMovementAI.h"
 #include "game/persistence/PlayerPreferences.h"
-#include "game/player/CameraController.h"
-#include "game/player/Input.h"
-#include "game/player/ObjectTemplate.h"
-#include "game/player/PlayerController.h"
-#include "game/player/ShotSettings.h"
 
 namespace vantora::game {
 
@@ -70,7 +69,7 @@ void Boss::Awake() {
         Log::Warning(owner + " has no MovementAI; it cannot move to its stations");
     }
     if (!multiMovement) Log::Warning(owner + " has no MultiMovementAI; it has no stations");
-    ListenToLevelStart();
+    levelStarted = EventSubscription(ILevelHost::OnLevelStarted, [this] { OnLevelStarted(); });
 
     LoadBodySounds(GetWorld(), owner);
     damageClips = SoundLibrary::Of(GetWorld()).Clips(damageSounds, owner, "damageSounds");
@@ -79,19 +78,12 @@ void Boss::Awake() {
     shotTemplate = LoadTemplate(bulletTemplate, owner + " bulletTemplate");
 }
 
-void Boss::ListenToLevelStart() {
-    LevelController* lc = LevelController::Instance();
-    if (!lc || levelController.Get() == lc) return;
-    levelController.Reset(lc);
-    levelStartedToken = lc->OnLevelStarted.Subscribe([this] { OnLevelStarted(); });
-}
-
 void Boss::OnDestroy() {
-    if (LevelController* lc = levelController.Get()) lc->OnLevelStarted.Unsubscribe(levelStartedToken);
-    levelController.Reset();
+    levelStarted.Reset();
     // Left before its intro or its death ended (a loss and a skip, a restart): the input it
     // blocked is not left blocked for the next level, nor the slow motion of its death.
-    if (holdsInput) Input::GetInputHandler().Unblocked();
+    if (holdsInput)
+        if (INinja* player = INinja::Current()) player->UnblockInput();
     if (holdsInput && currentState == State::dead) Time::SetTimeScale(1);
     holdsInput = false;
 }
@@ -110,8 +102,6 @@ void Boss::Start() {
     if (Animator* a = animator.Get(); a && !a->GetGameObject().GetComponent<BossAnimatorReceiver>())
         a->GetGameObject().AddComponent<BossAnimatorReceiver>().enemy.Reset(this);
 
-    // A level builds its controller after placing its objects: it may only exist by now.
-    ListenToLevelStart();
     ToggleRagdoll(false);
     SetState(currentState);
     if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
@@ -132,14 +122,13 @@ void Boss::Start() {
             }
     }
 
-    if (GameManager* gm = GameManager::Instance();
-        gm && gm->currentContract && !gm->currentContract->targetName.empty()) {
+    if (ILevelHost* host = ILevelHost::Current(); host && !host->ContractTargetName().empty()) {
         // The answer comes on a later frame; it is dropped if the boss is gone by then.
-        Localisation::GetAsync(gm->currentContract->targetName, this, [this](const std::string& text) {
+        Localisation::GetAsync(host->ContractTargetName(), this, [this](const std::string& text) {
             if (!text.empty()) displayName = text;
         });
     }
-    if (PlayerController* player = PlayerController::Instance()) {
+    if (INinja* player = INinja::Current()) {
         player->BlockInput(true);
         holdsInput = true;
     }
@@ -162,16 +151,16 @@ Routine Boss::Intro() {
     if (movementAI && multiMovement && !multiMovement->behaviours.empty() && currentBehaviour == 0)
         movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
     co_await Wait::Seconds(2.0f);
-    if (LevelController* lc = LevelController::Instance()) lc->HideFlyingText();
+    if (ILevelHud* hud = ILevelHud::Current()) hud->HideFlyingText();
     if (CameraController* cam = CameraController::Instance()) {
-        PlayerController* player = PlayerController::Instance();
-        cam->SetFollowingObject(player ? &player->GetGameObject() : nullptr, true, false);
+        INinja* player = INinja::Current();
+        cam->SetFollowingObject(player ? &player->NinjaObject() : nullptr, true, false);
         cam->ResetFov(true, 0.25f);
     }
     co_await Wait::Seconds(1.5f);
     // A killing blow during the intro already blocked input for the slow-motion death.
     if (!isRagdoll)
-        if (PlayerController* player = PlayerController::Instance()) {
+        if (INinja* player = INinja::Current()) {
             player->UnblockInput();
             holdsInput = false;
         }
@@ -188,8 +177,8 @@ void Boss::Update() {
         if (movementAI) movementAI->StopFollowing();
     } else if (currentState == State::guarding && sees) {
         currentState = State::attacking;
-        if (PlayerController* player = PlayerController::Instance(); player && movementAI)
-            movementAI->FollowTransform(player->GetTransform());
+        if (INinja* player = INinja::Current(); player && movementAI)
+            movementAI->FollowTransform(player->NinjaObject().GetTransform());
         SetAttack(true);
     }
 }
@@ -245,7 +234,7 @@ void Boss::Die(Vector3 from, float force) {
         cam->SetFollowingObject(body ? &body->GetGameObject() : &GetGameObject(), false, true);
         cam->SetFOV(kDeathFov);
     }
-    if (PlayerController* player = PlayerController::Instance()) {
+    if (INinja* player = INinja::Current()) {
         player->BlockInput(true);
         holdsInput = true;
     }
@@ -254,7 +243,7 @@ void Boss::Die(Vector3 from, float force) {
 Routine Boss::DelayedWin() {
     co_await Wait::RealSeconds(kWinDelayRealSeconds);
     Time::SetTimeScale(1);
-    if (PlayerController* player = PlayerController::Instance()) {
+    if (INinja* player = INinja::Current()) {
         player->UnblockInput();
         holdsInput = false;
         player->Won(true);
@@ -347,6 +336,45 @@ void Boss::SweepFinishedShots() {
         world.Destroy(*g);
         return true;
     });
+}
+
+// Names and fields for templates and levels.
+VANTORA_ENUM(Boss::State, {"guarding", Boss::State::guarding}, {"attacking", Boss::State::attacking},
+             {"running", Boss::State::running}, {"dead", Boss::State::dead})
+
+VANTORA_COMPONENT(Boss) {
+    f.Field("animator", &Boss::animator);
+    f.Field("rigidbody", &Boss::mainBody);
+    f.Field("collider", &Boss::mainCollider);
+    f.Field("muzzleFlash", &Boss::muzzleFlash);
+    f.Field("bulletShell", &Boss::bulletShell);
+    f.Field("deathVFX", &Boss::deathVFX, AssetKind::Template);
+    f.Field("audioSource", &Boss::audioSource);
+    f.Field("healthPointTemplate", &Boss::healthPointTemplate, AssetKind::Template);
+    f.Field("healthPointParent", &Boss::healthPointParent);
+    f.Field("pipSpacing", &Boss::pipSpacing);
+    f.Field("healthPointCanvas", &Boss::healthPointCanvas);
+    f.Field("akimbo", &Boss::akimbo);
+    f.Field("currentState", &Boss::currentState);
+    f.Field("healthPoints", &Boss::healthPoints);
+    f.Field("displayName", &Boss::displayName);
+    f.Field("fieldOfView", &Boss::fieldOfView);
+    f.Field("bulletTemplate", &Boss::bulletTemplate, AssetKind::Template);
+    f.Field("weaponMuzzle", &Boss::weaponMuzzle);
+    f.Field("bulletBurst", &Boss::bulletBurst);
+    f.Field("bulletSpread", &Boss::bulletSpread);
+    f.Field("bulletDamage", &Boss::bulletDamage);
+    f.Field("bulletForce", &Boss::bulletForce);
+    f.Field("bulletSpeed", &Boss::bulletSpeed);
+    f.Field("invertMuzzle", &Boss::invertMuzzle);
+    f.Field("ragdollMains", &Boss::ragdollMains);
+    f.Field("ragdollJoints", &Boss::ragdollJoints);
+    f.Field("ragdollCollider", &Boss::ragdollCollider);
+    f.Field("damageSounds", &Boss::damageSounds, AssetKind::Sound);
+    f.Field("shellSounds", &Boss::shellSounds, AssetKind::Sound);
+    f.Field("footstepSounds", &Boss::footstepSounds, AssetKind::Sound);
+    f.Field("shootingSound", &Boss::shootingSound, AssetKind::Sound);
+    f.Field("deadBodyImpactSound", &Boss::deadBodyImpactSound, AssetKind::Sound);
 }
 
 }  // namespace vantora::game

@@ -17,17 +17,16 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
+#include "game/combat/EffectManager.h"
 #include "game/core/IDamagable.h"
 #include "game/opponents/FieldOfView.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/RagdollBody.h"
-#include "game/player/EffectManager.h"
 
 namespace vantora::game {
 
 class MultiMovementAI;
 class ObjectTemplate;
-class LevelController;
 
 class Boss : public Component, public IDamagable, public RagdollBody {
   public:
@@ -95,8 +94,6 @@ class Boss : public Component, public IDamagable, public RagdollBody {
     int currentBehaviour = 0;  // index of the station in use
 
   private:
-    // Subscribes OnLevelStarted to the live level controller, once.
-    void ListenToLevelStart();
     Routine Intro();
     Routine DelayedWin();
     void Die(Vector3 from, float force);
@@ -108,8 +105,7 @@ class Boss : public Component, public IDamagable, public RagdollBody {
 
     MovementAI* movementAI = nullptr;
     MultiMovementAI* multiMovement = nullptr;
-    Handle<LevelController> levelController;  // whose start event this boss listens to
-    EventToken levelStartedToken = 0;
+    EventSubscription levelStarted;  // the level's start begins the intro
     std::vector<std::shared_ptr<AudioClip>> damageClips;
     std::shared_ptr<const ObjectTemplate> pipTemplate, deathTemplate, shotTemplate;
     std::vector<Handle<GameObject>> healthPips;

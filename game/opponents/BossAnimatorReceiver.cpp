@@ -1,9 +1,14 @@
 #include "game/opponents/BossAnimatorReceiver.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "game/opponents/Boss.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(BossAnimatorReceiver) {
+    f.Field("enemy", &BossAnimatorReceiver::enemy);
+}
 
 void BossAnimatorReceiver::Awake() {
     if (!enemy.Get()) enemy.Reset(GetGameObject().GetComponentInParent<Boss>());

@@ -1,9 +1,15 @@
 #include "game/opponents/CircleFOV.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
-#include "game/opponents/IVisionTarget.h"
+#include "game/combat/IVisionTarget.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(CircleFOV) {
+    FieldOfView::RegisterFields(f);
+    f.Field("circleRenderer", &CircleFOV::circleRenderer);
+}
 
 void CircleFOV::Awake() {
     FieldOfView::Awake();

@@ -5,24 +5,27 @@
 #include "engine/animation/HumanoidAnimation.h"
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
+#include "engine/assets/Registry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Time.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/CombatEvents.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/ICollectibleDrop.h"
+#include "game/combat/INinja.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/combat/ShotSettings.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
-#include "game/opponents/IVisionTarget.h"
 #include "game/opponents/StatusDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
-#include "game/player/CameraController.h"
-#include "game/player/CombatEvents.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/FightHooks.h"
-#include "game/player/ICollectibleDrop.h"
-#include "game/player/PlayerController.h"
-#include "game/player/ShotSettings.h"
 #include "game/services/AnalyticsGate.h"
 
 namespace vantora::game {
@@ -68,7 +71,6 @@ void Enemy::Awake() {
             if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(p);
         });
     }
-    if (FightHooks::attachToGuard) FightHooks::attachToGuard(me);
     startHealthPoints = healthPoints;
     if (GameObject* k = keyDisplay.Get()) k->SetActive(hasKey);
     if (!statusDisplay.Get()) statusDisplay.Reset(me.GetComponentInChildren<StatusDisplay>(true));
@@ -89,16 +91,14 @@ void Enemy::OnEnable() {
     subscriptions.emplace_back(AlarmController::OnAlarmStarted,
                                [this](int id, Vector3 p) { OnAlarmStarted(id, p); });
     subscriptions.emplace_back(AlarmController::OnAlarmEnded, [this](int id) { OnAlarmEnded(id); });
-    subscriptions.emplace_back(CombatEvents::OnDestructibleDestroyed,
-                               [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
-    subscriptions.emplace_back(CombatEvents::OnExplosion, [this](Vector3 p, float r) { OnExplosion(p, r); });
     subscriptions.emplace_back(CombatEvents::OnSplashAttack,
                                [this](Vector3 p, float r) { OnExplosion(p, r); });
     subscriptions.emplace_back(CombatEvents::OnWeaponNoise, [this](Vector3 p) { OnNoise(p); });
-    if (FightHooks::subscribeExternal)
-        FightHooks::subscribeExternal(
-            subscriptions, [this](Vector3 p, float r) { OnExplosion(p, r); },
-            [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
+    subscriptions.emplace_back(Bullet::OnExplosion, [this](Vector3 p, float r) { OnExplosion(p, r); });
+    subscriptions.emplace_back(ExplosiveBarrel::OnExplosion,
+                               [this](Vector3 p, float r) { OnExplosion(p, r); });
+    subscriptions.emplace_back(Destructible::OnDestructibleDestroyed,
+                               [this](Vector3 p, bool ignorable) { OnIgnorableNoise(p, ignorable); });
 }
 
 void Enemy::OnDisable() {
@@ -149,8 +149,8 @@ DedicatedObjectPooler* Enemy::BulletPool() const {
 }
 
 Transform* Enemy::PlayerTransform() const {
-    PlayerController* pc = PlayerController::Instance();
-    return pc ? &pc->GetTransform() : nullptr;
+    INinja* ninja = INinja::Current();
+    return ninja ? &ninja->NinjaObject().GetTransform() : nullptr;
 }
 
 void Enemy::SetAttack(bool on) {
@@ -330,10 +330,7 @@ void Enemy::Die(Vector3 from, float force, bool payload) {
 void Enemy::DropAt(GameObject& drop) {
     drop.GetTransform().SetPosition(GetTransform().Position());
     drop.GetTransform().SetRotation(Quaternion{1, 0, 0, 0});
-    if (ICollectibleDrop* c = drop.GetComponent<ICollectibleDrop>())
-        c->Jump(true);
-    else if (FightHooks::jumpDrop)
-        FightHooks::jumpDrop(drop, true);
+    if (ICollectibleDrop* c = drop.GetComponent<ICollectibleDrop>()) c->Jump(true);
 }
 
 void Enemy::ToggleRagdoll(bool on) {
@@ -419,5 +416,62 @@ void AttackCycle::OnStateEnter(Animator& animator, int, int) {
 void RandomIdle::OnStateEnter(Animator& animator, int, int) {
     animator.SetInteger("Idle_Index", Random::Global().Range(0, 3));
 }
+
+// Names and fields for templates and levels.
+VANTORA_ENUM(Enemy::State, {"patrolling", Enemy::State::patrolling}, {"alarmed", Enemy::State::alarmed},
+             {"investigating", Enemy::State::investigating}, {"attacking", Enemy::State::attacking},
+             {"dead", Enemy::State::dead})
+
+VANTORA_COMPONENT(Enemy) {
+    f.Field("animator", &Enemy::animator);
+    f.Field("rigidbody", &Enemy::mainBody);
+    f.Field("collider", &Enemy::mainCollider);
+    f.Field("fieldOfView", &Enemy::fieldOfView);
+    f.Field("statusDisplay", &Enemy::statusDisplay);
+    f.Field("keyDisplay", &Enemy::keyDisplay);
+    f.Field("weaponMuzzle", &Enemy::weaponMuzzle);
+    f.Field("muzzleFlash", &Enemy::muzzleFlash);
+    f.Field("bulletShell", &Enemy::bulletShell);
+    f.Field("healthPointCanvas", &Enemy::healthPointCanvas);
+    f.Field("healthPointParent", &Enemy::healthPointParent);
+    f.Field("healthPointTemplate", &Enemy::healthPointTemplate, AssetKind::Template);
+    f.Field("deathVFX", &Enemy::deathVFX, AssetKind::Template);
+    f.Field("keyTemplate", &Enemy::keyTemplate, AssetKind::Template);
+    f.Field("audioSource", &Enemy::audioSource);
+    f.Field("dieSounds", &Enemy::dieSounds, AssetKind::Sound);
+    f.Field("shellSounds", &Enemy::shellSounds, AssetKind::Sound);
+    f.Field("footstepSounds", &Enemy::footstepSounds, AssetKind::Sound);
+    f.Field("investigationSound", &Enemy::investigationSound, AssetKind::Sound);
+    f.Field("shootingSound", &Enemy::shootingSound, AssetKind::Sound);
+    f.Field("deadBodyImpactSound", &Enemy::deadBodyImpactSound, AssetKind::Sound);
+    f.Field("ragdollMains", &Enemy::ragdollMains);
+    f.Field("ragdollJoints", &Enemy::ragdollJoints);
+    f.Field("ragdollCollider", &Enemy::ragdollCollider);
+    f.Field("currentState", &Enemy::currentState);
+    f.Field("hearRadius", &Enemy::hearRadius);
+    f.Field("alarmInvestigationRadius", &Enemy::alarmInvestigationRadius);
+    f.Field("healthPoints", &Enemy::healthPoints);
+    f.Field("dropCoins", &Enemy::dropCoins);
+    f.Field("hasKey", &Enemy::hasKey);
+    f.Field("invincibilityAfterHit", &Enemy::invincibilityAfterHit);
+    f.Field("bulletDamage", &Enemy::bulletDamage);
+    f.Field("bulletForce", &Enemy::bulletForce);
+    f.Field("bulletSpeed", &Enemy::bulletSpeed);
+    f.Field("invertMuzzle", &Enemy::invertMuzzle);
+    f.Field("disintegrateAfter", &Enemy::disintegrateAfter);
+}
+
+VANTORA_COMPONENT(EnemyAnimatorReceiver) {
+    f.Field("enemy", &EnemyAnimatorReceiver::enemy);
+}
+
+namespace {
+// The animator's state hooks, by the names controller definitions use.
+[[maybe_unused]] const bool registeredHooks = [] {
+    StateMachineBehaviour::Register("AttackCycle", [] { return std::make_shared<AttackCycle>(); });
+    StateMachineBehaviour::Register("RandomIdle", [] { return std::make_shared<RandomIdle>(); });
+    return true;
+}();
+}  // namespace
 
 }  // namespace vantora::game

@@ -15,19 +15,26 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
+#include "game/combat/EffectManager.h"
+#include "game/combat/IDissolvable.h"
+#include "game/combat/IQuickAttackTarget.h"
 #include "game/core/IDamagable.h"
 #include "game/opponents/FieldOfView.h"
 #include "game/opponents/IGuardBody.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/RagdollBody.h"
-#include "game/player/EffectManager.h"
 
 namespace vantora::game {
 
 class DedicatedObjectPooler;
 class StatusDisplay;
 
-class Enemy : public Component, public IDamagable, public RagdollBody, public IGuardBody {
+class Enemy : public Component,
+              public IDamagable,
+              public RagdollBody,
+              public IGuardBody,
+              public IDissolvable,
+              public IQuickAttackTarget {
   public:
     enum class State : std::int32_t {
         patrolling = 0,
@@ -60,7 +67,12 @@ class Enemy : public Component, public IDamagable, public RagdollBody, public IG
     void InvestigatePoint(Vector3 point);
     // Set by the attacking weapon before its Damage.
     void InitDisintegration(std::shared_ptr<const ObjectTemplate> vfx, float delay);
-    void CancelInvincibility() { invincible = false; }
+    // IQuickAttackTarget.
+    void CancelInvincibility() override { invincible = false; }
+    // IDissolvable: InitDisintegration.
+    void StartDisintegrate(std::shared_ptr<const ObjectTemplate> vfx, float delay) override {
+        InitDisintegration(std::move(vfx), delay);
+    }
     bool Invincible() const { return invincible; }
     // Fires one shot along the muzzle (an attack animation event).
     void Shoot();

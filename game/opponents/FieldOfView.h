@@ -5,6 +5,7 @@
 #include <string>
 
 #include <memory>
+#include "engine/assets/Fields.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -22,6 +23,23 @@ class FieldOfView : public Component {
 
     // Distance that maps to texture coordinate 1 in the view mesh.
     static constexpr float MAXFOVLENGTH = 20.0f;
+
+    // The fields every vision volume has, for the cones' and circles' registrations.
+    template <typename T>
+    static void RegisterFields(Fields<T>& f) {
+        f.Field("isStatic", &T::isStatic);
+        f.Field("checkForWalls", &T::checkForWalls);
+        f.Field("viewDistance", &T::viewDistance);
+        f.Field("viewWidth", &T::viewWidth);
+        f.Field("timeBetweenChecks", &T::timeBetweenChecks);
+        f.Field("introScaling", &T::introScaling);
+        f.Field("introScalingSpeed", &T::introScalingSpeed);
+        f.Field("viewMeshFilter", &T::viewMeshFilter);
+        f.Field("createViewMesh", &T::createViewMesh);
+        f.Field("normalColor", &T::normalColor);
+        f.Field("detectedColor", &T::detectedColor);
+        f.Field("scaleVisibleTolerance", &T::scaleVisibleTolerance);
+    }
 
     // --- configuration (level data) ---
     bool isStatic = false;           // build the view mesh once and leave it

@@ -1,6 +1,7 @@
 #pragma once
 // The path-following agent MovementAI steers through: a component on the same object that walks
-// the body to its destination by itself. NavMeshAgent (through an adapter) or SimpleNavAgent.
+// the body to its destination by itself: NavMeshAgent through NavMeshAgentLink (tests also use a
+// straight-line stand-in).
 #include <optional>
 
 #include "engine/core/Math.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The physics queries vision makes: ray casts against layer masks and a sphere overlap.
-// SightWorld answers them from its own wall grid, PhysicsSightQueries from the engine's physics.
+// PhysicsSightQueries answers them from the engine's physics (tests also use a wall-grid stand-in).
 // The current one is per level (SetCurrent), so vision stays testable headless.
 #include <cstdint>
 #include <vector>

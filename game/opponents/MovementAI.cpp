@@ -5,14 +5,53 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/core/Utils.h"
-#include "game/opponents/IVisionTarget.h"
 
 namespace vantora::game {
+
+VANTORA_ENUM(MovementAI::Behaviour, {"standStill", MovementAI::Behaviour::standStill},
+             {"rotate", MovementAI::Behaviour::rotate}, {"patrol", MovementAI::Behaviour::patrol})
+
+void MovementAI::RotateNode::DescribeFields(Fields<RotateNode>& f) {
+    f.Field("rotation", &RotateNode::rotation);
+    f.Field("waitTime", &RotateNode::waitTime);
+}
+
+void MovementAI::PatrolNode::DescribeFields(Fields<PatrolNode>& f) {
+    f.Field("position", &PatrolNode::position);
+    f.Field("waitTime", &PatrolNode::waitTime);
+}
+
+void MovementAI::BehaviourData::DescribeFields(Fields<BehaviourData>& f) {
+    f.Field("position", &BehaviourData::position);
+    f.Field("runningSpeed", &BehaviourData::runningSpeed);
+    f.Field("rotationNodes", &BehaviourData::rotationNodes);
+    f.Field("rotationSpeed", &BehaviourData::rotationSpeed);
+    f.Field("patrolNodes", &BehaviourData::patrolNodes);
+}
+
+VANTORA_COMPONENT(MovementAI) {
+    f.Field("investigationAngle", &MovementAI::investigationAngle);
+    f.Field("walkTimeout", &MovementAI::walkTimeout);
+    f.Field("behaviour", &MovementAI::behaviour);
+    f.Field("rotationMultiplier", &MovementAI::rotationMultiplier);
+    f.Field("useStartRotationAsNode", &MovementAI::useStartRotationAsNode);
+    f.Field("startRotationWaitTime", &MovementAI::startRotationWaitTime);
+    f.Field("rotationNodes", &MovementAI::rotationNodes);
+    f.Field("useStartPositionAsNode", &MovementAI::useStartPositionAsNode);
+    f.Field("startPositionWaitTime", &MovementAI::startPositionWaitTime);
+    f.Field("loop", &MovementAI::loop);
+    f.Field("rotateToNextNode", &MovementAI::rotateToNextNode);
+    f.Field("patrolNodes", &MovementAI::patrolNodes);
+    f.Field("patrolRoute", &MovementAI::patrolRoute);
+    f.Field("routeWaitTime", &MovementAI::routeWaitTime);
+}
 
 namespace {
 constexpr float kMinStoppingDistance = 0.25f;

@@ -1,9 +1,17 @@
 #include "game/opponents/NavMeshAgentLink.h"
 
+#include "engine/assets/Registry.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/GameObject.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(NavMeshAgentLink) {
+    f.Field("speed", &NavMeshAgentLink::speed);
+    f.Field("angularSpeed", &NavMeshAgentLink::angularSpeed);
+    f.Field("stoppingDistance", &NavMeshAgentLink::stoppingDistance);
+    f.Field("baseOffset", &NavMeshAgentLink::baseOffset);
+}
 
 namespace {
 // Horizontal metres between a point and its place on the mesh beyond which it counts as off it.

@@ -13,7 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Routine.h"
 #include "game/core/IRagdollHitReceiver.h"
-#include "game/player/EffectManager.h"
+#include "game/combat/EffectManager.h"
 
 namespace vantora {
 class Animator;

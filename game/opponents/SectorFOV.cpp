@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/core/Utils.h"
 #include "game/opponents/IGuardBody.h"
-#include "game/opponents/IVisionTarget.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(SectorFOV) {
+    FieldOfView::RegisterFields(f);
+    f.Field("meshResolution", &SectorFOV::meshResolution);
+    f.Field("edgeResolveIterations", &SectorFOV::edgeResolveIterations);
+    f.Field("edgeDistanceThreshold", &SectorFOV::edgeDistanceThreshold);
+}
 
 namespace {
 // Outline points closer than this (metres, in the owner's space) draw the same mesh.

@@ -2,15 +2,34 @@
 
 #include <cmath>
 
+#include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/core/MaterialAccessorBlinking.h"
 #include "game/opponents/AlarmController.h"
-#include "game/opponents/IVisionTarget.h"
-#include "game/opponents/MaterialAccessorBlinking.h"
 
 namespace vantora::game {
+
+VANTORA_ENUM(SecurityCamera::State, {"patrolling", SecurityCamera::State::patrolling},
+             {"alarmed", SecurityCamera::State::alarmed}, {"jammed", SecurityCamera::State::jammed},
+             {"dead", SecurityCamera::State::dead})
+
+VANTORA_COMPONENT(SecurityCamera) {
+    f.Field("cameraAnchor", &SecurityCamera::cameraAnchor);
+    f.Field("rotationAnchor", &SecurityCamera::rotationAnchor);
+    f.Field("jamEffect", &SecurityCamera::jamEffect);
+    f.Field("cameraRenderer", &SecurityCamera::cameraRenderer);
+    f.Field("fieldOfView", &SecurityCamera::fieldOfView);
+    f.Field("currentState", &SecurityCamera::currentState);
+    f.Field("fovDistance", &SecurityCamera::fovDistance);
+    f.Field("rotationAngle", &SecurityCamera::rotationAngle);
+    f.Field("rotationDuration", &SecurityCamera::rotationDuration);
+    f.Field("rotationWait", &SecurityCamera::rotationWait);
+    f.Field("turnsRightFirst", &SecurityCamera::turnsRightFirst);
+}
 
 void SecurityCamera::Awake() {
     if (!jamEffect) jamEffect.Reset(GetComponentInChildren<ParticleSystem>(true));

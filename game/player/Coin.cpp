@@ -1,9 +1,15 @@
 #include "game/player/Coin.h"
 
+#include "engine/assets/Registry.h"
 #include "game/core/ILevelHud.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(Coin) {
+    Collectible::RegisterFields(f);
+    f.Field("value", &Coin::value);
+}
 
 namespace {
 // The ninja died: the level is lost, its pending coins are gone, and late arrivals with them.

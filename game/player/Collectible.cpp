@@ -3,7 +3,7 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Time.h"
-#include "game/player/FightSound.h"
+#include "game/combat/FightSound.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {

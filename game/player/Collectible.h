@@ -7,11 +7,12 @@
 #include "engine/assets/Fields.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/World.h"
+#include "game/combat/ICollectibleDrop.h"
 #include "game/player/ICollectible.h"
 
 namespace vantora::game {
 
-class Collectible : public Component, public ICollectible {
+class Collectible : public Component, public ICollectible, public ICollectibleDrop {
   public:
     // Length of the hop out of an opponent, and its height.
     static constexpr float kJumpSeconds = 0.3f;
@@ -32,13 +33,20 @@ class Collectible : public Component, public ICollectible {
     virtual bool IsCollectionAttemptValid();
     // Throws the object out of an opponent to a random ground point nearby; with `autoCollect` it
     // flies to the ninja as soon as it lands, whatever the distance or walls.
-    void Jump(bool autoCollect);
+    void Jump(bool autoCollect) override;
 
     float collectionDistance = 3;  // metres, inclusive
     std::shared_ptr<AudioClip> collectSound;
     AssetRef collectSoundAddress;  // authored: loaded into collectSound
     bool collected = false;        // flying to the ninja
     bool canBeCollected = true;    // false while hopping out of an opponent
+
+    // The fields Coin and Key share, for their registrations.
+    template <typename T>
+    static void RegisterFields(Fields<T>& f) {
+        f.Field("collectionDistance", &T::collectionDistance);
+        f.Field("collectSound", &T::collectSoundAddress, AssetKind::Sound);
+    }
 
   protected:
     // Squared horizontal-and-vertical distance from the ninja within collectionDistance.

@@ -301,38 +301,4 @@ Vector2 MobileInput::GetSpecificTouchPosition(int id) {
     return t ? t->position : lastTouchPosition;
 }
 
-// --- StandaloneInput ---
-
-Vector2 StandaloneInput::TouchPosition() {
-    return TouchSource().MousePosition();
-}
-
-bool StandaloneInput::GetTouchDown(int id) {
-    const Vector2 p = TouchSource().MousePosition();
-    if (p.y < blockBottom) return false;
-    lastTouchPosition = p;
-    return TouchSource().MouseButtonDown(id);
-}
-
-bool StandaloneInput::GetTouch(int id) {
-    const Vector2 p = TouchSource().MousePosition();
-    if (p.y < blockBottom) return false;
-    lastTouchPosition = p;
-    return TouchSource().MouseButton(id);
-}
-
-bool StandaloneInput::GetTouchUp(int id) {
-    return TouchSource().MouseButtonUp(id);
-}
-
-bool StandaloneInput::IsOverGUI(int id) {
-    (void)id;
-    return TouchSource().HasEventSystem() && TouchSource().IsOverGui(-1);
-}
-
-Vector2 StandaloneInput::GetSpecificTouchPosition(int id) {
-    (void)id;
-    return TouchPosition();
-}
-
 }  // namespace vantora::game

@@ -64,7 +64,7 @@ class Input {
 
     // The single handler, created (as MobileInput) on first use.
     static Input& GetInputHandler();
-    // Installs `handler` as the single one (a StandaloneInput on desktop).
+    // Installs `handler` as the single one (tests install scripted ones).
     static void SetInputHandler(std::unique_ptr<Input> handler);
     // Forgets the handler and restores every setting's default (between tests).
     static void ResetAll();
@@ -139,17 +139,6 @@ class Input {
 
 // Touch input: the first current touch is the pointer.
 class MobileInput : public Input {
-  public:
-    Vector2 TouchPosition() override;
-    bool GetTouchDown(int id) override;
-    bool GetTouch(int id) override;
-    bool GetTouchUp(int id) override;
-    bool IsOverGUI(int id) override;
-    Vector2 GetSpecificTouchPosition(int id) override;
-};
-
-// Mouse input: the pointer and mouse buttons stand in for touches.
-class StandaloneInput : public Input {
   public:
     Vector2 TouchPosition() override;
     bool GetTouchDown(int id) override;

@@ -1,11 +1,16 @@
 #include "game/player/Key.h"
 
 #include "engine/app/App.h"
+#include "engine/assets/Registry.h"
 #include "engine/physics/Physics.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(Key) {
+    Collectible::RegisterFields(f);
+}
 
 bool Key::IsCollectionAttemptValid() {
     if (!NinjaInRange()) return false;

@@ -1,10 +1,17 @@
 #include "game/player/KeyDisplay.h"
 
 #include "engine/audio/SoundLibrary.h"
+#include "engine/assets/Registry.h"
 #include "engine/scene/Time.h"
-#include "game/player/FightSound.h"
+#include "game/combat/FightSound.h"
 
 namespace vantora::game {
+
+VANTORA_COMPONENT(KeyDisplay) {
+    f.Field("myAnimation", &KeyDisplay::myAnimation);
+    f.Field("unlockSound", &KeyDisplay::unlockSoundAddress, AssetKind::Sound);
+    f.Field("unlockSeconds", &KeyDisplay::unlockSeconds);
+}
 
 void KeyDisplay::Awake() {
     if (!unlockSound && !unlockSoundAddress.Empty())

@@ -9,18 +9,18 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
+#include "game/combat/CombatEvents.h"
+#include "game/combat/DedicatedMultiPooler.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/EffectManager.h"
+#include "game/combat/IDissolvable.h"
+#include "game/combat/IQuickAttackTarget.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/core/Damage.h"
-#include "game/opponents/Enemy.h"
-#include "game/opponents/IVisionTarget.h"
-#include "game/player/CombatEvents.h"
-#include "game/player/DedicatedMultiPooler.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/EffectManager.h"
-#include "game/player/FightHooks.h"
+#include "game/core/ILevelHost.h"
 #include "game/player/IKController.h"
-#include "game/player/ILevelHost.h"
 #include "game/player/IWeaponMount.h"
-#include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
@@ -70,7 +70,6 @@ Vector3 Flat(Vector3 v) {
 }  // namespace
 
 void PlayerCombat::Awake() {
-    if (FightHooks::attachToNinja) FightHooks::attachToNinja(GetGameObject());
     enemyMask = Layers::GetMask({"Enemy"});
     obstacleMask = Layers::GetMask({"Obstacle"});
     if (!audioSource.Get()) audioSource.Reset(GetGameObject().GetComponent<AudioSource>());
@@ -213,11 +212,13 @@ Routine PlayerCombat::HitscanAttack(Handle<GameObject> enemy) {
     if (Animator* a = ModelAnimator()) a->SetBool("Attack", false);
     if (!deactivateAutoAttack) {
         if (GameObject* target = enemy.Get()) {
-            // Not everything on the "Enemy" layer is a guard (the boss is not): check before use.
-            Enemy* guard = target->GetComponentInParent<Enemy>();
-            if (weapon.disintegrate && guard)
-                guard->InitDisintegration(TemplateOf(weapon.disintegrateEffect, "weapon disintegrateEffect"),
-                                          weapon.disintegrateDelay);
+            // Not everything on the "Enemy" layer dissolves or has a quick-attack window (the boss
+            // has neither): check before use.
+            if (weapon.disintegrate)
+                if (IDissolvable* victim = target->GetComponentInParent<IDissolvable>())
+                    victim->StartDisintegrate(
+                        TemplateOf(weapon.disintegrateEffect, "weapon disintegrateEffect"),
+                        weapon.disintegrateDelay);
             TryDamage(*target, weapon.attackDamage, ninja, weapon.attackForce, weapon.disintegrate);
             if (weapon.splashDamage) {
                 if (EffectManager* fx = EffectManager::Instance())
@@ -225,7 +226,9 @@ Routine PlayerCombat::HitscanAttack(Handle<GameObject> enemy) {
                         fx->CreateEffect(vfx, ninja, Quaternion{1, 0, 0, 0}, Vector3{1.0f}, 5.0f);
                 CombatEvents::OnSplashAttack.Invoke(ninja, weapon.splashDamageDistance);
             }
-            if (weapon.hasQuickAttack && guard) guard->CancelInvincibility();
+            if (weapon.hasQuickAttack)
+                if (IQuickAttackTarget* guard = target->GetComponentInParent<IQuickAttackTarget>())
+                    guard->CancelInvincibility();
         }
     }
     if (weapon.hasQuickAttack && !usedQuickAttack) {
@@ -283,8 +286,8 @@ bool PlayerCombat::CloseHit(GameObject* target) {
     const Vector3 d = target->GetTransform().Position() - NinjaPosition();
     if (glm::dot(d, d) >= 2.25f) return false;
     if (weapon.disintegrate)
-        if (Enemy* guard = target->GetComponentInParent<Enemy>())
-            guard->InitDisintegration(TemplateOf(weapon.disintegrateEffect, "weapon disintegrateEffect"),
+        if (IDissolvable* victim = target->GetComponentInParent<IDissolvable>())
+            victim->StartDisintegrate(TemplateOf(weapon.disintegrateEffect, "weapon disintegrateEffect"),
                                       weapon.disintegrateDelay);
     return TryDamage(*target, weapon.attackDamage, NinjaPosition(), weapon.attackForce, weapon.disintegrate);
 }
@@ -357,6 +360,10 @@ Routine PlayerCombat::ShellSoundLater() {
     if (src && !shellClips.empty())
         src->PlayOneShot(shellClips[static_cast<std::size_t>(
             Random::Global().Range(0, static_cast<int>(shellClips.size())))]);
+}
+
+std::shared_ptr<const ObjectTemplate> PlayerCombat::DeflectEffect() const {
+    return TemplateOf(weapon.deflectVFX, "weapon deflectVFX");
 }
 
 bool PlayerCombat::CheckDeflect() {

@@ -15,9 +15,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
+#include "game/combat/IBulletDeflector.h"
+#include "game/combat/ShotSettings.h"
 #include "game/content/ItemObject.h"
 #include "game/content/Weapon.h"
-#include "game/player/ShotSettings.h"
 
 namespace vantora::game {
 
@@ -41,7 +42,7 @@ struct Candidate {
 int ChooseTarget(Vector3 ninja, std::span<const Candidate> candidates);
 }  // namespace combat
 
-class PlayerCombat : public Component {
+class PlayerCombat : public Component, public IBulletDeflector {
   public:
     // Most guards a range query returns.
     static constexpr int kMaxInRange = 4;
@@ -58,8 +59,10 @@ class PlayerCombat : public Component {
     void LoadWeapon(std::shared_ptr<const ItemObject> item);
     // Equips a copy of `definition` at once (the last step of a load; tests call it directly).
     void EquipWeapon(const Weapon& definition);
-    // A guard bullet reached the ninja while the weapon may deflect: true turns it back.
-    bool CheckDeflect();
+    // IBulletDeflector: a guard bullet reached the ninja while the weapon may deflect; true turns it back.
+    bool WeaponDeflects() const override { return weapon.canDeflect; }
+    bool CheckDeflect() override;
+    std::shared_ptr<const ObjectTemplate> DeflectEffect() const override;
     // Whether the line from the ninja to `enemy` is free of obstacles (a swept box for ranged weapons).
     bool IsEnemyInSight(const Transform& enemy, bool forceRaycast) const;
 

@@ -10,10 +10,11 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Layers.h"
-#include "game/mechanisms/IExitPad.h"
+#include "engine/ui/UiRegistration.h"
+#include "game/combat/CameraController.h"
+#include "game/core/IExitPad.h"
+#include "game/core/ILevelHost.h"
 #include "game/persistence/PlayerPreferences.h"
-#include "game/player/CameraController.h"
-#include "game/player/ILevelHost.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
 #include "game/player/KeyDisplay.h"
@@ -42,6 +43,12 @@ VANTORA_COMPONENT(PlayerController) {
     f.Field("bulletImpactSound", &PlayerController::bulletImpactSoundAddress, AssetKind::Sound);
     f.Field("defaultSkin", &PlayerController::defaultSkin, AssetKind::Definition);
 }
+
+namespace {
+// The ninja's template carries a floating health bar made of interface widgets: their types must be
+// known wherever the ninja is loaded, with or without an interface system running.
+[[maybe_unused]] const bool uiTypesRegistered = (RegisterUiComponents(), true);
+}  // namespace
 
 void PlayerController::Heal(int amount) {
     if (IRunRecord* r = IRunRecord::Current()) r->SetPlayerHealth(std::min(100, r->PlayerHealth() + amount));
@@ -99,11 +106,13 @@ void PlayerController::Awake() {
         footstepSounds = sounds.Clips(footstepSoundAddresses, "PlayerController", "footstepSounds");
     instance.Reset(this);
     IVisionTarget::SetCurrent(this);
+    INinja::SetCurrent(*this, *this);
 }
 
 void PlayerController::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
     IVisionTarget::ClearCurrent(this);
+    INinja::ClearCurrent(this);
 }
 
 void PlayerController::Start() {

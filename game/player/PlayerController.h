@@ -1,7 +1,8 @@
 #pragma once
 // The ninja's body: moves from the thumb pad, hides while standing still where stealth is on, takes
 // damage through armour then health, dies, and wins at the exit. Its attacks live elsewhere.
-// Guards' vision and security cameras read it through IVisionTarget while it lives.
+// Guards' vision and security cameras read it through IVisionTarget while it lives; guards, bullets
+// and mechanisms reach it through INinja.
 #include <memory>
 #include <vector>
 
@@ -11,17 +12,18 @@
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
+#include "game/combat/DedicatedMultiPooler.h"
+#include "game/combat/INinja.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/content/PlayerSkinObject.h"
 #include "game/core/IDamagable.h"
-#include "game/opponents/IVisionTarget.h"
-#include "game/player/DedicatedMultiPooler.h"
 #include "game/player/IPlayerBody.h"
 
 namespace vantora::game {
 
 class ItemObject;
 
-class PlayerController : public Component, public IDamagable, public IVisionTarget {
+class PlayerController : public Component, public IDamagable, public IVisionTarget, public INinja {
   public:
     // The current ninja, or null.
     static PlayerController* Instance() { return instance.Get(); }
@@ -62,12 +64,15 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     bool IsJammer() const override { return isJammer; }
     float JammingDistance() const override { return jammingDistance; }
 
+    // INinja.
+    GameObject& NinjaObject() override { return GetGameObject(); }
+    AudioSource* NinjaAudio() const override { return audioSource.Get(); }
     // Ends the level as won (once); a boss's win leaves the ninja in place.
-    void Won(bool wasBoss);
+    void Won(bool wasBoss) override;
     // Frees and recentres the pad and stops the body.
     void StopMoving();
-    void BlockInput(bool hidePad);
-    void UnblockInput();
+    void BlockInput(bool hidePad) override;
+    void UnblockInput() override;
     // A trigger contact began with `other`; an object on the "Exit" layer wins the level.
     void EnterTrigger(GameObject& other);
     // Health and armour fills from the current values.
@@ -83,11 +88,11 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
 
     int Armor() const { return armor; }
     void SetArmor(int value) { armor = value; }
-    bool HasKey() const { return hasKey; }
-    void SetHasKey(bool value);
+    bool HasKey() const override { return hasKey; }
+    void SetHasKey(bool value) override;
     bool Invisible() const { return invisible; }
     bool GameOver() const { return gameOver; }
-    Vector3 Position() const;
+    Vector3 Position() const override;
     Vector3 Movement() const { return movement; }
     bool Walking() const { return walking; }
     int StartHealthPoints() const { return startHealthPoints; }

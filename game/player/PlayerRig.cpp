@@ -7,9 +7,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
-#include "game/player/CameraController.h"
-#include "game/player/DedicatedMultiPooler.h"
-#include "game/player/EffectManager.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/DedicatedMultiPooler.h"
+#include "game/combat/EffectManager.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {

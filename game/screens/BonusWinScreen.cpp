@@ -7,7 +7,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
-#include "game/flow/IRewardOffers.h"
+#include "game/core/IRewardOffers.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/IResultHost.h"
 #include "game/screens/ScreenTweens.h"

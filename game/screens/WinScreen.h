@@ -10,7 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
-#include "game/flow/IWinScreen.h"
+#include "game/core/IWinScreen.h"
 
 namespace vantora::game {
 

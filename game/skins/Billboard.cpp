@@ -2,7 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
-#include "game/player/CameraController.h"
+#include "game/combat/CameraController.h"
 
 namespace vantora::game {
 

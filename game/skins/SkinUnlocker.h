@@ -9,7 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/content/PlayerSkinObject.h"
-#include "game/flow/ISkinUnlock.h"
+#include "game/core/ISkinUnlock.h"
 
 namespace vantora::game {
 

@@ -4,9 +4,9 @@
 #include "tests/play/PlayRig.h"
 
 #include "engine/scene/Time.h"
+#include "game/combat/CameraController.h"
 #include "game/opponents/Boss.h"
 #include "game/persistence/SaveState.h"
-#include "game/player/CameraController.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/Bullet.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/content/Item.h"
 #include "game/content/ItemObject.h"
 #include "game/items/ItemCache.h"
 #include "game/opponents/Enemy.h"
-#include "game/player/Bullet.h"
-#include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerCombat.h"
 #include "tests/play/PlayRig.h"
 

@@ -2,6 +2,8 @@
 // "file: object: field: message" and exits with 1 when there is any.
 // content-check --tiled-project DIR: writes DIR/vantora.tiled-project, the Tiled project whose
 // property types come from the component registry.
+// content-check --list: prints every registered component and definition type with its fields,
+// their types and defaults.
 
 #include <unistd.h>
 
@@ -9,12 +11,13 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/app/Files.h"
 #include "engine/app/App.h"
+#include "engine/app/Files.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "tools/content-check/ContentCheck.h"
 #include "tools/content-check/TiledProject.h"
+#include "tools/content-check/TypeList.h"
 
 int main(int argc, char** argv) {
     using namespace vantora;
@@ -27,8 +30,14 @@ int main(int argc, char** argv) {
         std::printf("content-check: wrote %s\n", out.string().c_str());
         return 0;
     }
+    if (argc == 2 && std::string(argv[1]) == "--list") {
+        std::fputs(ListRegisteredTypes().c_str(), stdout);
+        return 0;
+    }
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::fprintf(stderr, "usage: content-check [ASSETS_DIR]\n       content-check --tiled-project DIR\n");
+        std::fprintf(stderr,
+                     "usage: content-check [ASSETS_DIR]\n       content-check --tiled-project DIR\n       "
+                     "content-check --list\n");
         return 2;
     }
     const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : AssetPaths::FindRoot();

@@ -7,6 +7,7 @@
 #include "tests/engine/assets/Fixture.h"
 #include "tools/content-check/ContentCheck.h"
 #include "tools/content-check/TiledProject.h"
+#include "tools/content-check/TypeList.h"
 
 namespace vantora::test {
 namespace {
@@ -74,6 +75,26 @@ TEST(ContentCheck, TiledProjectDescribesComponentsWithTypesAndDefaults) {
     std::set<int> ids;
     for (const auto& t : project["propertyTypes"])
         EXPECT_TRUE(ids.insert(t["id"].get<int>()).second) << t["name"];
+}
+
+// The list shows each registered type's block: every field with its type and the value a fresh
+// instance holds.
+TEST(ContentCheck, ListsEveryRegisteredTypeWithItsFieldsTypesAndDefaults) {
+    const std::string list = ListRegisteredTypes();
+    for (const char* block : {
+             "component Sentry\n"
+             "  speed: a number = 1.0\n"
+             "  ammo: an integer = 0\n"
+             "  alert: true or false = false\n"
+             "  callSign: a string = \"\"\n",
+             "  model: an asset address (template) = \"\"\n",
+             "  muzzle: an object reference (its default has no written form)\n",
+             "definition Blade\n  attackRadius: a number = 0.0\n  cost: an integer = 0\n",
+             "definition Charm\n  price: an integer = 0\n",
+         })
+        EXPECT_NE(list.find(block), std::string::npos) << block << "\n" << list;
+    EXPECT_NE(list.find(", one of patrol, watch = \"patrol\"\n"), std::string::npos) << list;
+    EXPECT_NE(list.find(" definition types\n"), std::string::npos);
 }
 
 }  // namespace

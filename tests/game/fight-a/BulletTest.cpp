@@ -2,7 +2,8 @@
 // of misses (lifetime, level bounds) so pooled bullets come back.
 #include <gtest/gtest.h>
 
-#include "game/player/DedicatedObjectPooler.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/player/PlayerCombat.h"
 #include "tests/game/fight-a/FightFixture.h"
 
 using namespace vantora;
@@ -168,9 +169,13 @@ TEST_F(BulletContacts, OpponentsBulletsPassOpponentsAndIgnoredLayersAndHurtTheNi
 }
 
 TEST_F(BulletContacts, ADeflectingWeaponTurnsBackThreeBulletsAndTheFourthHurts) {
+    // The ninja's own combat component answers the bullet: a weapon that deflects three.
     PlayerController& ninja = Ninja({0, 1, 10});
-    ninja.GetGameObject().AddComponent<Deflector>().left = 3;
     Frames(1);
+    Weapon deflecting;
+    deflecting.canDeflect = true;
+    deflecting.deflectAmount = 3;
+    ninja.GetGameObject().GetComponent<PlayerCombat>()->EquipWeapon(deflecting);
     Target& shooter = Enemy({0, 0, 0});
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

@@ -2,10 +2,10 @@
 // attached objects, bump flags, and ragdoll bones reporting wall hits.
 #include <gtest/gtest.h>
 
-#include "game/player/Attachable.h"
-#include "game/player/Destructible.h"
-#include "game/player/ExplosiveBarrel.h"
-#include "game/player/RagdollReceiver.h"
+#include "game/combat/Attachable.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/RagdollReceiver.h"
 #include "tests/game/fight-a/FightFixture.h"
 
 using namespace vantora;

@@ -10,12 +10,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/IDissolvable.h"
 #include "game/core/IDamagable.h"
+#include "game/core/ILevelHost.h"
 #include "game/core/IRagdollHitReceiver.h"
-#include "game/player/Bullet.h"
-#include "game/player/IBulletDeflector.h"
-#include "game/player/IDissolvable.h"
-#include "game/player/ILevelHost.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game::testing {
@@ -43,15 +42,6 @@ struct Target : Component, IDamagable, IDissolvable, IRagdollHitReceiver {
         dissolveDelay = delay;
     }
     void OnRagdollHit() override { ++ragdollHits; }
-};
-
-// A weapon that turns back a fixed number of bullets.
-struct Deflector : Component, IBulletDeflector {
-    int left = 3;
-    std::string TypeName() const override { return "Deflector"; }
-    bool CanDeflect() const override { return true; }
-    bool CheckDeflect() override { return left-- > 0; }
-    std::shared_ptr<const ObjectTemplate> DeflectEffect() const override { return nullptr; }
 };
 
 struct CountingLevel : ILevelHost {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetSystem.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/EffectManager.h"
+#include "game/combat/ExplosiveBarrel.h"
 #include "game/player/Coin.h"
-#include "game/player/Destructible.h"
-#include "game/player/EffectManager.h"
-#include "game/player/ExplosiveBarrel.h"
 #include "tests/game/fight-a/FightFixture.h"
 
 using namespace vantora;

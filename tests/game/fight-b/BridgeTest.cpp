@@ -7,14 +7,14 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/IBulletDeflector.h"
+#include "game/combat/IDissolvable.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/opponents/Enemy.h"
-#include "game/player/Bullet.h"
 #include "game/player/Collectible.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/ExplosiveBarrel.h"
-#include "game/player/IBulletDeflector.h"
-#include "game/player/IDissolvable.h"
-#include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerCombat.h"
 
 namespace vantora::game {
@@ -78,7 +78,7 @@ TEST_F(BridgeTest, TheNinjasWeaponAnswersDeflection) {
     combat.EquipWeapon(w);
     IBulletDeflector* d = ninja.GetComponentInChildren<IBulletDeflector>();
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(d->CanDeflect());
+    EXPECT_TRUE(d->WeaponDeflects());
     EXPECT_TRUE(d->CheckDeflect());
     EXPECT_FALSE(d->CheckDeflect());
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine/assets/AssetSystem.h"
-#include "game/player/CombatEvents.h"
-#include "game/player/ObjectTemplate.h"
+#include "game/combat/CombatEvents.h"
+#include "game/combat/ObjectTemplate.h"
 #include "tests/game/fight-b/FightFixture.h"
 
 namespace vantora::game::testing {

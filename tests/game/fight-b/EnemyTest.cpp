@@ -7,12 +7,15 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/CombatEvents.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/player/CombatEvents.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/ObjectTemplate.h"
 #include "tests/game/fight-b/FightFixture.h"
 
 namespace vantora::game::testing {
@@ -103,21 +106,29 @@ TEST_F(EnemyTest, HearingRadiiAreStrict) {
         const std::string what = c.what;
         if (what == "noise") CombatEvents::OnWeaponNoise.Invoke(at);
         if (what == "death") Enemy::OnEnemyDied.Invoke(at);
-        if (what == "breaking") CombatEvents::OnDestructibleDestroyed.Invoke(at, false);
-        if (what == "ignorable") CombatEvents::OnDestructibleDestroyed.Invoke(at, true);
+        if (what == "breaking") Destructible::OnDestructibleDestroyed.Invoke(at, false);
+        if (what == "ignorable") Destructible::OnDestructibleDestroyed.Invoke(at, true);
         if (what == "alarm") AlarmController::OnAlarmStarted.Invoke(1, at);
         EXPECT_EQ(e.CurrentState(), c.expected) << what << " at " << c.distance;
     }
 }
 
 TEST_F(EnemyTest, ExplosionsReachOnlyInsideTheirRadius) {
-    Enemy& near = AddGuard({0, 0, 3.9f});
-    Enemy& edge = AddGuard({0, 0, -4.0f});
-    CombatEvents::OnExplosion.Invoke({0, 0, 0}, 4.0f);
-    EXPECT_TRUE(near.IsRagdoll());
-    EXPECT_EQ(near.HealthPoints(), 0);
-    EXPECT_FALSE(edge.IsRagdoll());
-    EXPECT_EQ(edge.HealthPoints(), 1);
+    // A barrel's blast, an explosive bullet's and a splash strike all reach guards the same way.
+    for (const char* source : {"barrel", "bullet", "splash"}) {
+        TearDown();
+        SetUp();
+        Enemy& near = AddGuard({0, 0, 3.9f});
+        Enemy& edge = AddGuard({0, 0, -4.0f});
+        const std::string what = source;
+        if (what == "barrel") ExplosiveBarrel::OnExplosion.Invoke({0, 0, 0}, 4.0f);
+        if (what == "bullet") Bullet::OnExplosion.Invoke({0, 0, 0}, 4.0f);
+        if (what == "splash") CombatEvents::OnSplashAttack.Invoke({0, 0, 0}, 4.0f);
+        EXPECT_TRUE(near.IsRagdoll()) << what;
+        EXPECT_EQ(near.HealthPoints(), 0) << what;
+        EXPECT_FALSE(edge.IsRagdoll()) << what;
+        EXPECT_EQ(edge.HealthPoints(), 1) << what;
+    }
 }
 
 TEST_F(EnemyTest, PipsAndInvincibilityAfterEachHit) {

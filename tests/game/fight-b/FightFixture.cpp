@@ -3,8 +3,8 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/ObjectTemplate.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/ObjectTemplate.h"
 
 namespace vantora::game::testing {
 

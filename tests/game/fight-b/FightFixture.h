@@ -9,11 +9,11 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
+#include "game/combat/ICollectibleDrop.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/combat/ShotSettings.h"
 #include "game/core/IDamagable.h"
-#include "game/opponents/IVisionTarget.h"
-#include "game/player/ICollectibleDrop.h"
 #include "game/player/PlayerCombat.h"
-#include "game/player/ShotSettings.h"
 
 namespace vantora::game::testing {
 

@@ -8,10 +8,10 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/ObjectTemplate.h"
+#include "game/combat/RagdollReceiver.h"
 #include "game/opponents/Enemy.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/ObjectTemplate.h"
-#include "game/player/RagdollReceiver.h"
 #include "tests/game/fight-b/FightFixture.h"
 
 namespace vantora::game::testing {

@@ -10,11 +10,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/combat/DedicatedObjectPooler.h"
+#include "game/combat/ObjectTemplate.h"
+#include "game/core/ILevelHost.h"
 #include "game/opponents/Enemy.h"
-#include "game/player/DedicatedObjectPooler.h"
-#include "game/player/ILevelHost.h"
 #include "game/player/Input.h"
-#include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {

@@ -6,7 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenSystem.h"
-#include "game/flow/IRewardOffers.h"
+#include "game/core/IRewardOffers.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemSelectionScreen.h"
 #include "tests/game/items/ItemsFixture.h"

@@ -9,10 +9,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/MaterialAccessorBlinking.h"
 #include "game/mechanisms/Door.h"
 #include "game/mechanisms/LaserGate.h"
 #include "game/mechanisms/PowerButton.h"
-#include "game/opponents/MaterialAccessorBlinking.h"
 #include "game/opponents/SecurityCamera.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
 

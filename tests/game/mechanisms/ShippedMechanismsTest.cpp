@@ -14,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/combat/Destructible.h"
 #include "game/flow/LevelBuilder.h"
 #include "game/mechanisms/Door.h"
 #include "game/mechanisms/Exit.h"
@@ -22,7 +23,6 @@
 #include "game/mechanisms/LaserWallCollider.h"
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
-#include "game/player/Destructible.h"
 #include "tests/engine/app/TestSupport.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
+#include "game/core/MaterialAccessorBlinking.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/CircleFOV.h"
-#include "game/opponents/MaterialAccessorBlinking.h"
 #include "game/opponents/SecurityCamera.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 

@@ -9,11 +9,10 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Time.h"
+#include "game/combat/CameraController.h"
+#include "game/core/ILevelHost.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/Boss.h"
-#include "game/opponents/OpponentsTypes.h"
-#include "game/player/CameraController.h"
-#include "game/player/ILevelHost.h"
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerRig.h"
@@ -47,7 +46,6 @@ struct RecordingLevel : ILevelHud, ILevelHost {
 class BossTest : public OpponentsTest {
   protected:
     void SetUp() override {
-        LinkOpponentTypes();
         OpponentsTest::SetUp();
         world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
         const std::vector<WallBox> floor{{{0, -0.5f, 0}, {20, 0.5f, 20}, 0}};

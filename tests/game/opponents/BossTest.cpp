@@ -3,13 +3,15 @@
 
 #include <cmath>
 
+#include "game/combat/Bullet.h"
+#include "game/combat/CombatEvents.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ExplosiveBarrel.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/MultiMovementAI.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/player/Bullet.h"
-#include "game/player/CombatEvents.h"
 #include "tests/game/opponents/BossFixture.h"
 
 namespace vantora::game::testing {
@@ -175,8 +177,9 @@ TEST_F(BossTest, HearsNoNoiseAndIgnoresAlarmsExplosionsAndBodies) {
     const Vector3 near = here + Vector3{1, 0, -1};
     CombatEvents::OnWeaponNoise.Invoke(near);
     CombatEvents::OnSplashAttack.Invoke(here, 10);
-    CombatEvents::OnExplosion.Invoke(here, 10);
-    CombatEvents::OnDestructibleDestroyed.Invoke(near, false);
+    Bullet::OnExplosion.Invoke(here, 10);
+    ExplosiveBarrel::OnExplosion.Invoke(here, 10);
+    Destructible::OnDestructibleDestroyed.Invoke(near, false);
     AlarmController::OnAlarmStarted.Invoke(1, near);
     Enemy::OnEnemyDied.Invoke(near);
     boss.fieldOfView->DeadBodyDetected(near);

@@ -6,7 +6,7 @@
 
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/opponents/SimpleNavAgent.h"
+#include "tests/support/SimpleNavAgent.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 
 namespace vantora::game::testing {

@@ -10,7 +10,7 @@
 
 #include "engine/navigation/NavigationSystem.h"
 #include "game/opponents/NavMeshAgentLink.h"
-#include "game/opponents/SimpleNavAgent.h"
+#include "tests/support/SimpleNavAgent.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 
 namespace vantora::game::testing {

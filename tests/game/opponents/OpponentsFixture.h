@@ -11,10 +11,10 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/IVisionTarget.h"
 #include "game/opponents/IGuardBody.h"
 #include "game/opponents/IVisionQueries.h"
-#include "game/opponents/IVisionTarget.h"
-#include "game/opponents/SightWorld.h"
+#include "tests/support/SightWorld.h"
 
 namespace vantora::game::testing {
 

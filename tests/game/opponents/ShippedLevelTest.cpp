@@ -9,7 +9,6 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
-#include "game/opponents/OpponentsTypes.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
 #include "tests/game/opponents/OpponentsFixture.h"
@@ -36,10 +35,7 @@ struct NinjaWalk : Component {
 
 class ShippedLevelTest : public OpponentsTest {
   protected:
-    void SetUp() override {
-        LinkOpponentTypes();
-        OpponentsTest::SetUp();
-    }
+    void SetUp() override { OpponentsTest::SetUp(); }
     // Loads the level with its walls for sight and its floor and walls for navigation.
     void Load(const char* address, bool needsGuard = true) {
         auto asset = db.LoadLevel(address);

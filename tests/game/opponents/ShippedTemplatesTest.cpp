@@ -9,7 +9,6 @@
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
-#include "game/opponents/OpponentsTypes.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
 #include "tests/game/opponents/OpponentsFixture.h"
@@ -20,7 +19,6 @@ namespace {
 class ShippedTemplatesTest : public OpponentsTest {
   protected:
     void SetUp() override {
-        LinkOpponentTypes();
         OpponentsTest::SetUp();
         // A 40 m floor for the guards' navigation mesh.
         const std::vector<WallBox> floor{{{0, -0.5f, 0}, {20, 0.5f, 20}, 0}};

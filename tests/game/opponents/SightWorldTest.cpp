@@ -1,5 +1,5 @@
 // The wall grid must answer exactly like testing every box: random rays over a random level.
-#include "game/opponents/SightWorld.h"
+#include "tests/support/SightWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -20,10 +20,10 @@
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/StatusDisplay.h"
 #include "game/player/IKController.h"
-#include "game/player/ObjectTemplate.h"
 #include "tests/engine/render/Xvfb.h"
 #include "tests/support/PngPicture.h"
 

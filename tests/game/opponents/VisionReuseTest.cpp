@@ -17,13 +17,13 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/combat/Destructible.h"
+#include "game/combat/ExplosiveBarrel.h"
+#include "game/combat/IVisionTarget.h"
+#include "game/combat/ObjectTemplate.h"
 #include "game/mechanisms/Door.h"
 #include "game/opponents/IVisionQueries.h"
-#include "game/opponents/IVisionTarget.h"
 #include "game/opponents/SectorFOV.h"
-#include "game/player/Destructible.h"
-#include "game/player/ExplosiveBarrel.h"
-#include "game/player/ObjectTemplate.h"
 #include "tests/game/opponents/OpponentsFixture.h"
 
 namespace vantora::game::testing {

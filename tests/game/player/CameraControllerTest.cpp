@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/World.h"
-#include "game/player/CameraController.h"
+#include "game/combat/CameraController.h"
 
 using namespace vantora;
 using namespace vantora::game;

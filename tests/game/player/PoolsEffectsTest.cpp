@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/scene/World.h"
-#include "game/player/DedicatedMultiPooler.h"
-#include "game/player/EffectManager.h"
+#include "game/combat/DedicatedMultiPooler.h"
+#include "game/combat/EffectManager.h"
 #include "game/player/TurnOffAfterTime.h"
 
 using namespace vantora;

@@ -2,7 +2,7 @@
 // ninja dressing again only when the choice changed.
 #include <algorithm>
 
-#include "game/flow/IRewardOffers.h"
+#include "game/core/IRewardOffers.h"
 #include "game/skins/SkinEntry.h"
 #include "game/skins/SkinSelection.h"
 #include "tests/game/skins/SkinsFixture.h"
