@@ -207,7 +207,7 @@ struct PhysicsWorld::Impl {
         btCollisionObject* object;
         std::uint32_t collider;
     };
-    mutable std::vector<Candidate> candidates;
+    mutable std::array<std::vector<Candidate>, 32> candidates;  // by layer
     mutable bool candidatesDirty = true;
     // The ray focus (SetRayFocus): the colliders on focusMask whose bounds meet the disc.
     mutable std::vector<Candidate> focus;
@@ -219,7 +219,7 @@ struct PhysicsWorld::Impl {
     static constexpr int kDirectRayLimit = 48;  // more candidates than this: Bullet's broadphase
 
     void RebuildCandidates() const {
-        candidates.clear();
+        for (auto& list : candidates) list.clear();
         for (const ColliderRec& r : colliders) {
             if (!r.alive || !r.enabled || r.isWalls) continue;
             btCollisionObject* o = nullptr;
@@ -230,7 +230,7 @@ struct PhysicsWorld::Impl {
                 o = r.plain.get();
             }
             if (o)
-                candidates.push_back(
+                candidates[static_cast<std::size_t>(r.layer & 31)].push_back(
                     {1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(&r - colliders.data())});
         }
         candidatesDirty = false;
@@ -1602,7 +1602,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                 ToBt(origin), ToBt(origin + direction * reach), cb);
         } else {
             if (m.candidatesDirty) m.RebuildCandidates();
-            testList(m.candidates);
+            for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
+                testList(m.candidates[static_cast<std::size_t>(__builtin_ctz(l))]);
         }
     }
     if (best.collider == kNone) return found;

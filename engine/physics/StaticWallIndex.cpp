@@ -108,7 +108,7 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize,
 // sight rays run level, so most boxes they pass (the floor, low props) are out of their height
 // at once; the rest is the slab test in the order x, y, z (ties go to the earlier axis).
 bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD,
-                              float maxT, WallHit& hit) const {
+                              float maxT, float& t, int& entryAxis) const {
     const float oy = o.y - b.cy;
     const bool levelY = std::abs(d.y) < 1e-12f;
     if (levelY && (oy < -b.hy || oy > b.hy)) return false;
@@ -146,16 +146,27 @@ bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& 
         return false;
     }
     if (axis < 0 || tNear < 0.0f || tNear > maxT) return false;
-    const float ld[3] = {dx, d.y, dz};
+    t = tNear, entryAxis = axis;
+    return true;
+}
+
+// The hit's point and normal, worked out once for the hit that is kept (writing them for every
+// box the ray enters cost more than the test).
+WallHit StaticWallIndex::MakeHit(int box, const Vector3& o, const Vector3& d, float t, int axis) const {
+    const Packed& b = boxes_[static_cast<std::size_t>(box)];
+    const float ld[3] = {b.axisAligned ? d.x : d.x * b.cosYaw - d.z * b.sinYaw, d.y,
+                         b.axisAligned ? d.z : d.x * b.sinYaw + d.z * b.cosYaw};
     float n[3] = {0, 0, 0};
     n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
-    hit.distance = tNear;
-    hit.point = o + d * tNear;
+    WallHit hit;
+    hit.distance = t;
+    hit.point = o + d * t;
     // Back to the world frame: local x -> (c, 0, -s), local z -> (s, 0, c).
     hit.normal = b.axisAligned
                      ? Vector3{n[0], n[1], n[2]}
                      : Vector3{n[0] * b.cosYaw + n[2] * b.sinYaw, n[1], -n[0] * b.sinYaw + n[2] * b.cosYaw};
-    return true;
+    hit.box = box;
+    return hit;
 }
 
 template <typename F>
@@ -192,13 +203,13 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
     float tMaxX = stepX ? (minX_ + static_cast<float>(ix + (stepX > 0)) * cell_ - o.x) * invD.x : kInf;
     float tMaxZ = stepZ ? (minZ_ + static_cast<float>(iz + (stepZ > 0)) * cell_ - o.z) * invD.z : kInf;
     float best = maxDistance;
-    WallHit h;
+    float t = 0;
+    int axis = 0;
     for (const std::uint32_t b : global_) {
         if ((boxes_[b].bits & mask) == 0) continue;
-        if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
-            h.box = static_cast<int>(b);
-            if (!all) best = h.distance;
-            if (!onHit(h)) return;
+        if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, t, axis)) {
+            if (!all) best = t;
+            if (!onHit(static_cast<int>(b), t, axis)) return;
         }
     }
     for (;;) {
@@ -208,10 +219,9 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
             if (stamp_[b] == query_) continue;
             stamp_[b] = query_;
             if ((boxes_[b].bits & mask) == 0) continue;
-            if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
-                h.box = static_cast<int>(b);
-                if (!all) best = h.distance;
-                if (!onHit(h)) return;
+            if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, t, axis)) {
+                if (!all) best = t;
+                if (!onHit(static_cast<int>(b), t, axis)) return;
             }
         }
         const float tExit = std::min(tMaxX, tMaxZ);
@@ -228,18 +238,21 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
 
 bool StaticWallIndex::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                               WallHit& hit, std::uint32_t mask) const {
-    bool found = false;
-    Traverse(origin, direction, maxDistance, mask, false, [&](const WallHit& h) {
-        if (!found || h.distance < hit.distance) hit = h, found = true;
+    int box = -1, entryAxis = 0;
+    float nearest = 0;
+    Traverse(origin, direction, maxDistance, mask, false, [&](int b, float t, int axis) {
+        if (box < 0 || t < nearest) box = b, nearest = t, entryAxis = axis;
         return true;
     });
-    return found;
+    if (box < 0) return false;
+    hit = MakeHit(box, origin, direction, nearest, entryAxis);
+    return true;
 }
 
 void StaticWallIndex::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                  std::vector<WallHit>& out, std::uint32_t mask) const {
-    Traverse(origin, direction, maxDistance, mask, true, [&](const WallHit& h) {
-        out.push_back(h);
+    Traverse(origin, direction, maxDistance, mask, true, [&](int b, float t, int axis) {
+        out.push_back(MakeHit(b, origin, direction, t, axis));
         return true;
     });
 }
