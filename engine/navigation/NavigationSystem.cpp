@@ -1,6 +1,7 @@
 #include "engine/navigation/NavigationSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/assets/Registry.h"
@@ -42,6 +43,18 @@ NavigationSystem& NavigationSystem::Get(World& world) {
 bool NavigationSystem::BuildNavMesh(std::span<const WallBox> boxes, const NavMeshBuildSettings& settings) {
     boxes_.assign(boxes.begin(), boxes.end());
     settings_ = settings;
+    // The grid's cells over the level's floor plan (turned boxes by their widest reach).
+    float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
+    for (const WallBox& b : boxes_) {
+        const float r = b.yaw == 0.0f ? 0.0f : glm::length(Vector2(b.halfExtents.x, b.halfExtents.z));
+        const float ex = b.yaw == 0.0f ? std::abs(b.halfExtents.x) : r;
+        const float ez = b.yaw == 0.0f ? std::abs(b.halfExtents.z) : r;
+        x0 = std::min(x0, b.center.x - ex), x1 = std::max(x1, b.center.x + ex);
+        z0 = std::min(z0, b.center.z - ez), z1 = std::max(z1, b.center.z + ez);
+    }
+    const double cell = std::max(settings.cellSize, 0.01f);
+    const double cells = boxes_.empty() ? 0.0 : (x1 - x0) / cell * ((z1 - z0) / cell);
+    rebuildFrames_ = kRebuildFrames + static_cast<int>(cells / kCellsPerFrame);
     return Rebuild();
 }
 
@@ -95,7 +108,7 @@ void NavigationSystem::StepRebuild() {
     // Only a level that built a mesh is rebuilt; volumes added before its build go into that one.
     if (pending_.valid() || !volumesChanged_ || boxes_.empty()) return;
     volumesChanged_ = false;
-    pendingFrames_ = kRebuildFrames;
+    pendingFrames_ = rebuildFrames_;
     // The thread gets copies: the level and volumes may change while it builds.
     auto work = [boxes = boxes_, settings = settings_, live = LiveVolumes(pendingIndex_)] {
         Built b;

@@ -5,9 +5,9 @@
 // can still cross it), so a burst of requests costs no spike.
 //
 // Rebuilds after volumes change run on a thread of their own while the old mesh keeps
-// answering; the new mesh takes over at the start of the kRebuildFrames-th frame after the
+// answering; the new mesh takes over at the start of the RebuildFrames()-th frame after the
 // change was seen (waiting for the build if it is late), so a run plays the same whatever the
-// machine's speed.
+// machine's speed. Larger levels take longer to build, so they wait more frames.
 #include <chrono>
 #include <future>
 #include <memory>
@@ -32,8 +32,12 @@ class NavigationSystem : public System {
     // no mesh on failure.
     bool BuildNavMesh(std::span<const WallBox> boxes, const NavMeshBuildSettings& settings);
 
-    // Frames between seeing a change of the volumes and using the mesh rebuilt for it.
+    // Frames between seeing a change of the volumes and using the mesh rebuilt for it: at
+    // least kRebuildFrames, and one more per kCellsPerFrame cells of the level's grid (a slow
+    // phone's build rate with a wide margin).
     static constexpr int kRebuildFrames = 6;
+    static constexpr double kCellsPerFrame = 20000;
+    int RebuildFrames() const { return rebuildFrames_; }
 
     ~NavigationSystem() override;
     // Marks a box on the mesh: a gate (a door), walkable only while open, or a solid prop, carved
@@ -105,6 +109,7 @@ class NavigationSystem : public System {
     std::future<Built> pending_;
     std::vector<int> pendingIndex_;
     int pendingFrames_ = 0;
+    int rebuildFrames_ = kRebuildFrames;  // for the level's grid, set by BuildNavMesh
     double lastProcessUs_ = 0;
     double pathEstimateUs_ =
         50;  // a recent path's cost, decaying: no path starts that would cross the budget

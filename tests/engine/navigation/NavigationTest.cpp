@@ -286,7 +286,8 @@ TEST_F(Navigation, ARebuildTakesOverOnItsFrameAndKeepsWhatChangedMeanwhile) {
     ASSERT_TRUE(nav->Rebuilding());
     nav->SetGateClosed(door, false);
     const int crate = nav->AddVolume({{6, 0.5f, -6}, {0.5f, 0.5f, 0.5f}, 0}, false);
-    for (int f = 1; f < NavigationSystem::kRebuildFrames; ++f) {
+    ASSERT_GE(nav->RebuildFrames(), NavigationSystem::kRebuildFrames);
+    for (int f = 1; f < nav->RebuildFrames(); ++f) {
         world.Step(1.0f / 60);
         ASSERT_EQ(nav->GetNavMesh(), old) << "frame " << f;
     }
