@@ -216,6 +216,45 @@ struct PhysicsWorld::Impl {
     mutable QueryTriggerInteraction focusTriggers = QueryTriggerInteraction::Ignore;
     mutable Vector3 focusCenter{0};
     mutable float focusRadius = 0;
+    // The focus by direction round its centre: bin k holds the colliders whose floor-plan bounds
+    // a ray from the very centre may meet when its heading falls in the k-th slice of the circle
+    // (every bin, for bounds round the centre). A sweep's rays all start there.
+    static constexpr int kFocusBins = 64;
+    mutable std::array<std::vector<Candidate>, kFocusBins> focusBins;
+    // A monotonic stand-in for a floor-plan heading, in [0, 4): cheaper than an angle.
+    static float PseudoAngle(float x, float z) {
+        const float sum = std::abs(x) + std::abs(z);
+        if (!(sum > 0)) return 0;
+        const float p = x / sum;
+        return z >= 0 ? 1 - p : 3 + p;
+    }
+    static int BinOf(float pseudoAngle) {
+        const int b = static_cast<int>(pseudoAngle * (kFocusBins / 4.0f));
+        return ((b % kFocusBins) + kFocusBins) % kFocusBins;
+    }
+    // Files a gathered collider by the slices its floor-plan bounds cover as seen from the centre.
+    void BinFocus(const Candidate& c, const btVector3& lo, const btVector3& hi) const {
+        constexpr float kPad = 0.02f;  // pseudo-angle units (about a degree): rounding stays inside
+        const float cx = focusCenter.x, cz = focusCenter.z;
+        if (cx >= lo.x() - 1e-3f && cx <= hi.x() + 1e-3f && cz >= lo.z() - 1e-3f && cz <= hi.z() + 1e-3f) {
+            for (auto& bin : focusBins) bin.push_back(c);
+            return;
+        }
+        // Seen from outside, a box's floor plan spans less than half the circle between corners.
+        const float xs[2] = {lo.x() - cx, hi.x() - cx}, zs[2] = {lo.z() - cz, hi.z() - cz};
+        const float first = PseudoAngle(xs[0], zs[0]);
+        float a0 = first, a1 = first;
+        for (int k = 1; k < 4; ++k) {
+            float a = PseudoAngle(xs[k & 1], zs[k >> 1]);
+            if (a - first > 2) a -= 4;
+            if (first - a > 2) a += 4;
+            a0 = std::min(a0, a), a1 = std::max(a1, a);
+        }
+        const int b0 = static_cast<int>(std::floor((a0 - kPad) * (kFocusBins / 4.0f)));
+        const int b1 = static_cast<int>(std::floor((a1 + kPad) * (kFocusBins / 4.0f)));
+        for (int b = b0; b <= b1 && b < b0 + kFocusBins; ++b)
+            focusBins[static_cast<std::size_t>(((b % kFocusBins) + kFocusBins) % kFocusBins)].push_back(c);
+    }
     static constexpr int kDirectRayLimit = 48;  // more candidates than this: Bullet's broadphase
 
     void RebuildCandidates() const {
@@ -1381,6 +1420,7 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
                                QueryTriggerInteraction triggers) const {
     const Impl& m = *impl_;
     m.focus.clear();
+    for (auto& bin : m.focusBins) bin.clear();
     m.focusActive = true;
     m.focusMask = mask, m.focusTriggers = triggers, m.focusCenter = center, m.focusRadius = radius;
     if ((mask & m.movingLayers) == 0) return;
@@ -1394,6 +1434,7 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
             const Impl::ColliderRec& r = impl->colliders[static_cast<std::size_t>(ci)];
             if (r.isWalls || !impl->Live(r) || !((mask >> r.layer) & 1u)) return true;
             impl->focus.push_back({1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(ci)});
+            impl->BinFocus(impl->focus.back(), proxy->m_aabbMin, proxy->m_aabbMax);
             return true;
         }
     } cb;
@@ -1407,6 +1448,7 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
 void PhysicsWorld::ClearRayFocus() const {
     impl_->focusActive = false;
     impl_->focus.clear();
+    for (auto& bin : impl_->focusBins) bin.clear();
 }
 
 std::uint64_t PhysicsWorld::ChangeSerial() const {
@@ -1579,7 +1621,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const float fr = m.focusRadius - reach;
     if (m.focusActive && (mask & ~m.focusMask) == 0 && triggers == m.focusTriggers && fr >= 0 &&
         fx * fx + fz * fz <= fr * fr) {
-        testList(m.focus);
+        // From the very centre, only the colliders in the heading's slice.
+        const bool level = std::abs(direction.x) + std::abs(direction.z) > 1e-6f;
+        if (fx == 0.0f && fz == 0.0f && level)
+            testList(m.focusBins[static_cast<std::size_t>(
+                Impl::BinOf(Impl::PseudoAngle(direction.x, direction.z)))]);
+        else
+            testList(m.focus);
     } else {
         int count = 0;
         for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
