@@ -55,19 +55,32 @@ void SaveWriter::StartLocked(Shared_& s) {
 }
 
 void SaveWriter::Write(const std::filesystem::path& path, std::string_view bytes) {
+    Queue(path, bytes, nullptr);
+}
+
+void SaveWriter::Write(const std::filesystem::path& path, Producer make) {
+    Queue(path, {}, std::move(make));
+}
+
+void SaveWriter::Queue(const std::filesystem::path& path, std::string_view bytes, Producer make) {
     ReportFailures();
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A page built without threads writes at once, on the frame that asks.
+    std::string made;
+    if (make) make(made);
     std::string error;
-    if (!Files::WriteAtomicQuietly(path, bytes, error)) Log::Warning(error);
+    if (!Files::WriteAtomicQuietly(path, make ? std::string_view(made) : bytes, error)) Log::Warning(error);
     return;
 #endif
     {
         std::lock_guard lock(s_->mutex);
-        if (!s_->queue.empty() && s_->queue.back().path == path)
-            s_->queue.back().bytes.assign(bytes);
-        else
-            s_->queue.push_back(Job{path, std::string(bytes)});
+        if (!s_->queue.empty() && s_->queue.back().path == path) {
+            Job& j = s_->queue.back();
+            j.bytes.assign(bytes);
+            j.make = std::move(make);
+        } else {
+            s_->queue.push_back(Job{path, std::string(bytes), std::move(make)});
+        }
         StartLocked(*s_);
     }
     s_->wake.notify_one();
@@ -108,6 +121,7 @@ void SaveWriter::Run(Shared_* s) {
         s->queue.pop_front();
         s->writing = job.path;
         lock.unlock();
+        if (job.make) job.make(job.bytes);
         std::string error;
         const bool ok = Files::WriteAtomicQuietly(job.path, job.bytes, error);
         lock.lock();

@@ -207,7 +207,7 @@ struct PhysicsWorld::Impl {
         btCollisionObject* object;
         std::uint32_t collider;
     };
-    mutable std::vector<Candidate> candidates;
+    mutable std::array<std::vector<Candidate>, 32> candidates;  // by layer
     mutable bool candidatesDirty = true;
     // The ray focus (SetRayFocus): the colliders on focusMask whose bounds meet the disc.
     mutable std::vector<Candidate> focus;
@@ -216,10 +216,49 @@ struct PhysicsWorld::Impl {
     mutable QueryTriggerInteraction focusTriggers = QueryTriggerInteraction::Ignore;
     mutable Vector3 focusCenter{0};
     mutable float focusRadius = 0;
+    // The focus by direction round its centre: bin k holds the colliders whose floor-plan bounds
+    // a ray from the very centre may meet when its heading falls in the k-th slice of the circle
+    // (every bin, for bounds round the centre). A sweep's rays all start there.
+    static constexpr int kFocusBins = 64;
+    mutable std::array<std::vector<Candidate>, kFocusBins> focusBins;
+    // A monotonic stand-in for a floor-plan heading, in [0, 4): cheaper than an angle.
+    static float PseudoAngle(float x, float z) {
+        const float sum = std::abs(x) + std::abs(z);
+        if (!(sum > 0)) return 0;
+        const float p = x / sum;
+        return z >= 0 ? 1 - p : 3 + p;
+    }
+    static int BinOf(float pseudoAngle) {
+        const int b = static_cast<int>(pseudoAngle * (kFocusBins / 4.0f));
+        return ((b % kFocusBins) + kFocusBins) % kFocusBins;
+    }
+    // Files a gathered collider by the slices its floor-plan bounds cover as seen from the centre.
+    void BinFocus(const Candidate& c, const btVector3& lo, const btVector3& hi) const {
+        constexpr float kPad = 0.02f;  // pseudo-angle units (about a degree): rounding stays inside
+        const float cx = focusCenter.x, cz = focusCenter.z;
+        if (cx >= lo.x() - 1e-3f && cx <= hi.x() + 1e-3f && cz >= lo.z() - 1e-3f && cz <= hi.z() + 1e-3f) {
+            for (auto& bin : focusBins) bin.push_back(c);
+            return;
+        }
+        // Seen from outside, a box's floor plan spans less than half the circle between corners.
+        const float xs[2] = {lo.x() - cx, hi.x() - cx}, zs[2] = {lo.z() - cz, hi.z() - cz};
+        const float first = PseudoAngle(xs[0], zs[0]);
+        float a0 = first, a1 = first;
+        for (int k = 1; k < 4; ++k) {
+            float a = PseudoAngle(xs[k & 1], zs[k >> 1]);
+            if (a - first > 2) a -= 4;
+            if (first - a > 2) a += 4;
+            a0 = std::min(a0, a), a1 = std::max(a1, a);
+        }
+        const int b0 = static_cast<int>(std::floor((a0 - kPad) * (kFocusBins / 4.0f)));
+        const int b1 = static_cast<int>(std::floor((a1 + kPad) * (kFocusBins / 4.0f)));
+        for (int b = b0; b <= b1 && b < b0 + kFocusBins; ++b)
+            focusBins[static_cast<std::size_t>(((b % kFocusBins) + kFocusBins) % kFocusBins)].push_back(c);
+    }
     static constexpr int kDirectRayLimit = 48;  // more candidates than this: Bullet's broadphase
 
     void RebuildCandidates() const {
-        candidates.clear();
+        for (auto& list : candidates) list.clear();
         for (const ColliderRec& r : colliders) {
             if (!r.alive || !r.enabled || r.isWalls) continue;
             btCollisionObject* o = nullptr;
@@ -230,7 +269,7 @@ struct PhysicsWorld::Impl {
                 o = r.plain.get();
             }
             if (o)
-                candidates.push_back(
+                candidates[static_cast<std::size_t>(r.layer & 31)].push_back(
                     {1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(&r - colliders.data())});
         }
         candidatesDirty = false;
@@ -507,7 +546,10 @@ struct PhysicsWorld::Impl {
             b.inWorld = true;
         }
         if (b.enabled) {
-            rb.forceActivationState(DISABLE_DEACTIVATION);
+            // Dynamic bodies fall asleep once at rest (and are woken by what changes them);
+            // kinematic ones are moved every frame and stay awake.
+            rb.forceActivationState(b.desc.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            rb.setDeactivationTime(0);
         } else {
             // Parked: Bullet neither moves it nor brings it into contact with anything.
             rb.forceActivationState(DISABLE_SIMULATION);
@@ -517,6 +559,50 @@ struct PhysicsWorld::Impl {
             b.hasMove = b.hasTurn = false;
         }
         Repair(rb);
+    }
+
+    // --- sleep ------------------------------------------------------------------------
+    // A sleeping dynamic body is not simulated until woken: forces, velocities, poses and
+    // changes of its own wake it; Bullet wakes it when an awake body or a moving kinematic one
+    // meets it; WakeAround wakes it when a collider it may rest on or against changes.
+    static void Wake(BodyRec& b) {
+        if (b.enabled && !b.desc.isKinematic && b.rb) b.rb->activate(true);
+    }
+    // Wakes the sleeping bodies whose bounds come within a few centimetres of `o`'s (a solid in
+    // the world; triggers and parked objects wake nothing).
+    void WakeAround(const btCollisionObject& o) {
+        if (!o.getBroadphaseHandle() || (o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) ||
+            o.getActivationState() == DISABLE_SIMULATION)
+            return;
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        const btVector3 pad(0.05f, 0.05f, 0.05f);
+        struct Waker : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* rb = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+                if (rb && !rb->isStaticOrKinematicObject() && rb->getActivationState() == ISLAND_SLEEPING)
+                    rb->activate(true);
+                return true;
+            }
+        } cb;
+        broadphase.aabbTest(lo - pad, hi + pad, cb);
+    }
+    // The object collider `ci` has in Bullet's world: its own, or its body's.
+    btCollisionObject* ObjectOf(std::uint32_t ci) {
+        ColliderRec& r = colliders[ci];
+        if (r.body != kNone) return bodies[r.body].rb.get();
+        return r.plainInWorld ? r.plain.get() : nullptr;
+    }
+    void WakeAroundCollider(std::uint32_t ci) {
+        if (colliders[ci].isWalls) {
+            WakeAll();
+            return;
+        }
+        if (btCollisionObject* o = ObjectOf(ci)) WakeAround(*o);
+    }
+    void WakeAll() {
+        for (BodyRec& b : bodies)
+            if (b.alive) Wake(b);
     }
 
     // Ends every contact of collider `ci` at once, queueing exit events.
@@ -778,6 +864,7 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     impl_->world.setGravity(impl_->gravity);
     for (auto& b : impl_->bodies)
         if (b.alive && b.desc.useGravity && !b.desc.isKinematic) b.rb->setGravity(impl_->gravity);
+    impl_->WakeAll();
 }
 Vector3 PhysicsWorld::Gravity() const {
     return FromBt(impl_->gravity);
@@ -863,6 +950,7 @@ void PhysicsWorld::RemoveCollider(ColliderId id) {
     Impl& m = *impl_;
     Impl::ColliderRec* r = m.Col(id);
     if (!r) return;
+    m.WakeAroundCollider(id.index);
     m.DropPairs(id.index);
     if (r->body != kNone) {
         Impl::BodyRec& b = m.bodies[r->body];
@@ -894,9 +982,10 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
     Impl& m = *impl_;
     Impl::ColliderRec* r = m.Col(id);
     if (!r || r->enabled == enabled) return;
-    if (!enabled) m.DropPairs(id.index);
+    if (!enabled) m.WakeAroundCollider(id.index), m.DropPairs(id.index);
     r->enabled = enabled;
     m.Refresh(id.index);
+    if (enabled) m.WakeAroundCollider(id.index);
     if (r->isWalls) m.RebuildWallIndex();
     m.RecountLayers();
 }
@@ -904,8 +993,10 @@ void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
 void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
     Impl::ColliderRec* r = impl_->Col(id);
     if (!r || r->layer == (layer & 31)) return;
+    impl_->WakeAroundCollider(id.index);
     r->layer = layer & 31;
     impl_->Refresh(id.index);
+    impl_->WakeAroundCollider(id.index);
     if (r->isWalls) impl_->RebuildWallIndex();
     impl_->RecountLayers();
 }
@@ -913,8 +1004,10 @@ void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
 void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
     Impl::ColliderRec* r = impl_->Col(id);
     if (!r || r->trigger == isTrigger || r->isWalls) return;
+    impl_->WakeAroundCollider(id.index);
     r->trigger = isTrigger;
     impl_->Refresh(id.index);
+    impl_->WakeAroundCollider(id.index);
 }
 
 void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
@@ -923,19 +1016,27 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ShapeDesc& shape) {
     if (!r || r->isWalls) return;
     // Take the old shape out of the world before it is freed.
     const bool wasEnabled = r->enabled;
+    m.WakeAroundCollider(id.index);
     r->enabled = false;
     m.Refresh(id.index);
     m.BuildShape(*r, shape);
     r->plain->setCollisionShape(r->Shape());
     r->enabled = wasEnabled;
     m.Refresh(id.index);
+    m.WakeAroundCollider(id.index);
 }
 
 void PhysicsWorld::SetColliderPose(ColliderId id, const Vector3& position, const Quaternion& rotation) {
     Impl::ColliderRec* r = impl_->Col(id);
     if (!r || r->body != kNone || !r->plain) return;
-    r->plain->setWorldTransform(MakeTransform(position, rotation));
-    if (r->plainInWorld) impl_->world.updateSingleAabb(r->plain.get());
+    const btTransform pose = MakeTransform(position, rotation);
+    if (Impl::SamePose(pose, r->plain->getWorldTransform())) return;  // followers ask every frame
+    if (r->plainInWorld) impl_->WakeAround(*r->plain);
+    r->plain->setWorldTransform(pose);
+    if (r->plainInWorld) {
+        impl_->world.updateSingleAabb(r->plain.get());
+        impl_->WakeAround(*r->plain);
+    }
     impl_->Touch(id.index, false);
 }
 
@@ -983,6 +1084,8 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc, ColliderId shapeFrom, const V
     b.rb->setUserIndex(-1);
     b.rb->setUserIndex2(static_cast<int>(i));
     b.rb->setFriction(0.6f);
+    // Asleep only when really at rest: a slow roll is not cut short.
+    b.rb->setSleepingThresholds(0.05f, 0.05f);
     if (Impl::ColliderRec* c = m.Col(shapeFrom)) {
         if (c->body != kNone) {
             m.bodies[c->body].collider = kNone;
@@ -1000,6 +1103,7 @@ void PhysicsWorld::RemoveBody(BodyId id) {
     Impl& m = *impl_;
     Impl::BodyRec* b = m.Bod(id);
     if (!b) return;
+    m.WakeAround(*b->rb);
     for (std::uint32_t j = 0; j < m.joints.size(); ++j)
         if (m.joints[j].alive && (m.joints[j].a == id.index || m.joints[j].b == id.index))
             RemoveJoint({j, m.joints[j].generation});
@@ -1028,6 +1132,7 @@ void PhysicsWorld::SetBodyCollider(BodyId id, ColliderId collider) {
     Impl::ColliderRec* c = m.Col(collider);
     const std::uint32_t newIndex = c ? collider.index : kNone;
     if (newIndex == b->collider) return;
+    m.WakeAround(*b->rb);
     if (b->collider != kNone) {
         Impl::ColliderRec& old = m.colliders[b->collider];
         m.DropPairs(b->collider);
@@ -1055,6 +1160,7 @@ ColliderId PhysicsWorld::BodyCollider(BodyId id) const {
 void PhysicsWorld::SetBodyEnabled(BodyId id, bool enabled) {
     Impl::BodyRec* b = impl_->Bod(id);
     if (!b || b->enabled == enabled) return;
+    if (!enabled) impl_->WakeAround(*b->rb);
     if (!enabled && b->collider != kNone) impl_->DropPairs(b->collider);
     b->enabled = enabled;
     if (enabled) {  // back without the motion or pending moves it had before
@@ -1094,6 +1200,7 @@ void PhysicsWorld::SetUseGravity(BodyId id, bool on) {
     if (!b) return;
     b->desc.useGravity = on;
     b->rb->setGravity(on && !b->desc.isKinematic ? impl_->gravity : btVector3(0, 0, 0));
+    Impl::Wake(*b);
 }
 bool PhysicsWorld::UseGravity(BodyId id) const {
     const auto* b = impl_->Bod(id);
@@ -1104,6 +1211,7 @@ void PhysicsWorld::SetMass(BodyId id, float mass) {
     if (!b) return;
     b->desc.mass = std::max(mass, 1e-4f);
     impl_->ApplyMass(*b);
+    Impl::Wake(*b);
 }
 float PhysicsWorld::Mass(BodyId id) const {
     const auto* b = impl_->Bod(id);
@@ -1114,6 +1222,7 @@ void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
     if (!b) return;
     b->desc.drag = drag, b->desc.angularDrag = angularDrag;
     b->rb->setDamping(std::clamp(drag, 0.0f, 1.0f), std::clamp(angularDrag, 0.0f, 1.0f));
+    Impl::Wake(*b);
 }
 void PhysicsWorld::SetConstraints(BodyId id, std::uint32_t constraints) {
     Impl::BodyRec* b = impl_->Bod(id);
@@ -1125,6 +1234,7 @@ void PhysicsWorld::SetConstraints(BodyId id, std::uint32_t constraints) {
     btVector3 w = b->rb->getAngularVelocity() * b->rb->getAngularFactor();
     b->rb->setLinearVelocity(v);
     b->rb->setAngularVelocity(w);
+    Impl::Wake(*b);
 }
 std::uint32_t PhysicsWorld::Constraints(BodyId id) const {
     const auto* b = impl_->Bod(id);
@@ -1153,11 +1263,13 @@ void PhysicsWorld::SetPose(BodyId id, const Vector3& position, const Quaternion&
     Impl::BodyRec* b = impl_->Bod(id);
     if (!b) return;
     const btTransform t = MakeTransform(position, rotation);
+    if (b->inWorld) impl_->WakeAround(*b->rb);  // what rested on it
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->hasMove = b->hasTurn = false;
     if (b->inWorld) impl_->world.updateSingleAabb(b->rb.get());
     if (b->collider != kNone) impl_->Touch(b->collider, false);
+    Impl::Wake(*b);
 }
 void PhysicsWorld::MovePosition(BodyId id, const Vector3& position) {
     Impl::BodyRec* b = impl_->Bod(id);
@@ -1184,18 +1296,25 @@ Vector3 PhysicsWorld::Velocity(BodyId id) const {
     return b ? FromBt(b->rb->getLinearVelocity()) : Vector3{0};
 }
 void PhysicsWorld::SetVelocity(BodyId id, const Vector3& v) {
-    if (auto* b = impl_->Bod(id)) b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
+    if (auto* b = impl_->Bod(id)) {
+        b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
+        Impl::Wake(*b);
+    }
 }
 Vector3 PhysicsWorld::AngularVelocity(BodyId id) const {
     const auto* b = impl_->Bod(id);
     return b ? FromBt(b->rb->getAngularVelocity()) : Vector3{0};
 }
 void PhysicsWorld::SetAngularVelocity(BodyId id, const Vector3& w) {
-    if (auto* b = impl_->Bod(id)) b->rb->setAngularVelocity(ToBt(w) * b->rb->getAngularFactor());
+    if (auto* b = impl_->Bod(id)) {
+        b->rb->setAngularVelocity(ToBt(w) * b->rb->getAngularFactor());
+        Impl::Wake(*b);
+    }
 }
 void PhysicsWorld::AddForce(BodyId id, const Vector3& force, ForceMode mode) {
     Impl::BodyRec* b = impl_->Bod(id);
     if (!b || b->desc.isKinematic) return;
+    Impl::Wake(*b);
     btRigidBody& rb = *b->rb;
     const btVector3 f = ToBt(force);
     switch (mode) {
@@ -1217,6 +1336,7 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vec
                                       ForceMode mode) {
     Impl::BodyRec* b = impl_->Bod(id);
     if (!b || b->desc.isKinematic) return;
+    Impl::Wake(*b);
     btRigidBody& rb = *b->rb;
     const btVector3 rel = ToBt(worldPoint) - rb.getCenterOfMassPosition();
     const bool perMass = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
@@ -1229,6 +1349,7 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vector3& force, const Vec
 void PhysicsWorld::AddTorque(BodyId id, const Vector3& torque, ForceMode mode) {
     Impl::BodyRec* b = impl_->Bod(id);
     if (!b || b->desc.isKinematic) return;
+    Impl::Wake(*b);
     if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
         b->rb->applyTorque(ToBt(torque));
     else
@@ -1262,6 +1383,7 @@ JointId PhysicsWorld::AddJoint(BodyId a, BodyId bId, const Vector3& worldAnchor,
     const float swing = std::max(swingLimit, 1.0f) * kDeg2Rad, twist = std::max(twistLimit, 1.0f) * kDeg2Rad;
     cone->setLimit(swing, swing, twist);
     j.constraint = std::move(cone);
+    Impl::Wake(*ra), Impl::Wake(*rb);
     m.world.addConstraint(j.constraint.get(), true);
     return {i, gen};
 }
@@ -1298,6 +1420,7 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
                                QueryTriggerInteraction triggers) const {
     const Impl& m = *impl_;
     m.focus.clear();
+    for (auto& bin : m.focusBins) bin.clear();
     m.focusActive = true;
     m.focusMask = mask, m.focusTriggers = triggers, m.focusCenter = center, m.focusRadius = radius;
     if ((mask & m.movingLayers) == 0) return;
@@ -1311,6 +1434,7 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
             const Impl::ColliderRec& r = impl->colliders[static_cast<std::size_t>(ci)];
             if (r.isWalls || !impl->Live(r) || !((mask >> r.layer) & 1u)) return true;
             impl->focus.push_back({1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(ci)});
+            impl->BinFocus(impl->focus.back(), proxy->m_aabbMin, proxy->m_aabbMax);
             return true;
         }
     } cb;
@@ -1324,6 +1448,7 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
 void PhysicsWorld::ClearRayFocus() const {
     impl_->focusActive = false;
     impl_->focus.clear();
+    for (auto& bin : impl_->focusBins) bin.clear();
 }
 
 std::uint64_t PhysicsWorld::ChangeSerial() const {
@@ -1496,7 +1621,13 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const float fr = m.focusRadius - reach;
     if (m.focusActive && (mask & ~m.focusMask) == 0 && triggers == m.focusTriggers && fr >= 0 &&
         fx * fx + fz * fz <= fr * fr) {
-        testList(m.focus);
+        // From the very centre, only the colliders in the heading's slice.
+        const bool level = std::abs(direction.x) + std::abs(direction.z) > 1e-6f;
+        if (fx == 0.0f && fz == 0.0f && level)
+            testList(m.focusBins[static_cast<std::size_t>(
+                Impl::BinOf(Impl::PseudoAngle(direction.x, direction.z)))]);
+        else
+            testList(m.focus);
     } else {
         int count = 0;
         for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
@@ -1519,7 +1650,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                 ToBt(origin), ToBt(origin + direction * reach), cb);
         } else {
             if (m.candidatesDirty) m.RebuildCandidates();
-            testList(m.candidates);
+            for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
+                testList(m.candidates[static_cast<std::size_t>(__builtin_ctz(l))]);
         }
     }
     if (best.collider == kNone) return found;

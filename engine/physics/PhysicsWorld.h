@@ -15,6 +15,10 @@
 // contact), and reports every trigger it crosses before that. Dynamic bodies use Bullet's
 // continuous collision.
 //
+// Sleep: a dynamic body that has rested for a while falls asleep (it stops being simulated, so
+// it reports no moves); forces, velocities, poses and changes of its own wake it, as do awake
+// bodies meeting it and changes of colliders it rests on or against.
+//
 // Static walls: boxes added with AddStaticWalls are also kept in a StaticWallIndex, and ray
 // casts test them there (exactly the same geometry) instead of through Bullet.
 #include <memory>

@@ -104,10 +104,15 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize,
     query_ = 0;
 }
 
-// Slab test in the box's own frame; reports the entry when it lies in [0, maxT].
+// Slab test in the box's own frame; reports the entry when it lies in [0, maxT]. Height first:
+// sight rays run level, so most boxes they pass (the floor, low props) are out of their height
+// at once; the rest is the slab test in the order x, y, z (ties go to the earlier axis).
 bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD,
-                              float maxT, WallHit& hit) const {
-    float ox = o.x - b.cx, oy = o.y - b.cy, oz = o.z - b.cz;
+                              float maxT, float& t, int& entryAxis) const {
+    const float oy = o.y - b.cy;
+    const bool levelY = std::abs(d.y) < 1e-12f;
+    if (levelY && (oy < -b.hy || oy > b.hy)) return false;
+    float ox = o.x - b.cx, oz = o.z - b.cz;
     float dx = d.x, dz = d.z, ix = invD.x, iz = invD.z;
     if (!b.axisAligned) {
         const float lx = ox * b.cosYaw - oz * b.sinYaw;
@@ -118,49 +123,68 @@ bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& 
         dx = ldx, dz = ldz;
         ix = 1.0f / dx, iz = 1.0f / dz;
     }
-    const float lo[3] = {ox, oy, oz};
-    const float ld[3] = {dx, d.y, dz};
-    const float li[3] = {ix, invD.y, iz};
-    const float he[3] = {b.hx, b.hy, b.hz};
     float tNear = -kInf, tFar = kInf;
     int axis = -1;
-    for (int a = 0; a < 3; ++a) {
-        if (std::abs(ld[a]) < 1e-12f) {
-            if (lo[a] < -he[a] || lo[a] > he[a]) return false;
-            continue;
-        }
-        float t0 = (-he[a] - lo[a]) * li[a];
-        float t1 = (he[a] - lo[a]) * li[a];
+    // One axis of the slab test; false when the ray misses the box.
+    auto slab = [&](float lo, float li, float he, int a) {
+        float t0 = (-he - lo) * li;
+        float t1 = (he - lo) * li;
         if (t0 > t1) std::swap(t0, t1);
         if (t0 > tNear) tNear = t0, axis = a;
         if (t1 < tFar) tFar = t1;
-        if (tNear > tFar) return false;
+        return !(tNear > tFar);
+    };
+    if (std::abs(dx) < 1e-12f) {
+        if (ox < -b.hx || ox > b.hx) return false;
+    } else if (!slab(ox, ix, b.hx, 0)) {
+        return false;
+    }
+    if (!levelY && !slab(oy, invD.y, b.hy, 1)) return false;
+    if (std::abs(dz) < 1e-12f) {
+        if (oz < -b.hz || oz > b.hz) return false;
+    } else if (!slab(oz, iz, b.hz, 2)) {
+        return false;
     }
     if (axis < 0 || tNear < 0.0f || tNear > maxT) return false;
+    t = tNear, entryAxis = axis;
+    return true;
+}
+
+// The hit's point and normal, worked out once for the hit that is kept (writing them for every
+// box the ray enters cost more than the test).
+WallHit StaticWallIndex::MakeHit(int box, const Vector3& o, const Vector3& d, float t, int axis) const {
+    const Packed& b = boxes_[static_cast<std::size_t>(box)];
+    const float ld[3] = {b.axisAligned ? d.x : d.x * b.cosYaw - d.z * b.sinYaw, d.y,
+                         b.axisAligned ? d.z : d.x * b.sinYaw + d.z * b.cosYaw};
     float n[3] = {0, 0, 0};
     n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
-    hit.distance = tNear;
-    hit.point = o + d * tNear;
+    WallHit hit;
+    hit.distance = t;
+    hit.point = o + d * t;
     // Back to the world frame: local x -> (c, 0, -s), local z -> (s, 0, c).
     hit.normal = b.axisAligned
                      ? Vector3{n[0], n[1], n[2]}
                      : Vector3{n[0] * b.cosYaw + n[2] * b.sinYaw, n[1], -n[0] * b.sinYaw + n[2] * b.cosYaw};
-    return true;
+    hit.box = box;
+    return hit;
 }
 
 template <typename F>
 void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDistance, std::uint32_t mask,
                                bool all, F&& onHit) const {
     if (boxes_.empty() || !(maxDistance >= 0)) return;
+    // One division per axis; the rest multiplies by the inverse.
+    const Vector3 invD{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
     // Clip the ray's floor-plan path to the grid.
     float t0 = 0, t1 = maxDistance;
-    const float pos[2] = {o.x, o.z}, dir[2] = {d.x, d.z}, lo[2] = {minX_, minZ_}, hi[2] = {maxX_, maxZ_};
+    const float pos[2] = {o.x, o.z}, dir[2] = {d.x, d.z}, inv[2] = {invD.x, invD.z}, lo[2] = {minX_, minZ_},
+                hi[2] = {maxX_, maxZ_};
     for (int a = 0; a < 2; ++a) {
         if (std::abs(dir[a]) < 1e-12f) {
             if (pos[a] < lo[a] || pos[a] > hi[a]) return;
             continue;
         }
-        float ta = (lo[a] - pos[a]) / dir[a], tb = (hi[a] - pos[a]) / dir[a];
+        float ta = (lo[a] - pos[a]) * inv[a], tb = (hi[a] - pos[a]) * inv[a];
         if (ta > tb) std::swap(ta, tb);
         t0 = std::max(t0, ta), t1 = std::min(t1, tb);
         if (t0 > t1) return;
@@ -169,24 +193,23 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
         std::fill(stamp_.begin(), stamp_.end(), 0);
         query_ = 1;
     }
-    const Vector3 invD{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
     const float sx = o.x + d.x * t0, sz = o.z + d.z * t0;
     int ix = std::clamp(static_cast<int>(std::floor((sx - minX_) * invCell_)), 0, nx_ - 1);
     int iz = std::clamp(static_cast<int>(std::floor((sz - minZ_) * invCell_)), 0, nz_ - 1);
     const int stepX = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
     const int stepZ = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
-    const float tDeltaX = stepX ? cell_ / std::abs(d.x) : kInf;
-    const float tDeltaZ = stepZ ? cell_ / std::abs(d.z) : kInf;
-    float tMaxX = stepX ? (minX_ + static_cast<float>(ix + (stepX > 0)) * cell_ - o.x) / d.x : kInf;
-    float tMaxZ = stepZ ? (minZ_ + static_cast<float>(iz + (stepZ > 0)) * cell_ - o.z) / d.z : kInf;
+    const float tDeltaX = stepX ? cell_ * std::abs(invD.x) : kInf;
+    const float tDeltaZ = stepZ ? cell_ * std::abs(invD.z) : kInf;
+    float tMaxX = stepX ? (minX_ + static_cast<float>(ix + (stepX > 0)) * cell_ - o.x) * invD.x : kInf;
+    float tMaxZ = stepZ ? (minZ_ + static_cast<float>(iz + (stepZ > 0)) * cell_ - o.z) * invD.z : kInf;
     float best = maxDistance;
-    WallHit h;
+    float t = 0;
+    int axis = 0;
     for (const std::uint32_t b : global_) {
         if ((boxes_[b].bits & mask) == 0) continue;
-        if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
-            h.box = static_cast<int>(b);
-            if (!all) best = h.distance;
-            if (!onHit(h)) return;
+        if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, t, axis)) {
+            if (!all) best = t;
+            if (!onHit(static_cast<int>(b), t, axis)) return;
         }
     }
     for (;;) {
@@ -196,10 +219,9 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
             if (stamp_[b] == query_) continue;
             stamp_[b] = query_;
             if ((boxes_[b].bits & mask) == 0) continue;
-            if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, h)) {
-                h.box = static_cast<int>(b);
-                if (!all) best = h.distance;
-                if (!onHit(h)) return;
+            if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, t, axis)) {
+                if (!all) best = t;
+                if (!onHit(static_cast<int>(b), t, axis)) return;
             }
         }
         const float tExit = std::min(tMaxX, tMaxZ);
@@ -216,18 +238,21 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
 
 bool StaticWallIndex::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                               WallHit& hit, std::uint32_t mask) const {
-    bool found = false;
-    Traverse(origin, direction, maxDistance, mask, false, [&](const WallHit& h) {
-        if (!found || h.distance < hit.distance) hit = h, found = true;
+    int box = -1, entryAxis = 0;
+    float nearest = 0;
+    Traverse(origin, direction, maxDistance, mask, false, [&](int b, float t, int axis) {
+        if (box < 0 || t < nearest) box = b, nearest = t, entryAxis = axis;
         return true;
     });
-    return found;
+    if (box < 0) return false;
+    hit = MakeHit(box, origin, direction, nearest, entryAxis);
+    return true;
 }
 
 void StaticWallIndex::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                  std::vector<WallHit>& out, std::uint32_t mask) const {
-    Traverse(origin, direction, maxDistance, mask, true, [&](const WallHit& h) {
-        out.push_back(h);
+    Traverse(origin, direction, maxDistance, mask, true, [&](int b, float t, int axis) {
+        out.push_back(MakeHit(b, origin, direction, t, axis));
         return true;
     });
 }

@@ -58,8 +58,10 @@ class StaticWallIndex {
     template <typename F>
     void Traverse(const Vector3& origin, const Vector3& dir, float maxDistance, std::uint32_t mask, bool all,
                   F&& onHit) const;
+    // Whether the ray enters `b` within [0, maxT]: where (`t`) and through which local axis.
     bool TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD, float maxT,
-                 WallHit& hit) const;
+                 float& t, int& entryAxis) const;
+    WallHit MakeHit(int box, const Vector3& o, const Vector3& d, float t, int axis) const;
 
     std::vector<WallBox> source_;
     std::vector<Packed> boxes_;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "engine/app/App.h"
 #include "engine/app/Base64.h"
@@ -15,7 +16,52 @@
 #include "game/persistence/SaveCatalogue.h"
 
 namespace vantora::game {
+
+// A save on its way to the disk: the record as it was when saved, copied on the frame and
+// encoded on the save writer's thread into its file's bytes and `base64` (the cloud's text).
+struct EncodedSave {
+    SaveRecord record;
+    std::filesystem::path path;
+    std::string json, base64;
+};
+
 namespace {
+
+using EncodedRef = std::shared_ptr<EncodedSave>;
+
+// Spent saves come back here (from whichever thread lets go of them last), so the next save
+// copies its record into strings that have their size already instead of allocating them.
+struct SavePool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<EncodedSave>> spare;
+    static SavePool& Get() {
+        static SavePool* pool = new SavePool;  // never destroyed: the writer may return one at exit
+        return *pool;
+    }
+    EncodedRef Take() {
+        std::unique_ptr<EncodedSave> e;
+        {
+            std::lock_guard lock(mutex);
+            if (!spare.empty()) e = std::move(spare.back()), spare.pop_back();
+        }
+        if (!e) e = std::make_unique<EncodedSave>();
+        return EncodedRef(e.release(), [](EncodedSave* done) {
+            SavePool& p = Get();
+            std::lock_guard lock(p.mutex);
+            if (p.spare.size() < 4)
+                p.spare.emplace_back(done);
+            else
+                delete done;
+        });
+    }
+};
+
+// The Base64 text of a queued save: waits until its file is written. Empty when a later save
+// of the same file replaced it before it was made.
+const std::string& TextOf(const EncodedSave& e) {
+    SaveWriter::Shared().FlushPath(e.path);
+    return e.base64;
+}
 
 using Stage = SaveCodec::Stage;
 
@@ -26,11 +72,12 @@ struct Holder {
     std::optional<SaveRecord> current;
     bool loaded = false;
     bool usingCloudState = false;
-    std::string encodedString;
+    std::string encodedString;  // the last save's text, once taken from `encoded`
+    EncodedRef encoded;         // the last main save, while its text is not taken yet
     SaveState::PlayTime totalPlayTime;
     Startup startup = Startup::Idle;
     // The newest main save not yet committed to the cloud, with its played time.
-    std::optional<std::pair<std::string, SaveState::PlayTime>> pendingCommit;
+    std::optional<std::pair<EncodedRef, SaveState::PlayTime>> pendingCommit;
     bool commitOpenInFlight = false;
     const SaveCatalogue* catalogue = nullptr;
     std::function<float()> clock;
@@ -40,8 +87,6 @@ struct Holder {
     Event<> onRecordReplaced;
     Event<> onItemsCleared;
     Event<> onWeaponUpgradesCleared;
-    // Reused buffers so a save allocates nothing once they have grown.
-    std::string json, base64, file;
 };
 
 Holder& H() {
@@ -239,16 +284,21 @@ void SaveState::Save(bool backUp, bool cloudBackup) {
     CheckPlayedTime();
     h.totalPlayTime = PlayTime{r.statistics.totalPlayedHours, r.statistics.totalPlayedMinutes,
                                r.statistics.totalPlayedSeconds};
-    SaveCodec::ToJsonTo(r, h.json);
-    h.base64.clear();
-
-    Base64::EncodeTo(h.json, h.base64);
-    h.encodedString.assign(h.base64);
-    SaveCodec::ScrambleTo(h.base64, h.file);
-    const auto path = cloudBackup ? CloudBackupPath() : (backUp ? BackupPath() : Path());
-    // Written whole or not at all, off the frame: a crash mid-save leaves the previous file.
-    SaveWriter::Shared().Write(path, h.file);
-    if (!backUp && !cloudBackup) QueueCloudCommit(h.encodedString, h.totalPlayTime);
+    // The frame only copies the record; the writer's thread encodes and writes it, in order,
+    // whole or not at all (a crash mid-save leaves the previous file).
+    EncodedRef save = SavePool::Get().Take();
+    save->record = r;
+    save->path = cloudBackup ? CloudBackupPath() : (backUp ? BackupPath() : Path());
+    SaveWriter::Shared().Write(save->path, [save](std::string& bytes) {
+        SaveCodec::ToJsonTo(save->record, save->json);
+        save->base64.clear();  // EncodeTo appends
+        Base64::EncodeTo(save->json, save->base64);
+        SaveCodec::ScrambleTo(save->base64, bytes);
+    });
+    if (backUp || cloudBackup) return;
+    h.encoded = save;
+    h.encodedString.clear();
+    QueueCloudCommit(std::move(save), h.totalPlayTime);
 }
 
 bool SaveState::Load(bool backUp, bool cloudBackUp) {
@@ -411,7 +461,9 @@ bool SaveState::DoSave() {
     return H().pendingCommit.has_value();
 }
 const std::string& SaveState::EncodedString() {
-    return H().encodedString;
+    Holder& h = H();
+    if (h.encoded) h.encodedString = TextOf(*h.encoded), h.encoded.reset();
+    return h.encodedString;
 }
 SaveState::PlayTime SaveState::TotalPlayTime() {
     return H().totalPlayTime;
@@ -444,6 +496,7 @@ void SaveState::Reset() {
     h.current.reset();
     h.loaded = h.usingCloudState = false;
     h.encodedString.clear();
+    h.encoded.reset();
     h.totalPlayTime = {};
     h.startup = Startup::Idle;
     h.pendingCommit.reset();
@@ -578,11 +631,11 @@ void SaveState::StartupCloudLoadEnded(bool adopted) {
     if (h.pendingCommit) StartCommit();
 }
 
-void SaveState::QueueCloudCommit(std::string base64, PlayTime playTime) {
+void SaveState::QueueCloudCommit(std::shared_ptr<EncodedSave> save, PlayTime playTime) {
     Holder& h = H();
-    if (base64.empty()) return;
+    if (!save) return;
     // Each save keeps its own text; only the newest one is committed.
-    h.pendingCommit.emplace(std::move(base64), playTime);
+    h.pendingCommit.emplace(std::move(save), playTime);
     if (h.startup == Startup::Opening || h.startup == Startup::Reading) return;  // not before the read
     if (h.commitOpenInFlight) return;  // the open under way commits the newest text
     StartCommit();
@@ -600,12 +653,15 @@ void SaveState::StartCommit() {
             // gains) stay as they are.
             return;
         }
-        if (!hh.pendingCommit || hh.pendingCommit->first.empty()) return;
-        auto [text, playTime] = std::move(*hh.pendingCommit);
+        if (!hh.pendingCommit || !hh.pendingCommit->first) return;
+        const std::string text = TextOf(*hh.pendingCommit->first);
+        if (text.empty()) return;
+        const PlayTime playTime = hh.pendingCommit->second;
         hh.pendingCommit.reset();
         Log::Info("Saved to google cloud");
         CloudSaveManager::SaveGame(game, text, playTime.TotalSeconds());
         hh.encodedString.clear();
+        hh.encoded.reset();
     });
 }
 

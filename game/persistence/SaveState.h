@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@ enum class ServiceStatus;
 namespace vantora::game {
 
 class SaveCatalogue;
+struct EncodedSave;  // a save queued for the writer's thread
 
 // LoadFile's error for a damaged main file.
 class SaveFileError : public std::runtime_error {
@@ -126,7 +128,7 @@ class SaveState {
     static void OnCloudStateLoaded(bool success, const std::string& data);
     static void FinishCloudLoad();
     static void StartupCloudLoadEnded(bool adopted);
-    static void QueueCloudCommit(std::string base64, PlayTime playTime);
+    static void QueueCloudCommit(std::shared_ptr<EncodedSave> save, PlayTime playTime);
     static void StartCommit();
     static void Adopt(State record);
     // The newest valid local record: the main file (with its fallbacks), or the cloud copy

@@ -272,3 +272,37 @@ TEST_F(Navigation, AGateClosesItsGapUntilOpenedAndACarvedPropIsWalkedRound) {
     ASSERT_EQ(nav->GetNavMesh()->FindPath(a, b, corners), NavMeshPathStatus::PathComplete);
     EXPECT_NEAR(PathLength(corners), 4.0f, 0.05f);
 }
+
+// Frames go on while a rebuild runs on its thread: the old mesh answers until the rebuild's
+// frame, whatever the machine's speed, and then the mesh is the one a build at once would give,
+// with a gate opened meanwhile still open and a volume added meanwhile left for the next build.
+TEST_F(Navigation, ARebuildTakesOverOnItsFrameAndKeepsWhatChangedMeanwhile) {
+    const Vector3 west{-5, 0, 8}, east{5, 0, 8};
+    const Vector3 a{4, 0, -6}, b{8, 0, -6};
+    std::vector<Vector3> corners;
+    const int door = nav->AddVolume({{0, 1, 8}, {0.6f, 1, 2.2f}, 0}, true);
+    const NavMesh* old = nav->GetNavMesh();
+    world.Step(1.0f / 60);  // the change is seen: the rebuild starts
+    ASSERT_TRUE(nav->Rebuilding());
+    nav->SetGateClosed(door, false);
+    const int crate = nav->AddVolume({{6, 0.5f, -6}, {0.5f, 0.5f, 0.5f}, 0}, false);
+    ASSERT_GE(nav->RebuildFrames(), NavigationSystem::kRebuildFrames);
+    for (int f = 1; f < nav->RebuildFrames(); ++f) {
+        world.Step(1.0f / 60);
+        ASSERT_EQ(nav->GetNavMesh(), old) << "frame " << f;
+    }
+    world.Step(1.0f / 60);
+    ASSERT_NE(nav->GetNavMesh(), old) << "the rebuild took over on its frame";
+    ASSERT_NE(nav->GetNavMesh(), nullptr);
+    EXPECT_GT(nav->GetNavMesh()->GatePolygonCount(0), 0) << "the door is in it";
+    EXPECT_EQ(nav->GetNavMesh()->FindPath(west, east, corners), NavMeshPathStatus::PathComplete)
+        << "the door opened during the build stays open";
+    ASSERT_EQ(nav->GetNavMesh()->FindPath(a, b, corners), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(PathLength(corners), 4.0f, 0.05f) << "the crate came after the build began";
+    EXPECT_TRUE(nav->Rebuilding()) << "and starts the next one";
+    nav->RebuildIfChanged();
+    EXPECT_FALSE(nav->Rebuilding());
+    ASSERT_EQ(nav->GetNavMesh()->FindPath(a, b, corners), NavMeshPathStatus::PathComplete);
+    EXPECT_GT(PathLength(corners), 4.2f) << "now it is walked round";
+    nav->RemoveVolume(crate);
+}

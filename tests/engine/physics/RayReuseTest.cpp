@@ -128,21 +128,29 @@ TEST_F(RayReuse, AFocusGivesTheSameHitsAsThePlainPath) {
         world.AddCollider(Box({0.6f, 1, 0.6f}), {pos(rng), 0.5f, pos(rng)}, QuaternionFromYaw(yaw(rng)),
                           kSight, i % 7 == 0, nullptr);
     int compared = 0, hits = 0;
+    // Level rays all round from the focus centre (every heading's slice), some tilted, one nearly
+    // upright (no heading to speak of), and some from beside the centre.
+    auto ray = [](int i) {
+        if (i == 91) return std::pair{Vector3{0}, glm::normalize(Vector3{1e-7f, 1, 0})};
+        Vector3 d = DirectionFromYaw(static_cast<float>(i) * 4 + (i > 45 ? 0.37f : 0.0f));
+        if (i % 5 == 0) d = glm::normalize(d + Vector3{0, i % 10 == 0 ? 0.2f : -0.1f, 0});
+        return std::pair{i % 7 == 3 ? Vector3{0.3f, 0, -0.2f} : Vector3{0}, d};
+    };
     for (int k = 0; k < 40; ++k) {
         const Vector3 at{pos(rng), 0.5f, pos(rng)};
         std::vector<PhysicsHit> plain;
         std::vector<bool> struck;
-        for (int i = 0; i < 91; ++i) {
+        for (int i = 0; i < 92; ++i) {
             PhysicsHit h;
-            struck.push_back(world.Raycast(at, DirectionFromYaw(static_cast<float>(i) * 4), 5, kMask,
-                                           QueryTriggerInteraction::Ignore, h));
+            const auto [off, d] = ray(i);
+            struck.push_back(world.Raycast(at + off, d, 4.5f, kMask, QueryTriggerInteraction::Ignore, h));
             plain.push_back(h);
         }
         world.SetRayFocus(at, 5, kMask);
-        for (int i = 0; i < 91; ++i) {
+        for (int i = 0; i < 92; ++i) {
             PhysicsHit h;
-            const bool s = world.Raycast(at, DirectionFromYaw(static_cast<float>(i) * 4), 5, kMask,
-                                         QueryTriggerInteraction::Ignore, h);
+            const auto [off, d] = ray(i);
+            const bool s = world.Raycast(at + off, d, 4.5f, kMask, QueryTriggerInteraction::Ignore, h);
             ASSERT_EQ(s, struck[static_cast<std::size_t>(i)]);
             if (s) {
                 EXPECT_EQ(h.collider, plain[static_cast<std::size_t>(i)].collider);

@@ -110,8 +110,8 @@ TEST_P(VisionReuseTest, EveryFrameTheConeSeesWhatAFreshSweepSees) {
         last = cone.viewPoints;
     };
     for (int i = 0; i < 60; ++i) frame();
-    // A still cone before still things reuses its sweep. A barrel's body never quite rests (the
-    // simulation keeps bodies awake and it trembles on the floor), so its cone keeps casting.
+    // A still cone before still things reuses its sweep. A barrel dropped into place is still
+    // settling in its first second (it falls asleep only after resting a while).
     if (c.still) {
         EXPECT_GT(reused, 50);
     }
@@ -144,6 +144,47 @@ INSTANTIATE_TEST_SUITE_P(
                            [](GameObject& crate) { crate.GetComponent<Destructible>()->Break(false); }, 4.0f,
                            true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A barrel that came to rest falls asleep: from then on it reports no change, so the cone before
+// it reuses its sweep frame after frame, until something pushes it awake (here a ball rolled into
+// it, as the ninja's body walks into one) and the cone sees it move.
+TEST_F(VisionReuseTest, ARestingBarrelChangesNothingUntilAPushWakesIt) {
+    auto t = ObjectTemplate::FromAddress("templates/props/barrel", "test");
+    ASSERT_NE(t, nullptr);
+    GameObject* barrel = t->Instantiate(*world, nullptr);
+    ASSERT_NE(barrel, nullptr);
+    barrel->GetTransform().SetPosition({0, 0, 2.5f});
+    SectorFOV& cone = MakeCone("cone");
+    const PhysicsWorld& physics = PhysicsSystem::Get(*world).GetPhysicsWorld();
+    for (int i = 0; i < 240; ++i) world->Step(kFrame);  // it settles and falls asleep
+
+    const std::uint64_t serial = physics.ChangeSerial();
+    const Vector3 rest = barrel->GetTransform().Position();
+    int recast = 0;
+    for (int i = 0; i < 120; ++i) {
+        world->Step(kFrame);
+        recast += cone.LastSweepRays() > 0;
+    }
+    EXPECT_EQ(barrel->GetTransform().Position(), rest) << "not a hair's breadth of trembling";
+    EXPECT_FALSE(physics.ChangedSince(serial, rest, 6.0f, ~0u)) << "no collider changed near it";
+    EXPECT_EQ(recast, 0) << "the cone reused its sweep every frame";
+    const std::vector<Vector3> before = cone.viewPoints;
+
+    GameObject& ball = world->CreateGameObject("ball");
+    ball.GetTransform().SetPosition({-2.5f, 0.5f, 2.5f});
+    ball.AddComponent<SphereCollider>().radius = 0.4f;
+    Rigidbody& push = ball.AddComponent<Rigidbody>();
+    push.mass = 80;
+    for (int i = 0; i < 90; ++i) {
+        push.SetVelocity({3, 0, 0});
+        world->Step(kFrame);
+        recast += cone.LastSweepRays() > 0;
+    }
+    EXPECT_GT(glm::length(barrel->GetTransform().Position() - rest), 0.05f) << "the push woke it";
+    EXPECT_GT(recast, 0);
+    EXPECT_NE(cone.viewPoints, before);
+    EXPECT_EQ(cone.viewPoints, FreshOutline());
+}
 
 }  // namespace
 }  // namespace vantora::game::testing

@@ -155,6 +155,34 @@ TEST_F(SaveStateTest, FirstAccessWithNoFilesGivesAFreshRecord) {
     EXPECT_TRUE(SaveState::IsFirstSubLevel());
 }
 
+// A save is of the record as it is when Save is called: the frame only copies it, and changes
+// made afterwards (while the writer's thread encodes and writes it) reach only later saves.
+TEST_F(SaveStateTest, EachFileHoldsTheRecordAsItWasWhenSaved) {
+    SaveState::Current() = Sample();
+    auto decode = [](const std::filesystem::path& path) {
+        const auto bytes = Files::ReadAll(path);
+        EXPECT_TRUE(bytes.has_value()) << path;
+        return SaveCodec::DecodeFile(bytes.value_or(""), path.string()).record;
+    };
+    for (int round = 0; round < 3; ++round) {  // the snapshots are reused from round to round
+        SCOPED_TRACE(round);
+        SaveState::Current().currency = 100 + round;
+        SaveState::Save(true, false);
+        SaveState::Current().currency = 200 + round;
+        SaveState::Current().unlockedItems.push_back("after-the-backup");
+        SaveState::Save();
+        const SaveRecord mainRecord = SaveState::Current();
+        SaveState::Current().currency = 300 + round;
+        SaveState::Current().unlockedItems.clear();
+        SaveWriter::Shared().Flush();
+        EXPECT_EQ(decode(SaveState::BackupPath()).currency, 100 + round);
+        const SaveRecord written = decode(SaveState::Path());
+        EXPECT_EQ(written.currency, 200 + round);
+        EXPECT_EQ(written.unlockedItems, mainRecord.unlockedItems);
+        EXPECT_EQ(SaveState::EncodedString(), SaveCodec::ToBase64(mainRecord)) << "the cloud's text";
+    }
+}
+
 TEST_F(SaveStateTest, SaveThenLoadKeepsTheRecordAndEmptiesTheCache) {
     SaveState::Current() = Sample();
     SaveState::Cache().temporaryCurrency = 40;
