@@ -19,8 +19,13 @@ class Font {
 
     // Loads a TrueType file; logs an error naming the file and returns null on failure.
     static std::unique_ptr<Font> Load(const std::string& path);
-    // DejaVu Sans (regular and bold) from the system fonts, loaded on first use; null (after
-    // one logged error) when the file is missing.
+#ifndef __EMSCRIPTEN__
+    // The file of an installed TrueType font of `family` (fontconfig's name, "DejaVu Sans"),
+    // upright, regular or bold; empty, with `error` saying what was asked for, when none is.
+    static std::string FindFile(const std::string& family, bool bold, std::string& error);
+#endif
+    // DejaVu Sans (regular and bold) from the system fonts, found through fontconfig and
+    // loaded on first use; null (after one logged error naming the package) when it is missing.
     static Font* Default();
     static Font* DefaultBold();
     // The Material Design icon font (Debian's fonts-material-design-icons-iconfont), loaded on
