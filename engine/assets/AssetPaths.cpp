@@ -59,8 +59,10 @@ Found Locate(const Search& search) {
     } else {
         if (!search.executableDir.empty()) {
             places.push_back({"next to the executable", search.executableDir / "assets"});
-            if (!search.installRelative.empty())
-                places.push_back({"install prefix", (search.executableDir / search.installRelative).lexically_normal()});
+            if (!search.installRelative.empty()) {
+                const fs::path relative = (search.executableDir / search.installRelative).lexically_normal();
+                places.push_back({"install prefix", relative});
+            }
         }
         // The configured prefix, unless the relative place already is that folder.
         const bool listed = std::any_of(places.begin(), places.end(), [&](const Place& p) {

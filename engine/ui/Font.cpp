@@ -41,10 +41,11 @@ Font* LoadOnce(std::unique_ptr<Font>& slot, bool& tried, const SystemFont& font)
 #else
         std::string error;
         const std::string path = Font::FindFile(font.family, font.bold, error);
-        if (path.empty())
+        if (path.empty()) {
             Log::Error("Font: " + error + " (Debian package " + font.package + ")");
-        else
+        } else {
             slot = Font::Load(path);
+        }
 #endif
     }
     return slot.get();
@@ -92,8 +93,9 @@ bool HasFamily(FcPattern* font, const std::string& family) {
 }  // namespace
 
 std::string Font::FindFile(const std::string& family, bool bold, std::string& error) {
-    const std::string wanted = "no " + std::string(bold ? "bold" : "regular") + " TrueType font of the family \"" +
-                               family + "\" is installed (asked fontconfig)";
+    const std::string wanted = "no " + std::string(bold ? "bold" : "regular") +
+                               " TrueType font of the family \"" + family +
+                               "\" is installed (asked fontconfig)";
     if (!FcInit()) {
         error = "fontconfig did not start: " + wanted;
         return {};
@@ -113,7 +115,8 @@ std::string Font::FindFile(const std::string& family, bool bold, std::string& er
     for (int i = 0; sorted && i < sorted->nfont && path.empty(); ++i) {
         FcPattern* font = sorted->fonts[i];
         FcChar8* file = nullptr;
-        if (!HasFamily(font, family) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        if (!HasFamily(font, family) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+            continue;
         const std::string candidate = reinterpret_cast<const char*>(file);
         if (IsTrueTypeFile(candidate)) path = candidate;
     }
@@ -127,22 +130,25 @@ std::string Font::FindFile(const std::string& family, bool bold, std::string& er
 Font* Font::Default() {
     static std::unique_ptr<Font> font;
     static bool tried = false;
-    return LoadOnce(font, tried,
-                    {"DejaVu Sans", false, "fonts-dejavu-core", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    return LoadOnce(
+        font, tried,
+        {"DejaVu Sans", false, "fonts-dejavu-core", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
 }
 
 Font* Font::DefaultBold() {
     static std::unique_ptr<Font> font;
     static bool tried = false;
-    return LoadOnce(font, tried,
-                    {"DejaVu Sans", true, "fonts-dejavu-core", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
+    return LoadOnce(
+        font, tried,
+        {"DejaVu Sans", true, "fonts-dejavu-core", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
 }
 
 Font* Font::Icons() {
     static std::unique_ptr<Font> font;
     static bool tried = false;
-    return LoadOnce(font, tried, {"Material Icons", false, "fonts-material-design-icons-iconfont",
-                                  "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"});
+    return LoadOnce(font, tried,
+                    {"Material Icons", false, "fonts-material-design-icons-iconfont",
+                     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"});
 }
 
 namespace {

@@ -33,16 +33,22 @@ class Font {
     // use area, and text in any font draws them from here (see engine/ui/Icons.h).
     static Font* Icons();
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const {
+        return path_;
+    }
     // Distinguishes fonts in the glyph atlas.
-    std::uint32_t Id() const { return id_; }
+    std::uint32_t Id() const {
+        return id_;
+    }
 
     // Vertical metrics at `px` pixels per em-height: ascent above the baseline (positive),
     // descent below it (negative), and the gap between lines.
     float Ascent(float px) const;
     float Descent(float px) const;
     float LineGap(float px) const;
-    float LineHeight(float px) const { return Ascent(px) - Descent(px) + LineGap(px); }
+    float LineHeight(float px) const {
+        return Ascent(px) - Descent(px) + LineGap(px);
+    }
     // Horizontal advance of a code point, and the kerning between two, in pixels.
     float Advance(std::uint32_t codepoint, float px) const;
     float Kerning(std::uint32_t left, std::uint32_t right, float px) const;

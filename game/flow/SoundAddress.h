@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 
 namespace vantora {
 class AudioClip;

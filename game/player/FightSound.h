@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 
 namespace vantora::game {

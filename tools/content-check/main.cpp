@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/app/Files.h"
 #include "engine/app/App.h"
+#include "engine/app/Files.h"
 #include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "tools/content-check/ContentCheck.h"
@@ -31,9 +31,11 @@ int main(int argc, char** argv) {
     std::filesystem::path flag;
     if (argc == 3 && std::string(argv[1]) == "--assets") {
         flag = argv[2];
-    } else if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+    } else if (argc > 2 ||
+               (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::fprintf(stderr,
-                     "usage: content-check [ASSETS_DIR | --assets ASSETS_DIR]\n       content-check --tiled-project DIR\n");
+                     "usage: content-check [ASSETS_DIR | --assets ASSETS_DIR]\n       content-check "
+                     "--tiled-project DIR\n");
         return 2;
     } else if (argc == 2) {
         flag = argv[1];

@@ -26,7 +26,8 @@ struct Places {
              source = base / "source/assets";
     Places() {
         fs::remove_all(base);
-        for (const fs::path& d : {flag, environment, bin, installed, configured, source}) fs::create_directories(d);
+        for (const fs::path& d : {flag, environment, bin, installed, configured, source})
+            fs::create_directories(d);
     }
     ~Places() { fs::remove_all(base); }
     void Hold(const fs::path& dir) const {
@@ -56,7 +57,10 @@ TEST(AssetSearch, TheFirstPlaceHoldingACatalogueWinsInOrder) {
         {"flag beats all", {"flag", "env", "exe", "installed", "configured", "source"}, true, true, "flag"},
         {"environment without a flag", {"env", "exe", "installed", "source"}, false, true, "env"},
         {"next to the executable", {"exe", "installed", "configured", "source"}, false, false, "exe"},
-        {"install prefix relative to the executable", {"installed", "configured", "source"}, false, false,
+        {"install prefix relative to the executable",
+         {"installed", "configured", "source"},
+         false,
+         false,
          "installed"},
         {"configured install prefix", {"configured", "source"}, false, false, "configured"},
         {"source tree last", {"source"}, false, false, "source"},
@@ -88,8 +92,9 @@ TEST(AssetSearch, EveryPlaceTriedIsNamedWithWhatPointedThere) {
     ASSERT_EQ(found.tried.size(), 4u);
     const std::string m = AssetPaths::NotFoundMessage(found);
     for (const std::string& line :
-         {(p.bin / "assets").string() + " (next to the executable)", p.installed.string() + " (install prefix)",
-          p.configured.string() + " (install prefix)", p.source.string() + " (source tree)"})
+         {(p.bin / "assets").string() + " (next to the executable)",
+          p.installed.string() + " (install prefix)", p.configured.string() + " (install prefix)",
+          p.source.string() + " (source tree)"})
         EXPECT_NE(m.find("\n  " + line), std::string::npos) << line << " missing from:\n" << m;
     EXPECT_NE(m.find("--assets DIR or VANTORA_ASSETS"), std::string::npos) << m;
 

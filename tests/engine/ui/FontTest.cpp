@@ -15,11 +15,13 @@ TEST(Font, FamiliesAreFoundByNameAndWeightAsTrueTypeFiles) {
         bool bold;
         const char* file;  // the file name Debian's package installs
     };
-    for (const Case& c : {Case{"DejaVu Sans", false, "DejaVuSans.ttf"}, Case{"DejaVu Sans", true, "DejaVuSans-Bold.ttf"},
-                          Case{"Material Icons", false, "MaterialIcons-Regular.ttf"}}) {
+    for (const Case& c :
+         {Case{"DejaVu Sans", false, "DejaVuSans.ttf"}, Case{"DejaVu Sans", true, "DejaVuSans-Bold.ttf"},
+          Case{"Material Icons", false, "MaterialIcons-Regular.ttf"}}) {
         std::string error;
         const std::string path = Font::FindFile(c.family, c.bold, error);
-        EXPECT_EQ(std::filesystem::path(path).filename(), c.file) << c.family << (c.bold ? " bold: " : ": ") << error;
+        EXPECT_EQ(std::filesystem::path(path).filename(), c.file)
+            << c.family << (c.bold ? " bold: " : ": ") << error;
         EXPECT_TRUE(Font::Load(path)) << path;
     }
     ASSERT_TRUE(Font::Default());
@@ -30,7 +32,9 @@ TEST(Font, FamiliesAreFoundByNameAndWeightAsTrueTypeFiles) {
 TEST(Font, AMissingFamilyIsNamedInTheError) {
     std::string error;
     EXPECT_EQ(Font::FindFile("Vantora No Such Family", true, error), "");
-    EXPECT_EQ(error, "no bold TrueType font of the family \"Vantora No Such Family\" is installed (asked fontconfig)");
+    EXPECT_EQ(
+        error,
+        "no bold TrueType font of the family \"Vantora No Such Family\" is installed (asked fontconfig)");
 }
 
 }  // namespace
