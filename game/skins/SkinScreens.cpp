@@ -216,10 +216,12 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     rowLayout.spacing = 40;
     rowLayout.childAlignment = TextAnchor::MiddleCenter;
     Transform* rowTransform = &row.GetTransform();
-    Button& select = ui::AddButton(world, "Select", rowTransform, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
+    Button& select =
+        ui::AddButton(world, "Select", rowTransform, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
     Button& coins =
         ui::AddButton(world, "UnlockWithCoins", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
-    Button& ad = ui::AddButton(world, "UnlockWithAd", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
+    Button& ad =
+        ui::AddButton(world, "UnlockWithAd", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
 
     GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {1040, 220});
     auto& layout = list.AddComponent<HorizontalLayoutGroup>();
