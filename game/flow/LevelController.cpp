@@ -513,6 +513,8 @@ void LevelController::LevelWon() {
     PlayerController* player = PlayerController::Instance();
     const ContractObject* contract = Contract();
 
+    // The win screen (or the tutorial's next step) comes up in this call.
+    Log::Info("Level won: " + gm->CurrentSceneAddress());
     TessalyAnalytics::CompleteStage(SubLevelCount(), -1, record.currentSubLevel);
     const int health = player ? player->HealthPoints() : record.playerHealth;
     AdEventLogger::Log("level_completed", EventParameters{Text("level_name", SceneName()),
@@ -644,8 +646,19 @@ void LevelController::SkipLevel() {
     }
     // Skipping a contract's last level ends the run, as winning it would: the free revive and
     // reroll, health, armour and items do not carry into the next contract. No reward is paid.
+    const bool lastOfAll = gm->AtLastContract();
     SaveState::ResetGameplay();
     gm->GetNextLevel();
+    if (lastOfAll && showContractList) {
+        // Past the content's last contract: the list says every contract is done and offers
+        // them all; its back button goes on to the saved position (the first harbour contract).
+        ShowScreen(failScreen, false);
+        Handle<LevelController> self(this);
+        showContractList([self] {
+            if (LevelController* c = self.Get()) c->RequestNextLevel(false, -1);
+        });
+        return;
+    }
     RequestNextLevel(false, -1);
 }
 
@@ -894,14 +907,31 @@ std::string LevelController::WorldName() const {
     return gm && gm->currentWorld ? Localisation::Get(gm->currentWorld->worldName) : std::string();
 }
 
-void LevelController::FetchNextWorldName(std::function<void(const std::string&)> done) {
+std::string LevelController::WorldThumbnail() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->currentWorld ? gm->currentWorld->thumbnail.address : std::string();
+}
+
+void LevelController::FetchNextWorldName(std::function<void(const std::string&, const std::string&)> done) {
     GameManager* gm = GameManager::Instance();
     AssetSystem* assets = AssetSystem::Instance();
     std::string address;
     if (!gm || !assets || !done || !gm->TryGetNextWorldAddress(address)) return;
     assets->Load<WorldObject>(address, this, [done = std::move(done)](std::shared_ptr<const WorldObject> w) {
-        if (w) done(Localisation::Get(w->worldName));
+        if (w) done(Localisation::Get(w->worldName), w->thumbnail.address);
     });
+}
+
+bool LevelController::FinishesAllContracts() const {
+    GameManager* gm = GameManager::Instance();
+    return gm && gm->AtLastContract();
+}
+
+void LevelController::OpenContractList() {
+    if (showContractList)
+        showContractList(nullptr);
+    else if (GameObject* screen = contractListScreen.Get())
+        screen->SetActive(true);
 }
 
 // ---------------------------------------------------------------- bonus timer

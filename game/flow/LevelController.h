@@ -3,6 +3,7 @@
 // and the routes from the result screens back to the game manager. It also owns the level's
 // head-up display (opponent counter, kill streak, flying text, flash, coins), its sounds, the
 // bonus level's timer and countdown.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     // A bonus level's own win screen, apart from winScreen, which a contract's last sub-level needs.
     Handle<GameObject> bonusWinScreen;
     Handle<GameObject> skinSelectionButton;
+    Handle<GameObject> contractListScreen;  // every contract, finished ones to play again
+    // Shows the contract list; `closed` (may be empty) runs when its back button closes it.
+    std::function<void(std::function<void()> closed)> showContractList;
     Handle<AudioSource> soundAudioSource, uiAudioSource;
     std::shared_ptr<AudioMixer> levelMixer;  // the mixer the level's sources play through
     // Screens loaded by address at the start (templates); empty ones are skipped.
@@ -153,7 +157,10 @@ class LevelController : public Component, public ILevelHost, public ILevelHud, p
     int PlayerHealth() const override;
     int ContractsInWorld() const override;
     std::string WorldName() const override;
-    void FetchNextWorldName(std::function<void(const std::string&)> done) override;
+    std::string WorldThumbnail() const override;
+    void FetchNextWorldName(std::function<void(const std::string&, const std::string&)> done) override;
+    bool FinishesAllContracts() const override;
+    void OpenContractList() override;
 
     // The bonus timer's text for `seconds` ("{0:00.00}": 30.00, 05.25).
     static void FormatLevelTime(float seconds, char (&out)[16]);

@@ -20,6 +20,7 @@
 #include "game/opponents/OneShots.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
+#include "game/player/Input.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 #include "game/player/ShotSettings.h"
@@ -100,6 +101,11 @@ void Boss::ListenToLevelStart() {
 void Boss::OnDestroy() {
     if (LevelController* lc = levelController.Get()) lc->OnLevelStarted.Unsubscribe(levelStartedToken);
     levelController.Reset();
+    // Left before its intro or its death ended (a loss and a skip, a restart): the input it
+    // blocked is not left blocked for the next level, nor the slow motion of its death.
+    if (holdsInput) Input::GetInputHandler().Unblocked();
+    if (holdsInput && currentState == State::dead) Time::SetTimeScale(1);
+    holdsInput = false;
 }
 
 void Boss::Start() {
@@ -145,7 +151,10 @@ void Boss::Start() {
             if (!text.empty()) displayName = text;
         });
     }
-    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->BlockInput(true);
+        holdsInput = true;
+    }
 }
 
 void Boss::OnLevelStarted() {
@@ -174,7 +183,10 @@ Routine Boss::Intro() {
     co_await Wait::Seconds(1.5f);
     // A killing blow during the intro already blocked input for the slow-motion death.
     if (!isRagdoll)
-        if (PlayerController* player = PlayerController::Instance()) player->UnblockInput();
+        if (PlayerController* player = PlayerController::Instance()) {
+            player->UnblockInput();
+            holdsInput = false;
+        }
 }
 
 void Boss::Update() {
@@ -255,7 +267,10 @@ void Boss::Die(Vector3 from, float force) {
         cam->SetFollowingObject(body ? &body->GetGameObject() : &GetGameObject(), false, true);
         cam->SetFOV(kDeathFov);
     }
-    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->BlockInput(true);
+        holdsInput = true;
+    }
 }
 
 Routine Boss::DelayedWin() {
@@ -263,6 +278,7 @@ Routine Boss::DelayedWin() {
     Time::SetTimeScale(1);
     if (PlayerController* player = PlayerController::Instance()) {
         player->UnblockInput();
+        holdsInput = false;
         player->Won(true);
     }
 }

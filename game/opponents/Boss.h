@@ -133,6 +133,7 @@ class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
     EffectHandle bloodEffect;
     RoutineHandle introRoutine, winRoutine;
     bool isRagdoll = false;
+    bool holdsInput = false;  // the player's input is blocked by the intro or the death
     std::int32_t hashWalking = Animator::StringToHash("Walking");
     std::int32_t hashAttack = Animator::StringToHash("Attack");
     std::int32_t hashAkimbo = Animator::StringToHash("Akimbo");
