@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -27,7 +28,6 @@
 #include "game/flow/ISkinUnlock.h"
 #include "game/flow/IWinScreen.h"
 #include "game/flow/LevelScreens.h"
-#include "game/flow/SoundAddress.h"
 #include "game/items/CoinCounter.h"
 #include "game/items/CurrencyDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -150,10 +150,11 @@ void LevelController::Awake() {
         }
     }
 
-    if (!levelMusic) levelMusic = LoadClipAt(levelMusicAddress, "LevelController", "levelMusic");
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    if (!levelMusic) levelMusic = sounds.Clip(levelMusicAddress, "LevelController", "levelMusic");
     if (!buttonTapSound)
-        buttonTapSound = LoadClipAt(buttonTapSoundAddress, "LevelController", "buttonTapSound");
-    uiSound_ = LoadClipAt(uiSoundAddress, "LevelController", "uiSound");
+        buttonTapSound = sounds.Clip(buttonTapSoundAddress, "LevelController", "buttonTapSound");
+    uiSound_ = sounds.Clip(uiSoundAddress, "LevelController", "uiSound");
 
     if (buildScreens) BuildLevelScreens(GetWorld(), *this);
     if (AudioSource* ui = uiAudioSource.Get(); ui && uiSound_ && !ui->Clip()) ui->SetClip(uiSound_);

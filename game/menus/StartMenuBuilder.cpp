@@ -1,5 +1,6 @@
 #include "game/menus/StartMenuBuilder.h"
 
+#include "engine/audio/SoundLibrary.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
@@ -7,7 +8,6 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
 #include "game/flow/PlayMusicOnEnableForTime.h"
-#include "game/flow/SoundAddress.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
 #include "game/menus/ContractList.h"
@@ -342,7 +342,7 @@ GameObject& BuildContractScreen(World& world, LevelController& level) {
 
     root.AddComponent<TurnOffAfterTime>().delay = 4.0f;
     auto& cue = root.AddComponent<PlayMusicOnEnableForTime>();
-    cue.clip = LoadClipAt({"sounds/music_menu"}, "ContractScreen", "clip");
+    cue.clip = SoundLibrary::Of(world).Clip("sounds/music_menu", "ContractScreen", "clip");
     root.SetActive(false);
     return root;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/animation/HumanoidAnimation.h"
 #include "engine/app/App.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
@@ -13,11 +14,9 @@
 #include "game/core/Utils.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
 #include "game/opponents/BossAnimatorReceiver.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/MultiMovementAI.h"
-#include "game/opponents/OneShots.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
 #include "game/player/Input.h"
@@ -32,14 +31,6 @@ constexpr float kSlowMotion = 0.25f;
 constexpr float kWinDelayRealSeconds = 3.0f;
 constexpr float kIntroFov = 20.0f;
 constexpr float kDeathFov = 15.0f;
-
-std::vector<std::shared_ptr<AudioClip>> LoadClips(const std::vector<AssetRef>& refs, const std::string& owner,
-                                                  const char* field) {
-    std::vector<std::shared_ptr<AudioClip>> out;
-    for (const AssetRef& r : refs)
-        if (auto c = LoadClipAt(r, owner, field)) out.push_back(std::move(c));
-    return out;
-}
 
 std::shared_ptr<const ObjectTemplate> LoadTemplate(const AssetRef& ref, const std::string& user) {
     if (ref.Empty()) return nullptr;
@@ -81,11 +72,8 @@ void Boss::Awake() {
     if (!multiMovement) Log::Warning(owner + " has no MultiMovementAI; it has no stations");
     ListenToLevelStart();
 
-    damageClips = LoadClips(damageSounds, owner, "damageSounds");
-    shellClips = LoadClips(shellSounds, owner, "shellSounds");
-    footstepClips = LoadClips(footstepSounds, owner, "footstepSounds");
-    shootingClip = LoadClipAt(shootingSound, owner, "shootingSound");
-    bodyImpactClip = LoadClipAt(deadBodyImpactSound, owner, "deadBodyImpactSound");
+    LoadBodySounds(GetWorld(), owner);
+    damageClips = SoundLibrary::Of(GetWorld()).Clips(damageSounds, owner, "damageSounds");
     pipTemplate = LoadTemplate(healthPointTemplate, owner + " healthPointTemplate");
     deathTemplate = LoadTemplate(deathVFX, owner + " deathVFX");
     shotTemplate = LoadTemplate(bulletTemplate, owner + " bulletTemplate");
@@ -190,17 +178,7 @@ Routine Boss::Intro() {
 }
 
 void Boss::Update() {
-    if (bloodEffect.Valid()) {
-        EffectManager* fx = EffectManager::Instance();
-        Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
-        if (!fx || !body) {
-            bloodEffect = {};
-        } else {
-            const Vector3 p = body->GetTransform().Position();
-            if (!fx->MoveEffect(bloodEffect, Vector3{p.x, 0.5f, p.z}) || fx->Get(bloodEffect)->duration <= 0)
-                bloodEffect = {};
-        }
-    }
+    FollowBloodEffect();
     if (isRagdoll) return;
     FieldOfView* fov = fieldOfView.Get();
     const bool sees = fov && fov->seesPlayer;
@@ -263,7 +241,7 @@ void Boss::Die(Vector3 from, float force) {
     if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(false);
     Time::SetTimeScale(kSlowMotion);
     if (CameraController* cam = CameraController::Instance()) {
-        Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
+        Rigidbody* body = RagdollRoot();
         cam->SetFollowingObject(body ? &body->GetGameObject() : &GetGameObject(), false, true);
         cam->SetFOV(kDeathFov);
     }
@@ -304,29 +282,10 @@ void Boss::RunToNextStation() {
 
 void Boss::ToggleRagdoll(bool on) {
     if (on) currentState = State::dead;
-    for (auto* list : {&ragdollJoints, &ragdollMains})
-        for (Handle<Rigidbody>& b : *list)
-            if (Rigidbody* body = b.Get()) body->SetIsKinematic(!on);
-    for (Handle<Collider>& c : ragdollCollider)
-        if (Collider* col = c.Get()) col->SetEnabled(on);
-    if (Collider* col = mainCollider.Get()) col->SetEnabled(!on);
-    isRagdoll = on;
+    LoosenBones(on, mainCollider.Get(), nullptr);
     if (on && movementAI) movementAI->StopFollowing();
-    if (movementAI) {
-        if (Component* agent = dynamic_cast<Component*>(movementAI->Agent())) agent->SetEnabled(!on);
-        movementAI->SetEnabled(!on);
-    }
-    if (Animator* a = animator.Get()) a->SetEnabled(!on);
-    if (FieldOfView* fov = fieldOfView.Get()) {
-        fov->SetVisible(!on);
-        fov->SetEnabled(!on);
-        if (on) fov->ClearSighting();
-    }
-}
-
-void Boss::ApplyForceToRagdoll(Vector3 force, ForceMode mode) {
-    for (Handle<Rigidbody>& b : ragdollMains)
-        if (Rigidbody* body = b.Get()) body->AddForce(force, mode);
+    EnableStandingParts(!on, movementAI, animator.Get(), fieldOfView.Get());
+    if (FieldOfView* fov = fieldOfView.Get(); fov && on) fov->ClearSighting();
 }
 
 void Boss::ShotDirections(std::vector<Vector3>& out) const {
@@ -388,27 +347,6 @@ void Boss::SweepFinishedShots() {
         world.Destroy(*g);
         return true;
     });
-}
-
-Routine Boss::ShellSoundLater() {
-    co_await Wait::Seconds(0.3f);
-    PlayRandomClip(shellClips);
-}
-
-void Boss::Footstep() {
-    PlayRandomClip(footstepClips);
-}
-
-void Boss::OnRagdollHit() {
-    if (isRagdoll) PlayClip(bodyImpactClip);
-}
-
-void Boss::PlayClip(const std::shared_ptr<AudioClip>& clip) {
-    PlayOneShot(audioSource.Get(), clip);
-}
-
-void Boss::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
-    PlayRandomOneShot(audioSource.Get(), clips);
 }
 
 }  // namespace vantora::game
