@@ -88,7 +88,7 @@ class Boss : public Component, public IDamagable, public RagdollBody {
     int bulletDamage = 10;
     float bulletForce = 25;
     float bulletSpeed = 5;
-    bool invertMuzzle = false;                    // shoot along the muzzle's backward direction
+    bool invertMuzzle = false;  // shoot along the muzzle's backward direction
     std::vector<AssetRef> damageSounds;
 
     // --- run-time state ---
