@@ -16,6 +16,8 @@ std::string Usage() {
            "  --headless            run without a window or audio device\n"
            "  --frames N            quit after N frames\n"
            "  --data-dir DIR        keep saves, settings and logs in DIR\n"
+           "  --assets DIR          the assets folder (else VANTORA_ASSETS, next to the executable,\n"
+           "                        the install prefix's share/vantora, the source tree)\n"
            "  --seed S              seed of the random source (default 1)\n"
            "  --level ADDRESS       start at this level instead of the saved position\n"
            "  --screenshot FILE     write a PNG of the last frame and quit (window mode; with --frames)\n"
@@ -71,6 +73,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return r;
         } else if (a == "--level") {
             if (!value(o.level)) return r;
         } else if (a == "--screenshot") {

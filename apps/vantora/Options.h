@@ -13,6 +13,7 @@ struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;  // quit after this many frames
     std::string dataDir;                  // empty: the platform's data folder
+    std::string assets;                   // the assets folder; empty: searched for
     std::uint64_t seed = 1;
     std::string level;       // start at this level address instead of the saved position
     std::string screenshot;  // write a PNG of the last frame and quit (window mode)

@@ -8,6 +8,7 @@
 #include "apps/vantora/Options.h"
 #include "apps/vantora/Runtime.h"
 #include "engine/app/App.h"
+#include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -29,8 +30,14 @@ int main(int argc, char** argv) {
     Random::Global().Seed(options.seed);
     App::SetHeadless(options.headless);
     if (!options.dataDir.empty()) App::SetDataDir(options.dataDir);
+    const AssetPaths::Found assets = AssetPaths::UseRoot(options.assets);
+    if (assets.root.empty()) {
+        std::fprintf(stderr, "vantora: %s\n", AssetPaths::NotFoundMessage(assets).c_str());
+        return 3;
+    }
     App::StartLogFile();
     if (options.bot) return app::RunBot(options);
+    Log::Info("Assets in " + assets.root.string() + " (" + assets.what + ")");
     Log::Info("Vantora " + App::Version() + (options.headless ? " (headless)" : "") + ", data in " +
               App::DataDir().string());
 

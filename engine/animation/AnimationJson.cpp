@@ -19,7 +19,8 @@ using Mode = AnimatorConditionDef::Mode;
 // Reads fields of one JSON object, logging "source: place.field: problem" for bad ones.
 class Reader {
   public:
-    Reader(const std::string& source, std::string place) : source(source), place(std::move(place)) {}
+    Reader(const std::string& sourceName, std::string placeName)
+        : source(sourceName), place(std::move(placeName)) {}
 
     std::string At(const std::string& field) const { return place.empty() ? field : place + "." + field; }
     void Error(const std::string& field, const std::string& problem) const {

@@ -40,7 +40,7 @@ void Catalogue::Parse(const std::string& text, const std::string& file, ContentP
             continue;
         }
         CatalogueEntry entry;
-        auto text = [&](const char* key, std::string& out) {
+        auto readText = [&](const char* key, std::string& out) {
             const auto f = e.find(key);
             if (f == e.end() || !f->is_string() || f->get_ref<const std::string&>().empty()) {
                 problems.Add(file, where, key, "expected a non-empty string");
@@ -50,9 +50,9 @@ void Catalogue::Parse(const std::string& text, const std::string& file, ContentP
             return true;
         };
         std::string kind;
-        if (!text("address", entry.address)) continue;
+        if (!readText("address", entry.address)) continue;
         const std::string label = "asset '" + entry.address + "'";
-        if (!text("kind", kind) || !text("file", entry.file)) continue;
+        if (!readText("kind", kind) || !readText("file", entry.file)) continue;
         const auto k = ParseAssetKind(kind);
         if (!k) {
             problems.Add(file, label, "kind", "unknown kind \"" + kind + "\"");

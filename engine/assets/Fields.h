@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "engine/assets/AssetKind.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/FieldNames.h"
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 
@@ -34,13 +36,6 @@ namespace vantora {
 
 using Json = nlohmann::json;
 class Catalogue;
-
-// The address of another asset, as authored.
-struct AssetRef {
-    std::string address;
-    bool Empty() const { return address.empty(); }
-    bool operator==(const AssetRef&) const = default;
-};
 
 // Receives object references while a hierarchy is built and resolves them once it is complete.
 class ReferenceScope {
@@ -70,28 +65,10 @@ std::string Expected(std::string_view what, const Json& got);
 // Checks an address against the context's catalogue and expected kind; empty when fine.
 std::string CheckAddress(const std::string& address, const ReadContext& ctx);
 
-// One enum value's authored name.
-template <typename E>
-struct EnumName {
-    std::string_view name;
-    E value;
-};
-
-// Gives an enum its authored names; use in the enum's namespace (or as a friend in its class):
-//   VANTORA_ENUM(Weapon::Type, {"melee", Weapon::Type::melee}, {"ranged", Weapon::Type::ranged})
-#define VANTORA_ENUM(E, ...)                                                               \
-    [[maybe_unused]] inline std::span<const ::vantora::EnumName<E>> VantoraEnumNames(E*) { \
-        static const ::vantora::EnumName<E> names[] = {__VA_ARGS__};                       \
-        return names;                                                                      \
-    }
-
 template <typename E>
 concept NamedEnum = std::is_enum_v<E> && requires {
     VantoraEnumNames(static_cast<E*>(nullptr));
 };
-
-template <typename T>
-class Fields;
 
 class FieldList;
 

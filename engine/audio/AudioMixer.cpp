@@ -24,7 +24,7 @@ float AudioMixerGroup::Gain() const {
     return mixer->GroupGain(kind);
 }
 
-AudioMixer::AudioMixer(std::string name) : name(std::move(name)) {
+AudioMixer::AudioMixer(std::string mixerName) : name(std::move(mixerName)) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
         groups[i].mixer = this;
         groups[i].kind = static_cast<AudioMixerGroup::Kind>(i);

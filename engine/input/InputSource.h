@@ -20,7 +20,7 @@ class InputSource {
 class ScriptedInputSource : public InputSource {
   public:
     ScriptedInputSource() = default;
-    explicit ScriptedInputSource(std::vector<RawInputFrame> frames) : frames(std::move(frames)) {}
+    explicit ScriptedInputSource(std::vector<RawInputFrame> script) : frames(std::move(script)) {}
 
     // Appends a frame and returns it for filling in.
     RawInputFrame& Add();

@@ -11,7 +11,7 @@ namespace {
 InputSystem* current = nullptr;
 }  // namespace
 
-InputSystem::InputSystem(std::unique_ptr<InputSource> source) : source(std::move(source)) {
+InputSystem::InputSystem(std::unique_ptr<InputSource> input) : source(std::move(input)) {
     current = this;
 }
 

@@ -246,7 +246,7 @@ void SequenceCore::Render(float time, bool fireCallbacks) {
         raw = std::clamp((time - static_cast<float>(loop) * d) / d, 0.0f, 1.0f);
     }
     if (loopType == LoopType::Yoyo && (loop & 1)) raw = 1 - raw;
-    const float target = d > 0 ? Evaluate(ease, raw) * d : 0.0f;
+    const float headTarget = d > 0 ? Evaluate(ease, raw) * d : 0.0f;
 
     if (loop < currentLoop_) RenderRewind();
     while (currentLoop_ < loop && !killed) {
@@ -262,8 +262,8 @@ void SequenceCore::Render(float time, bool fireCallbacks) {
         }
     }
     if (killed) return;
-    Sweep(head_, target, fireCallbacks);
-    head_ = target;
+    Sweep(head_, headTarget, fireCallbacks);
+    head_ = headTarget;
 }
 
 void SequenceCore::RenderRewind() {

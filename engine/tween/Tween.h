@@ -95,7 +95,7 @@ class TweenCore {
     // Undoes what Render did back to time 0 (sequences sweep their children back).
     virtual void RenderRewind() { Render(0, false); }
     // An endless tween dropped `loops` (an even number) from its elapsed time to keep it precise.
-    virtual void LoopsWrapped(int loops) { (void)loops; }
+    virtual void LoopsWrapped(int dropped) { (void)dropped; }
     friend class SequenceCore;
 
     // Loop index and eased in-loop progress for `time`.
@@ -134,7 +134,7 @@ class SequenceCore : public TweenCore {
   protected:
     void Render(float time, bool fireCallbacks) override;
     void RenderRewind() override;
-    void LoopsWrapped(int loops) override { currentLoop_ -= loops; }
+    void LoopsWrapped(int dropped) override { currentLoop_ -= dropped; }
 
   private:
     void Sweep(float from, float to, bool fireCallbacks);

@@ -1,6 +1,9 @@
 #include "engine/ui/Font.h"
 
 #include <stb_truetype.h>
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +23,30 @@ struct Font::Impl {
 namespace {
 std::uint32_t gNextFontId = 1;
 
+// A system font the game draws with: its family, weight, the Debian package that brings it,
+// and where the web page's file packager puts it (the browser has no fontconfig).
+struct SystemFont {
+    const char* family;
+    bool bold;
+    const char* package;
+    const char* webPath;
+};
+
 // Loads once; remembers a failure so it is reported only once.
-Font* LoadOnce(std::unique_ptr<Font>& slot, bool& tried, const char* path) {
+Font* LoadOnce(std::unique_ptr<Font>& slot, bool& tried, const SystemFont& font) {
     if (!tried) {
         tried = true;
-        slot = Font::Load(path);
+#ifdef __EMSCRIPTEN__
+        slot = Font::Load(font.webPath);
+#else
+        std::string error;
+        const std::string path = Font::FindFile(font.family, font.bold, error);
+        if (path.empty()) {
+            Log::Error("Font: " + error + " (Debian package " + font.package + ")");
+        } else {
+            slot = Font::Load(path);
+        }
+#endif
     }
     return slot.get();
 }
@@ -52,23 +74,84 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     return f;
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+bool IsTrueTypeFile(const std::string& path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == "ttf" || ext == "otf";
+}
+
+bool HasFamily(FcPattern* font, const std::string& family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (family == reinterpret_cast<const char*>(name)) return true;
+    return false;
+}
+}  // namespace
+
+std::string Font::FindFile(const std::string& family, bool bold, std::string& error) {
+    const std::string wanted = "no " + std::string(bold ? "bold" : "regular") +
+                               " TrueType font of the family \"" + family +
+                               "\" is installed (asked fontconfig)";
+    if (!FcInit()) {
+        error = "fontconfig did not start: " + wanted;
+        return {};
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    std::string path;
+    // Best match first; fontconfig falls back to any font, so the family must be the one asked
+    // for, and the file one stb_truetype reads (not a web font of the same family).
+    for (int i = 0; sorted && i < sorted->nfont && path.empty(); ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcChar8* file = nullptr;
+        if (!HasFamily(font, family) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        const std::string candidate = reinterpret_cast<const char*>(file);
+        if (IsTrueTypeFile(candidate)) path = candidate;
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    // Fonts are looked up a few times per run: fontconfig's state is let go after each, so
+    // nothing of it stays allocated (LeakSanitizer counts its caches otherwise).
+    FcFini();
+    if (path.empty()) error = wanted;
+    return path;
+}
+#endif
+
 Font* Font::Default() {
     static std::unique_ptr<Font> font;
     static bool tried = false;
-    return LoadOnce(font, tried, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return LoadOnce(
+        font, tried,
+        {"DejaVu Sans", false, "fonts-dejavu-core", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
 }
 
 Font* Font::DefaultBold() {
     static std::unique_ptr<Font> font;
     static bool tried = false;
-    return LoadOnce(font, tried, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    return LoadOnce(
+        font, tried,
+        {"DejaVu Sans", true, "fonts-dejavu-core", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"});
 }
 
 Font* Font::Icons() {
     static std::unique_ptr<Font> font;
     static bool tried = false;
     return LoadOnce(font, tried,
-                    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+                    {"Material Icons", false, "fonts-material-design-icons-iconfont",
+                     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"});
 }
 
 namespace {

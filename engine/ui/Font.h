@@ -19,8 +19,13 @@ class Font {
 
     // Loads a TrueType file; logs an error naming the file and returns null on failure.
     static std::unique_ptr<Font> Load(const std::string& path);
-    // DejaVu Sans (regular and bold) from the system fonts, loaded on first use; null (after
-    // one logged error) when the file is missing.
+#ifndef __EMSCRIPTEN__
+    // The file of an installed TrueType font of `family` (fontconfig's name, "DejaVu Sans"),
+    // upright, regular or bold; empty, with `error` saying what was asked for, when none is.
+    static std::string FindFile(const std::string& family, bool bold, std::string& error);
+#endif
+    // DejaVu Sans (regular and bold) from the system fonts, found through fontconfig and
+    // loaded on first use; null (after one logged error naming the package) when it is missing.
     static Font* Default();
     static Font* DefaultBold();
     // The Material Design icon font (Debian's fonts-material-design-icons-iconfont), loaded on
@@ -28,16 +33,22 @@ class Font {
     // use area, and text in any font draws them from here (see engine/ui/Icons.h).
     static Font* Icons();
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const {
+        return path_;
+    }
     // Distinguishes fonts in the glyph atlas.
-    std::uint32_t Id() const { return id_; }
+    std::uint32_t Id() const {
+        return id_;
+    }
 
     // Vertical metrics at `px` pixels per em-height: ascent above the baseline (positive),
     // descent below it (negative), and the gap between lines.
     float Ascent(float px) const;
     float Descent(float px) const;
     float LineGap(float px) const;
-    float LineHeight(float px) const { return Ascent(px) - Descent(px) + LineGap(px); }
+    float LineHeight(float px) const {
+        return Ascent(px) - Descent(px) + LineGap(px);
+    }
     // Horizontal advance of a code point, and the kerning between two, in pixels.
     float Advance(std::uint32_t codepoint, float px) const;
     float Kerning(std::uint32_t left, std::uint32_t right, float px) const;

@@ -3,7 +3,7 @@
 // images that show any registered texture (another camera's picture).
 #include <string>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Math.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/scene/Component.h"

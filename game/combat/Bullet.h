@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

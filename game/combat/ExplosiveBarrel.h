@@ -5,7 +5,7 @@
 // every further trigger.
 #include <memory>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"

@@ -2,7 +2,7 @@
 // How one pooled bullet is to fly, and how guards and the ninja hand it over.
 // The bullet component implements IShotReceiver; every field is written on each shot, so a pooled
 // bullet never keeps an earlier shot's settings.
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Math.h"
 #include "engine/scene/GameObject.h"
 

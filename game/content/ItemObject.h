@@ -2,8 +2,9 @@
 // One item that can be offered in item boxes, acquired, unlocked and carried through a run.
 #include <string>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/Definition.h"
-#include "engine/assets/Fields.h"
+#include "engine/assets/FieldNames.h"
 #include "engine/core/Math.h"
 
 namespace vantora::game {

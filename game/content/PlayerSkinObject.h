@@ -2,8 +2,8 @@
 // One playable character look with its weapons.
 #include <string>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/Definition.h"
-#include "engine/assets/Fields.h"
 
 namespace vantora::game {
 

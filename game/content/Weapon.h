@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/Definition.h"
-#include "engine/assets/Fields.h"
+#include "engine/assets/FieldNames.h"
 
 namespace vantora::game {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/Tween.h"

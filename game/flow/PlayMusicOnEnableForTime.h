@@ -3,7 +3,7 @@
 // four seconds later.
 #include <memory>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
 
 namespace vantora {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/animation/Animation.h"
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavMeshObstacle.h"

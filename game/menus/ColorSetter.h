@@ -2,8 +2,8 @@
 // Colours a component from a named colour. ColorSetterOf<T> colours the T on its own object.
 #include <memory>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/AssetSystem.h"
-#include "engine/assets/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "game/menus/PickedColor.h"

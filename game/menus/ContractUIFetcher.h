@@ -2,7 +2,7 @@
 // The level's compact contract panel: portrait, "Contract n", the world's name and one marker
 // per sub-level but the last, in a panel as wide as the row needs. Built on its first frame
 // from the game manager's current contract.
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Graphic.h"

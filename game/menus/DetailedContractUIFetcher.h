@@ -4,7 +4,6 @@
 // (hidden when there is none).
 #include <memory>
 
-#include "engine/assets/Fields.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Graphic.h"

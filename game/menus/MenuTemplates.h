@@ -2,7 +2,7 @@
 // Screen parts made from templates by address, for the menus that build rows of markers.
 #include <string>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 
 namespace vantora {
 class GameObject;

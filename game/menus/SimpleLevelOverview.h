@@ -3,7 +3,7 @@
 // the current icon bounces. Rebuilt from the game manager's contract whenever it is enabled.
 #include <vector>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"

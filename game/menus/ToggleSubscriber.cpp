@@ -1,5 +1,7 @@
 #include "game/menus/ToggleSubscriber.h"
 
+#include "engine/scene/GameObject.h"
+
 namespace vantora::game {
 
 void ToggleSubscriber::Awake() {

@@ -1,7 +1,7 @@
 #pragma once
 // One look of an image: a texture asset and a tint. Switches and icons swap between looks;
 // screens built in code, which have no textures, tell their looks apart by the tint.
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/ui/Graphic.h"
 
 namespace vantora::game {

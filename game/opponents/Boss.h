@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Collider.h"
@@ -87,7 +87,7 @@ class Boss : public Component, public IDamagable, public RagdollBody {
     int bulletDamage = 10;
     float bulletForce = 25;
     float bulletSpeed = 5;
-    bool invertMuzzle = false;                    // shoot along the muzzle's backward direction
+    bool invertMuzzle = false;  // shoot along the muzzle's backward direction
     std::vector<AssetRef> damageSounds;
 
     // --- run-time state ---

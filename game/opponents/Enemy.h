@@ -8,7 +8,7 @@
 
 #include "engine/animation/AnimationReceivers.h"
 #include "engine/animation/Animator.h"
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/physics/Collider.h"

@@ -151,14 +151,14 @@ void SectorFOV::DrawFieldOfView() {
 
 void SectorFOV::BuildMesh() {
     if (!viewMesh) viewMesh = std::make_shared<Mesh>("View Mesh");
-    const std::size_t count = builtPoints_.size();
-    const std::size_t vertexCount = count + 1;
+    const std::size_t pointCount = builtPoints_.size();
+    const std::size_t vertexCount = pointCount + 1;
     vertices_.resize(vertexCount);
     uvs_.resize(vertexCount);
-    triangles_.resize(count >= 2 ? (count - 1) * 3 : 0);
+    triangles_.resize(pointCount >= 2 ? (pointCount - 1) * 3 : 0);
     vertices_[0] = Vector3{0};
-    for (std::size_t k = 0; k < count; ++k) vertices_[k + 1] = builtPoints_[k];
-    for (std::size_t k = 0; k + 1 < count; ++k) {
+    for (std::size_t k = 0; k < pointCount; ++k) vertices_[k + 1] = builtPoints_[k];
+    for (std::size_t k = 0; k + 1 < pointCount; ++k) {
         triangles_[k * 3 + 0] = 0;
         triangles_[k * 3 + 1] = static_cast<std::uint32_t>(k + 1);
         triangles_[k * 3 + 2] = static_cast<std::uint32_t>(k + 2);

@@ -4,7 +4,7 @@
 // when collection is allowed.
 #include <memory>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/World.h"
 #include "game/combat/ICollectibleDrop.h"

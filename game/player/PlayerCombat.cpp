@@ -477,7 +477,6 @@ void PlayerCombat::EquipWeapon(const Weapon& loaded) {
         ik->weaponLeftTransform.Reset(grip);
     }
     if (Animator* a = ModelAnimator()) {
-        const bool ranged = weapon.type == Weapon::Type::ranged;
         if (int i = a->GetLayerIndex("Melee"); i >= 0) a->SetLayerWeight(i, ranged ? 0.0f : 1.0f);
         if (ranged) {
             if (int i = a->GetLayerIndex("ArmsRanged_Single"); i >= 0)

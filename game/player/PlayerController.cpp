@@ -191,8 +191,8 @@ void PlayerController::ModelArrived(GameObject& model) {
     playerSkinHandle.Reset(&model);
     // The ninja's origin is its body's centre; the model stands with its feet at the body's bottom.
     float feet = 0.0f;
-    if (const CapsuleCollider* body = GetComponent<CapsuleCollider>())
-        feet = body->center.y - body->height * 0.5f;
+    if (const CapsuleCollider* capsule = GetComponent<CapsuleCollider>())
+        feet = capsule->center.y - capsule->height * 0.5f;
     model.GetTransform().SetLocalPosition(Vector3{0.0f, feet, 0.0f});
     model.GetTransform().SetLocalRotation(Quaternion{1, 0, 0, 0});
     animator.Reset(model.GetComponentInChildren<Animator>());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Event.h"
 #include "engine/scene/World.h"

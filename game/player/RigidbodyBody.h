@@ -8,7 +8,7 @@ namespace vantora::game {
 
 class RigidbodyBody : public IPlayerBody {
   public:
-    explicit RigidbodyBody(Rigidbody& body) : body(&body) {}
+    explicit RigidbodyBody(Rigidbody& rigidbody) : body(&rigidbody) {}
     Vector3 Velocity() const override;
     void SetVelocity(Vector3 velocity) override;
     Quaternion Rotation() const override;

@@ -14,8 +14,8 @@ void InitializeAndActivate(const std::shared_ptr<bool>& alive) {
         return;
     }
     events->Initialize([weak = std::weak_ptr<bool>(alive)] {
-        const auto alive = weak.lock();
-        if (!alive || !*alive) return;
+        const auto stillAlive = weak.lock();
+        if (!stillAlive || !*stillAlive) return;
         if (AppEventsService* e = Services::AppEvents()) e->ActivateApp();
     });
 }

@@ -215,10 +215,13 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     auto& rowLayout = row.AddComponent<HorizontalLayoutGroup>();
     rowLayout.spacing = 40;
     rowLayout.childAlignment = TextAnchor::MiddleCenter;
-    Transform* b = &row.GetTransform();
-    Button& select = ui::AddButton(world, "Select", b, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
-    Button& coins = ui::AddButton(world, "UnlockWithCoins", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
-    Button& ad = ui::AddButton(world, "UnlockWithAd", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
+    Transform* rowTransform = &row.GetTransform();
+    Button& select =
+        ui::AddButton(world, "Select", rowTransform, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
+    Button& coins =
+        ui::AddButton(world, "UnlockWithCoins", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
+    Button& ad =
+        ui::AddButton(world, "UnlockWithAd", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
 
     GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {1040, 220});
     auto& layout = list.AddComponent<HorizontalLayoutGroup>();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/Component.h"

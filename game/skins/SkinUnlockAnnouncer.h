@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/Fields.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Label.h"
 

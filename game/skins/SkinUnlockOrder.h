@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/Definition.h"
-#include "engine/assets/Fields.h"
+#include "engine/assets/FieldNames.h"
 
 namespace vantora::game {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/assets/Fields.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/content/PlayerSkinObject.h"

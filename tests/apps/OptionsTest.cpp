@@ -5,9 +5,9 @@
 using vantora::app::ParseOptions;
 
 TEST(Options, ParsesEveryFlag) {
-    const auto r =
-        ParseOptions({"--headless", "--frames", "30", "--data-dir", "/tmp/d", "--seed", "9", "--level",
-                      "levels/tutorial-1", "--screenshot", "a.png", "--log-level", "warning"});
+    const auto r = ParseOptions({"--headless", "--frames", "30", "--data-dir", "/tmp/d", "--seed", "9",
+                                 "--level", "levels/tutorial-1", "--screenshot", "a.png", "--log-level",
+                                 "warning", "--assets", "/opt/a"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 30u);
@@ -15,6 +15,7 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_EQ(r.options.seed, 9u);
     EXPECT_EQ(r.options.level, "levels/tutorial-1");
     EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_EQ(r.options.assets, "/opt/a");
     EXPECT_EQ(r.options.logLevel, vantora::Log::Level::Warning);
     EXPECT_FALSE(r.options.bot);
     const auto bot = ParseOptions({"--bot", "--headless", "--levels", "4"});

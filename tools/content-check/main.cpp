@@ -1,5 +1,6 @@
-// content-check [ASSETS_DIR]: checks every asset of the catalogue; prints each problem as
-// "file: object: field: message" and exits with 1 when there is any.
+// content-check [ASSETS_DIR | --assets ASSETS_DIR]: checks every asset of the catalogue; prints
+// each problem as "file: object: field: message" and exits with 1 when there is any. Without a
+// folder it is searched for as the game does; none found exits with 3.
 // content-check --tiled-project DIR: writes DIR/vantora.tiled-project, the Tiled project whose
 // property types come from the component registry.
 // content-check --list: prints every registered component and definition type with its fields,
@@ -34,13 +35,24 @@ int main(int argc, char** argv) {
         std::fputs(ListRegisteredTypes().c_str(), stdout);
         return 0;
     }
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+    std::filesystem::path flag;
+    if (argc == 3 && std::string(argv[1]) == "--assets") {
+        flag = argv[2];
+    } else if (argc > 2 ||
+               (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         std::fprintf(stderr,
-                     "usage: content-check [ASSETS_DIR]\n       content-check --tiled-project DIR\n       "
-                     "content-check --list\n");
+                     "usage: content-check [ASSETS_DIR | --assets ASSETS_DIR]\n       content-check "
+                     "--tiled-project DIR\n       content-check --list\n");
         return 2;
+    } else if (argc == 2) {
+        flag = argv[1];
     }
-    const std::filesystem::path root = argc == 2 ? std::filesystem::path(argv[1]) : AssetPaths::FindRoot();
+    const AssetPaths::Found found = AssetPaths::UseRoot(flag);
+    if (found.root.empty()) {
+        std::fprintf(stderr, "content-check: %s\n", AssetPaths::NotFoundMessage(found).c_str());
+        return 3;
+    }
+    const std::filesystem::path root = found.root;
     Log::SetConsoleEnabled(false);  // the problems are printed below, once each
     // Building the levels reads a save record: a scratch folder, never the player's own.
     const auto scratch =

@@ -4,7 +4,7 @@
 // saved record agrees after every level), that the save record decodes after every level, that
 // no frame of play took longer than the budget (scene loads are not play), and that the peak memory does not
 // grow with N.
-//   soak [--levels N] [--seed S] [--data-dir DIR] [--budget-ms MS] [--verbose]
+//   soak [--levels N] [--seed S] [--data-dir DIR] [--assets DIR] [--budget-ms MS] [--verbose]
 #include <sys/resource.h>
 
 #include <chrono>
@@ -17,6 +17,7 @@
 
 #include "apps/vantora/BotSession.h"
 #include "apps/vantora/HeadlessGame.h"
+#include "engine/assets/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/flow/LevelController.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     double budgetMs = 250;
     bool verbose = false;  // print every level's line
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "vantora-soak";
+    std::filesystem::path assetsFlag;  // empty: searched for as the game does
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--verbose") {
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
             seed = std::strtoull(v, nullptr, 10);
         } else if (a == "--data-dir") {
             dir = v;
+        } else if (a == "--assets") {
+            assetsFlag = v;
         } else if (a == "--budget-ms") {
             budgetMs = std::strtod(v, nullptr);
         } else {
@@ -68,6 +72,10 @@ int main(int argc, char** argv) {
         }
     }
     if (levels == 0) levels = 1;
+    if (const AssetPaths::Found found = AssetPaths::UseRoot(assetsFlag); found.root.empty()) {
+        std::fprintf(stderr, "soak: %s\n", AssetPaths::NotFoundMessage(found).c_str());
+        return 3;
+    }
     Log::SetMinimumLevel(Log::Level::Error);
     app::ResetForHeadlessGame(dir, false);  // a new player: the consent screen comes first
     Random::Global().Seed(seed);

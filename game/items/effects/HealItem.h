@@ -7,7 +7,7 @@ namespace vantora::game {
 
 class HealItem : public Item {
   public:
-    explicit HealItem(int amount) : amount(amount) {}
+    explicit HealItem(int healAmount) : amount(healAmount) {}
     void OnAcquire(const ItemObject& item) override;
 
     int amount;  // health points restored

@@ -22,7 +22,7 @@ class WeaponUpgradeItem : public Item {
         bool bulletsExplode = false;
         bool piercingBullet = false;
     };
-    explicit WeaponUpgradeItem(Change change) : change(change) {}
+    explicit WeaponUpgradeItem(Change upgrade) : change(upgrade) {}
     void OnAcquire(const ItemObject& item) override;
     // Writes the change into `weapon`.
     void Apply(Weapon& weapon) const;

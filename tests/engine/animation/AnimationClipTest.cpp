@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipEvents,
                              EventCase{
                                  "OnceToTheEnd", 0.5f, false, {{0.5f, "TurnOff"}}, 0.2f, 6, {{3, "TurnOff"}}},
                              EventCase{"NoEventsNoCalls", 1.0f, true, {}, 0.1f, 20, {}}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(AnimationTrack, InterpolatesBetweenKeysAndHoldsOutside) {
     AnimationTrack t;

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
             "StraightArmBends", {0, 0, 0}, {0, -0.3f, 0}, {0, -0.6f, 0}, {0, -0.3f, 0.2f}, {0, -0.3f, 0.2f}},
         // Out of reach: the arm stretches (almost) fully toward the target.
         IKCase{"OutOfReachPoints", {0, 0, 0}, {0, -0.3f, 0}, {0, -0.6f, 0.01f}, {0, 0, 5}, {0, 0, 0.6f}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace vantora

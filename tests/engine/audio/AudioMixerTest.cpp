@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Decibels, MixerGains,
                                            GainCase{-20, -40, -79.9f, 0.1f, 0.001f, 1.0116e-5f},
                                            GainCase{0, -200, 0, 1, 0, 1},  // below -80 is silent
                                            GainCase{6, 0, 0, 1.99526f, 1.99526f, 1.99526f}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 TEST(AudioMixer, ExposedParametersByName) {
     auto mixer = AudioMixer::Create("Level");

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{0, P::Began, 1, 1, 0, 0}},
                    {{0, P::Ended, 1, 1, 0, 0}, {1, P::Began, 8, 8, 0, 0}},
                    {{1, P::Stationary, 8, 8, 0, 0}}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(InputState, MouseLeftButtonActsAsOneTouch) {
     InputState state;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SteeringCase{0, {0.6f, 0}, true, {0.5f, 0}},                  // rescaled past it
                       SteeringCase{0, {1, 0}, false, {0, 0}},                       // unplugged pad ignored
                       SteeringCase{KeyBit(Key::Right), {1, 0}, true, {1, 0}}),      // capped to length 1
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 }  // namespace
 }  // namespace vantora

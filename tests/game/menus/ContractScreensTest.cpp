@@ -1,5 +1,4 @@
 // The contract panel and its markers, the contract overview, the contract cards and markers.
-#include "engine/assets/AssetPaths.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/ui/Label.h"
 #include "game/menus/ContractEntry.h"
@@ -210,7 +209,7 @@ TEST_F(ContractCardsTest, CompletedCardShowsTheTargetOnOneLineAndTheNextCardHide
 }
 
 TEST_F(ContractCardsTest, NextCardLoadsTheFollowingContractAndStartsShrunk) {
-    world->AddSystem<AssetSystem>(*world, AssetPaths::FindRoot());
+    world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
     auto w = std::make_shared<WorldObject>();
     w->worldName = "world.1.name";
     w->contracts = {{"content/contract-tutorial"}, {"content/contract-1-1"}};

@@ -1,5 +1,4 @@
 // The settings switches of both kinds, the settings panel, and the named colours.
-#include "engine/assets/AssetPaths.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
@@ -262,7 +261,7 @@ TEST_F(MenusTest, EditedColourRecoloursItsSettersOnlyAndNewSettersTakeIt) {
 }
 
 TEST_F(MenusTest, NamedColoursLoadByAddressAndAWrongAddressIsNamed) {
-    world->AddSystem<AssetSystem>(*world, AssetPaths::FindRoot());
+    world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
     GameObject& g = Widget("Badge");
     auto& image = g.AddComponent<Image>();
     image.color = Color::White();

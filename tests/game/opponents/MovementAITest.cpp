@@ -363,9 +363,9 @@ TEST_F(MovementAITest, AFollowStartedAsAStationIsTakenUpKeepsFacingTheTarget) {
     station.rotationNodes = {{180, 2}};
     ai.SetFromMultiBehaviourData(station);
     ASSERT_TRUE(StepUntil([&] { return glm::length(Pos(ai) - Vector3(0, 0, 2)) < 0.3f; }, 3));
-    GameObject& ninja = world->CreateGameObject("ninja");
-    ninja.GetTransform().SetPosition({0, 0, 8});  // straight ahead of the station: yaw 0
-    ai.FollowTransform(ninja.GetTransform());
+    GameObject& target = world->CreateGameObject("ninja");
+    target.GetTransform().SetPosition({0, 0, 8});  // straight ahead of the station: yaw 0
+    ai.FollowTransform(target.GetTransform());
     StepSeconds(3);
     EXPECT_LT(std::abs(Yaw(ai) > 180 ? Yaw(ai) - 360 : Yaw(ai)), 2.0f)
         << "turned away to the station's heading";

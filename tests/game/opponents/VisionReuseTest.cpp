@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"CrateBreaks", "templates/props/crate", 30,
                            [](GameObject& crate) { crate.GetComponent<Destructible>()->Break(false); }, 4.0f,
                            true}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // A barrel that came to rest falls asleep: from then on it reports no change, so the cone before
 // it reuses its sweep frame after frame, until something pushes it awake (here a ball rolled into
