@@ -37,9 +37,8 @@ void SkinUnlockAnnouncer::OnEnable() {
     if (SkinUnlockProgression* bar = skinUnlockProgression.Get()) bar->StartTutorial();
     if (Label* name = ninjaName.Get()) name->SetText(Localisation::Get(skin->displayName));
     if (Label* count = completeContracts.Get(); count && !completeContractsString.empty())
-        count->SetText(Localisation::Get(
-            completeContractsString,
-            {std::to_string(skinUnlockOrder->TotalNumberOfContractsToUnlockCurrentSkin())}));
+        count->SetText(Localisation::GetCount(completeContractsString,
+                                              skinUnlockOrder->TotalNumberOfContractsToUnlockCurrentSkin()));
     suppression_ = StartRoutine(SuppressStartScreen());
 }
 

@@ -26,7 +26,7 @@ class SkinUnlockAnnouncer : public Component {
     Handle<PhotoBooth> photoBooth;
     Handle<Label> ninjaName;              // the skin's name
     Handle<Label> completeContracts;      // how many contracts the skin takes
-    std::string completeContractsString;  // localisation key with {0} for the count
+    std::string completeContractsString;  // localisation key of a count ("key.one", "key.other")
 
     // The confirming control: the start screen comes back and the level may start.
     void EndTutorial();
