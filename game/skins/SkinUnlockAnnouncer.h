@@ -36,6 +36,8 @@ class SkinUnlockAnnouncer : public Component {
     // Ends the announcement: the level controller stops waiting and the start screen shows.
     void Finish();
     GameObject* StartScreen() const;
+    // The level's contract screen while it shows, else nullptr.
+    GameObject* ShownContractScreen() const;
     RoutineHandle suppression_;
 };
 
