@@ -47,13 +47,16 @@ TEST_F(ScreensPlay, TheContractScreenShowsAloneAndTheSkinAnnouncerComesAfterIt) 
         Fresh();
         SaveAt(0);
         PlayRig rig;
-        ASSERT_TRUE(rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
+        ASSERT_TRUE(
+            rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
         game::LevelController* level = PlayRig::Level();
         auto* announcer = rig.GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>();
         ASSERT_NE(announcer, nullptr);
         auto* canvas = announcer->GetGameObject().GetComponent<Canvas>();
         ASSERT_NE(canvas, nullptr);
-        auto announcerDrawn = [&] { return announcer->GetGameObject().ActiveInHierarchy() && canvas->Enabled(); };
+        auto announcerDrawn = [&] {
+            return announcer->GetGameObject().ActiveInHierarchy() && canvas->Enabled();
+        };
         rig.Frames(60);
         ASSERT_TRUE(Shown(level->contractScreen));
         EXPECT_TRUE(level->isInSkinAnnouncer);
@@ -97,7 +100,8 @@ TEST_F(ScreensPlay, TheSkinBarKeepsClearOfTheContractPanelOnEveryScreenShape) {
         const Rect face = bar->portrait->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
         for (const Rect& r : {panel, track, face}) EXPECT_TRUE(Inside(r, s.size)) << r.x << "," << r.y;
         EXPECT_FALSE(Overlap(panel, track)) << "panel y " << panel.y << " bar top " << track.y + track.height;
-        EXPECT_FALSE(Overlap(panel, face)) << "panel y " << panel.y << " portrait top " << face.y + face.height;
+        EXPECT_FALSE(Overlap(panel, face))
+            << "panel y " << panel.y << " portrait top " << face.y + face.height;
     }
 }
 
