@@ -88,7 +88,8 @@ void BuildAnnouncer(World& world, SkinUnlocker& unlocker, PhotoBooth& booth, con
     ui::AddLabel(title, Text("skins.announcer.title"), 84, kGold).bold = true;
     GameObject& name = Centred(world, "NinjaName", r, {0.5f, 0.78f}, {0, 0}, {960, 110});
     Label& nameLabel = ui::AddLabel(name, "", 72);
-    Picture(world, r, stage, {0.5f, 0.53f}, {760, 760});
+    // Kept above the line about the contracts, which sits under it.
+    Picture(world, r, stage, {0.5f, 0.55f}, {680, 680});
     GameObject& contracts = Centred(world, "CompleteContracts", r, {0.5f, 0.335f}, {0, 0}, {960, 110});
     Label& contractsLabel = ui::AddLabel(contracts, "", 46);
     SkinUnlockProgression& bar = ProgressBar(world, r, {0.5f, 0.24f}, true, unlocker);
@@ -206,7 +207,8 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     Image& iconImage = ui::AddImage(icon, kGold);
     iconImage.raycastTarget = false;
     iconImage.sprite = Sprite::Disc();
-    ui::AddLabel(ui::Stretched(world, "Icon", &icon.GetTransform()), Icons::kFire, 46, kPanel);
+    Label& iconGlyph =
+        ui::AddLabel(ui::Stretched(world, "Icon", &icon.GetTransform()), Icons::kFire, 46, kPanel);
     GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {940, 80});
     Label& descriptionLabel = ui::AddLabel(description, "", 40);
 
@@ -229,6 +231,7 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     selection.nameText = &nameLabel;
     selection.weaponText = &weaponLabel;
     selection.weaponIcon = &iconImage;
+    selection.weaponIconGlyph = &iconGlyph;
     selection.skinDescriptionText = &descriptionLabel;
     selection.selectButton = &select;
     selection.selectButtonText = &CaptionOf(select);
