@@ -52,18 +52,18 @@ GameObject* SkinUnlockAnnouncer::ShownContractScreen() const {
 }
 
 Routine SkinUnlockAnnouncer::SuppressStartScreen() {
-    // The contract screen owns the level's first moments: the announcer stays out of sight until
-    // it has gone, by itself or by a tap (the tap that would otherwise start the level).
     Canvas* canvas = GetGameObject().GetComponent<Canvas>();
-    while (GameObject* contract = ShownContractScreen()) {
-        if (canvas) canvas->SetEnabled(false);
-        if (Input::GetInputHandler().GetTouchDown(0)) contract->SetActive(false);
-        co_await Wait::NextFrame();
-    }
-    if (canvas) canvas->SetEnabled(true);
-    // The level's start sequence may show its start screen after the announcer came up.
     while (true) {
+        // The level's start sequence may show its start screen after the announcer came up.
         if (GameObject* start = StartScreen(); start && start->ActiveSelf()) start->SetActive(false);
+        // The contract screen owns the level's first moments: the announcer stays out of sight
+        // until it has gone, by itself or by a tap (the tap that would otherwise start the level).
+        GameObject* contract = ShownContractScreen();
+        if (contract && Input::GetInputHandler().GetTouchDown(0)) {
+            contract->SetActive(false);
+            contract = nullptr;
+        }
+        if (canvas) canvas->SetEnabled(!contract);
         co_await Wait::NextFrame();
     }
 }
