@@ -1,5 +1,7 @@
 #include "game/skins/SkinScreens.h"
 
+#include <utility>
+
 #include "engine/localisation/Localisation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
@@ -221,6 +223,11 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     Button& select = ui::AddButton(world, "Select", b, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
     Button& coins = ui::AddButton(world, "UnlockWithCoins", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
     Button& ad = ui::AddButton(world, "UnlockWithAd", b, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
+    // What each unlock costs, by its mark: coins, or watching an offer.
+    for (auto [button, glyph] : {std::pair{&coins, Icons::kCoin}, std::pair{&ad, Icons::kPlayAd}}) {
+        GameObject& mark = Centred(world, "Mark", &button->GetTransform(), {0, 0.5f}, {60, 0}, {80, 80});
+        ui::AddLabel(mark, glyph, 64, kPanel).raycastTarget = false;
+    }
 
     GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {1040, 220});
     auto& layout = list.AddComponent<HorizontalLayoutGroup>();
