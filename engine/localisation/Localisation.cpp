@@ -135,6 +135,19 @@ std::string Localisation::Get(std::string_view key, std::span<const std::string>
     return Substitute(*text, args);
 }
 
+std::string Localisation::GetCount(std::string_view key, long long count, std::span<const std::string> args) {
+    std::vector<std::string> all{std::to_string(count)};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::string form = std::string(key) + (count == 1 ? ".one" : ".other");
+    // The selected language's own wording first, either form; English only when it has neither.
+    for (std::string_view language : {std::string_view(S().selected), kFallbackLanguage}) {
+        if (language.empty()) continue;
+        if (const std::string* text = Find(language, form)) return Substitute(*text, all);
+        if (const std::string* text = Find(language, key)) return Substitute(*text, all);
+    }
+    return Substitute(key, all);
+}
+
 AssetRequest<std::string> Localisation::GetAsync(std::string key, Object* requester,
                                                  std::function<void(const std::string&)> done,
                                                  std::vector<std::string> args) {

@@ -58,6 +58,10 @@ class Localisation {
     static std::string Get(std::string_view key, std::initializer_list<std::string> args) {
         return Get(key, std::span<const std::string>(args.begin(), args.size()));
     }
+    // A text that names a count: "key.one" when `count` is 1, else "key.other", else plain `key`;
+    // "{0}" is the count, "{1}"... the further args ("1 contract", "3 contracts").
+    static std::string GetCount(std::string_view key, long long count,
+                                std::span<const std::string> args = {});
     // The same, completed on a later frame through the AssetSystem; dropped when `requester` is
     // destroyed first. Without an AssetSystem it completes at once.
     static AssetRequest<std::string> GetAsync(std::string key, Object* requester = nullptr,

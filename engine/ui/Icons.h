@@ -1,6 +1,11 @@
 #pragma once
 // Icons of the Material Design icon font as UTF-8 text: put one in any label's text and it is
 // drawn from the icon font (Font::Icons) at the label's size and colour.
+#include <string>
+#include <string_view>
+
+#include "engine/assets/Fields.h"
+
 namespace vantora::Icons {
 
 inline constexpr const char* kCoin = "\uE263";     // monetization_on
@@ -26,4 +31,66 @@ inline constexpr const char* kArrowUp = "\uE5D8";    // arrow_upward
 inline constexpr const char* kArrowBack = "\uE5C4";  // points at what it explains
 inline constexpr const char* kPlayAd = "\uE039";     // play_circle_outline: a rewarded offer
 
+// Icons that content may name (an item's picture), by their names in the icon font.
+struct NamedIcon {
+    std::string_view name;
+    const char* glyph;
+};
+inline constexpr NamedIcon kNamed[] = {
+    {"adjust", "\uE39E"},
+    {"call_made", "\uE0B2"},
+    {"carpenter", "\uF1F8"},
+    {"clear_all", "\uE0B8"},
+    {"colorize", "\uE3B8"},
+    {"content_cut", "\uE14E"},
+    {"fast_forward", "\uE01F"},
+    {"grain", "\uE3EA"},
+    {"highlight", "\uE25F"},
+    {"my_location", "\uE55C"},
+    {"rocket_launch", "\uEB9B"},
+    {"scatter_plot", "\uE268"},
+    {"star", kStar},
+    {"toll", "\uE8E0"},
+    {"volume_off", "\uE04F"},
+    {"local_fire_department", kFire},
+};
+// The glyph of a named icon; nullptr for a name the table does not hold.
+inline const char* Named(std::string_view name) {
+    for (const NamedIcon& i : kNamed)
+        if (i.name == name) return i.glyph;
+    return nullptr;
+}
+
 }  // namespace vantora::Icons
+
+namespace vantora {
+
+// An authored icon: a name of Icons::kNamed ("content_cut"), or empty for none.
+struct IconName {
+    std::string name;
+    bool Empty() const { return name.empty(); }
+    // The glyph to put into a label, or "" when empty.
+    const char* Glyph() const {
+        const char* g = Icons::Named(name);
+        return g ? g : "";
+    }
+    bool operator==(const IconName&) const = default;
+};
+
+template <>
+struct FieldCodec<IconName> {
+    static std::string TypeName() { return "an icon name"; }
+    static Json Write(const IconName& v) { return v.name; }
+    static std::string Read(const Json& j, IconName& out, ReadContext&) {
+        if (j.is_null()) {
+            out.name.clear();
+            return {};
+        }
+        if (!j.is_string()) return Expected(TypeName(), j);
+        out.name = j.get<std::string>();
+        if (!out.name.empty() && !Icons::Named(out.name)) return "no icon named \"" + out.name + "\"";
+        return {};
+    }
+};
+
+}  // namespace vantora

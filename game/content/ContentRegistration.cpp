@@ -20,6 +20,7 @@ VANTORA_DEFINITION(ItemObject) {
         .Field("isDefaultOrSignatureWeapon", &ItemObject::isDefaultOrSignatureWeapon)
         .Field("cost", &ItemObject::cost)
         .Field("displayImage", &ItemObject::displayImage, AssetKind::Texture)
+        .Field("icon", &ItemObject::icon)
         .Field("primaryColor", &ItemObject::primaryColor)
         .Field("secondaryColor", &ItemObject::secondaryColor)
         .Field("linkedItem", &ItemObject::linkedItem)

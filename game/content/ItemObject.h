@@ -6,6 +6,7 @@
 #include "engine/assets/Definition.h"
 #include "engine/assets/FieldNames.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Icons.h"
 
 namespace vantora::game {
 
@@ -27,6 +28,7 @@ class ItemObject : public Definition {
     bool isDefaultOrSignatureWeapon = false;
     int cost = 0;
     AssetRef displayImage;  // texture
+    IconName icon;          // the item's own picture in item boxes; empty: the icon of its type
     Color primaryColor{1, 1, 1, 1};
     Color secondaryColor{0.5f, 0.5f, 0.5f, 1};
     std::string linkedItem;    // name of the item-effect kind

@@ -63,9 +63,14 @@ void BuildHud(World& world, LevelController& level) {
     Transform* r = &root.GetTransform();
 
     // Opponent counter, top left.
-    GameObject& counterPanel = ui::Widget(world, "EnemyCounterPanel", r, {0, 1}, {40, -60}, {240, 90});
+    GameObject& counterPanel = ui::Widget(world, "EnemyCounterPanel", r, {0, 1}, {40, -60}, {270, 90});
     ui::AddImage(counterPanel, kPanel).raycastTarget = false;
-    GameObject& counter = ui::Stretched(world, "EnemyCounter", &counterPanel.GetTransform());
+    // A skull before "taken down / in the level", so the pair reads as opponents.
+    GameObject& skull =
+        ui::Widget(world, "Symbol", &counterPanel.GetTransform(), {0, 0.5f}, {14, 0}, {70, 70});
+    ui::AddLabel(skull, Icons::kSkull, 60).raycastTarget = false;
+    GameObject& counter =
+        ui::Widget(world, "EnemyCounter", &counterPanel.GetTransform(), {0, 0.5f}, {84, 0}, {180, 90});
     level.enemyCounter = &ui::AddLabel(counter, "0/0", 54);
 
     // Bonus timer, top centre (shown by the bonus start).
@@ -81,7 +86,11 @@ void BuildHud(World& world, LevelController& level) {
     GameObject& coinPanel =
         ui::Widget(world, "CurrencyPanel", &coinCanvas.GetTransform(), {1, 1}, {-40, -60}, {300, 90});
     ui::AddImage(coinPanel, kPanel).raycastTarget = false;
-    GameObject& amount = ui::Stretched(world, "Amount", &coinPanel.GetTransform());
+    // The coin beside the number says what the number counts.
+    GameObject& coin = ui::Widget(world, "Symbol", &coinPanel.GetTransform(), {0, 0.5f}, {14, 0}, {70, 70});
+    ui::AddLabel(coin, Icons::kCoin, 62, kGold).raycastTarget = false;
+    GameObject& amount =
+        ui::Widget(world, "Amount", &coinPanel.GetTransform(), {0, 0.5f}, {90, 0}, {200, 90});
     Label& amountLabel = ui::AddLabel(amount, "0", 54, kGold);
     GameObject& arrow = Centred(world, "Arrow", &coinPanel.GetTransform(), {0.5f, 0}, {0, -70}, {90, 90});
     ui::AddLabel(arrow, Icons::kArrowUp, 90, kAccent);  // points at the coins that do not reach

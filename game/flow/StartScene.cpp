@@ -70,7 +70,8 @@ void BuildConsentScreen(World& world, GameManager& gm) {
     ui::AddImage(dim, {0, 0, 0, 0.6f});
     GameObject& panel = ui::Widget(world, "Panel", &root.GetTransform(), {0.5f, 0.5f}, {0, 0}, {900, 900});
     panel.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
-    ui::AddImage(panel, kPanel);
+    // Opaque: the loading screen's text lies under it.
+    ui::AddImage(panel, {kPanel.r, kPanel.g, kPanel.b, 1});
     GameObject& title = ui::Widget(world, "Title", &panel.GetTransform(), {0.5f, 1}, {0, -60}, {800, 100});
     ui::AddLabel(title, Text("consent.title"), 64).bold = true;
     GameObject& body = ui::Widget(world, "Body", &panel.GetTransform(), {0.5f, 0.5f}, {0, 60}, {780, 420});

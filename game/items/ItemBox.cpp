@@ -71,7 +71,7 @@ void ItemBox::Set(ItemPtr item, Component* handler, bool unlockItem, int newInde
     if (!connectedItem) return;
     const ItemObject& i = *connectedItem;
     if (Image* icon = itemIcon.Get()) icon->color = i.primaryColor;
-    if (Label* kind = itemKindIcon.Get()) kind->SetText(KindIcon(i.type));
+    if (Label* kind = itemKindIcon.Get()) kind->SetText(i.icon.Empty() ? KindIcon(i.type) : i.icon.Glyph());
     for (auto& h : primaryColorImages)
         if (Image* img = h.Get()) img->color = i.primaryColor;
     for (auto& h : secondaryColorImages)

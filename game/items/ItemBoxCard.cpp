@@ -2,6 +2,7 @@
 
 #include "engine/localisation/Localisation.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "game/ui/UiBuilder.h"
@@ -46,7 +47,12 @@ ItemBox& BuildItemBoxCard(World& world, Transform* parent, Vector2 position) {
     nameLabel.bold = true;
 
     GameObject& price = Widget(world, "PriceHint", c, {0, 0}, {300, 40}, {580, 110});
-    Label& priceLabel = ui::AddLabel(Stretched(world, "Price", &price.GetTransform()), "", 64, ui::kGold);
+    // The coin before the number: a price, not a count.
+    GameObject& coin = Widget(world, "Coin", &price.GetTransform(), {0, 0.5f}, {170, 0}, {80, 80});
+    ui::AddLabel(coin, Icons::kCoin, 64, ui::kGold).raycastTarget = false;
+    GameObject& number = Widget(world, "Price", &price.GetTransform(), {0, 0.5f}, {260, 0}, {320, 110});
+    Label& priceLabel = ui::AddLabel(number, "", 64, ui::kGold);
+    priceLabel.alignment = TextAnchor::MiddleLeft;
     GameObject& ad = Widget(world, "AdHint", c, {0, 0}, {300, 40}, {580, 110});
     ui::AddLabel(Stretched(world, "Text", &ad.GetTransform()), Localisation::Get("items.hint.ad"), 52,
                  ui::kAccent);

@@ -142,7 +142,7 @@ void ItemSelectionScreen::Update() {
     const int coins = r.currency + r.cache.temporaryCurrency;
     if (Label* b = balanceText.Get(); b && coins != shownBalance_) {
         shownBalance_ = coins;
-        b->SetText(Localisation::Get("coins.count", {std::to_string(coins)}));
+        b->SetText(Localisation::GetCount("coins.count", coins));
     }
 }
 

@@ -47,10 +47,8 @@ void BonusWinScreen::OnEnable() {
     screens::AppendCount(sequence_, timeBonusCounter.Get(), timeBonus);
     screens::AppendScaleIn(sequence_, totalCoinCounterParent.Get());
     screens::AppendCount(sequence_, totalCoinCounter.Get(), totalCoins);
-    screens::AppendScaleIn(sequence_, doubleButton.Get());
-    screens::AppendCount(sequence_, multiplierCoinCounter.Get(), 2 * totalCoins);
-    sequence_.AppendInterval(2);
-    screens::AppendScaleIn(sequence_, declineButton.Get());
+    screens::AppendDoubleOrDecline(sequence_, totalCoins, doubleButton.Get(), multiplierCoinCounter.Get(),
+                                   declineButton.Get());
 }
 
 void BonusWinScreen::OnDisable() {

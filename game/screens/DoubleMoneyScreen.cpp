@@ -28,10 +28,8 @@ void DoubleMoneyScreen::OnEnable() {
     sequence_ = Tweens::NewSequence();
     screens::AppendScaleIn(sequence_, coinCounterParent.Get());
     screens::AppendCount(sequence_, coinCounter.Get(), total);
-    screens::AppendScaleIn(sequence_, doubleButton.Get());
-    screens::AppendCount(sequence_, multiplierCoinCounter.Get(), 2 * total);
-    sequence_.AppendInterval(2);
-    screens::AppendScaleIn(sequence_, declineButton.Get());
+    screens::AppendDoubleOrDecline(sequence_, total, doubleButton.Get(), multiplierCoinCounter.Get(),
+                                   declineButton.Get());
 }
 
 void DoubleMoneyScreen::OnDisable() {

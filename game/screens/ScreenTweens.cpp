@@ -1,5 +1,6 @@
 #include "game/screens/ScreenTweens.h"
 
+#include "engine/localisation/Localisation.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/UiTweens.h"
 
@@ -16,6 +17,21 @@ void AppendCount(Sequence& s, Label* label, int to, float duration) {
     if (!label) return;
     label->SetNumber(0, true);
     s.Append(DoCounter(*label, 0, to, duration, true));
+}
+
+void AppendDoubleOrDecline(Sequence& s, int total, GameObject* doubleButton, Label* multiplier,
+                           GameObject* declineButton) {
+    const bool offer = total > 0;
+    if (declineButton)
+        if (Label* caption = declineButton->GetComponentInChildren<Label>(true))
+            caption->SetText(Localisation::Get(offer ? "result.noThanks" : "result.continue"));
+    if (doubleButton) doubleButton->SetActive(offer);
+    if (offer) {
+        AppendScaleIn(s, doubleButton);
+        AppendCount(s, multiplier, 2 * total);
+        s.AppendInterval(2);
+    }
+    AppendScaleIn(s, declineButton);
 }
 
 }  // namespace vantora::game::screens

@@ -13,5 +13,10 @@ constexpr float kCountTime = 0.5f;
 void AppendScaleIn(Sequence& s, GameObject* g, float duration = kScaleInTime);
 // Shows 0 now and appends the count up to `to` with thousands separators.
 void AppendCount(Sequence& s, Label* label, int to, float duration = kCountTime);
+// Appends the coin screens' choice: the double button with twice `total`, a 2 s pause, then the
+// decline button. With nothing to double the offer stays hidden and the decline button, worded
+// as going on, comes at once.
+void AppendDoubleOrDecline(Sequence& s, int total, GameObject* doubleButton, Label* multiplier,
+                           GameObject* declineButton);
 
 }  // namespace vantora::game::screens

@@ -1,5 +1,7 @@
 #include "game/skins/SkinScreens.h"
 
+#include <utility>
+
 #include "engine/localisation/Localisation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
@@ -88,7 +90,8 @@ void BuildAnnouncer(World& world, SkinUnlocker& unlocker, PhotoBooth& booth, con
     ui::AddLabel(title, Text("skins.announcer.title"), 84, kGold).bold = true;
     GameObject& name = Centred(world, "NinjaName", r, {0.5f, 0.78f}, {0, 0}, {960, 110});
     Label& nameLabel = ui::AddLabel(name, "", 72);
-    Picture(world, r, stage, {0.5f, 0.53f}, {760, 760});
+    // Kept above the line about the contracts, which sits under it.
+    Picture(world, r, stage, {0.5f, 0.55f}, {680, 680});
     GameObject& contracts = Centred(world, "CompleteContracts", r, {0.5f, 0.335f}, {0, 0}, {960, 110});
     Label& contractsLabel = ui::AddLabel(contracts, "", 46);
     SkinUnlockProgression& bar = ProgressBar(world, r, {0.5f, 0.24f}, true, unlocker);
@@ -206,7 +209,8 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     Image& iconImage = ui::AddImage(icon, kGold);
     iconImage.raycastTarget = false;
     iconImage.sprite = Sprite::Disc();
-    ui::AddLabel(ui::Stretched(world, "Icon", &icon.GetTransform()), Icons::kFire, 46, kPanel);
+    Label& iconGlyph =
+        ui::AddLabel(ui::Stretched(world, "Icon", &icon.GetTransform()), Icons::kFire, 46, kPanel);
     GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {940, 80});
     Label& descriptionLabel = ui::AddLabel(description, "", 40);
 
@@ -222,6 +226,11 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
         ui::AddButton(world, "UnlockWithCoins", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
     Button& ad =
         ui::AddButton(world, "UnlockWithAd", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
+    // What each unlock costs, by its mark: coins, or watching an offer.
+    for (auto [button, glyph] : {std::pair{&coins, Icons::kCoin}, std::pair{&ad, Icons::kPlayAd}}) {
+        GameObject& mark = Centred(world, "Mark", &button->GetTransform(), {0, 0.5f}, {60, 0}, {80, 80});
+        ui::AddLabel(mark, glyph, 64, kPanel).raycastTarget = false;
+    }
 
     GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {1040, 220});
     auto& layout = list.AddComponent<HorizontalLayoutGroup>();
@@ -232,6 +241,7 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     selection.nameText = &nameLabel;
     selection.weaponText = &weaponLabel;
     selection.weaponIcon = &iconImage;
+    selection.weaponIconGlyph = &iconGlyph;
     selection.skinDescriptionText = &descriptionLabel;
     selection.selectButton = &select;
     selection.selectButtonText = &CaptionOf(select);

@@ -7,6 +7,8 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Icons.h"
+#include "game/content/ItemObject.h"
 #include "game/core/IRewardOffers.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
@@ -19,6 +21,16 @@
 #include "game/skins/SkinUnlocker.h"
 
 namespace vantora::game {
+
+namespace {
+// The picture of a skin's default weapon; a plain weapon icon when the item names none.
+const char* WeaponGlyph(const PlayerSkinObject& skin) {
+    AssetSystem* assets = AssetSystem::Instance();
+    if (!assets || skin.defaultWeapon.Empty()) return Icons::kFire;
+    auto item = assets->Database().Load<ItemObject>(skin.defaultWeapon.address);
+    return item && item.value && !item.value->icon.Empty() ? item.value->icon.Glyph() : Icons::kFire;
+}
+}  // namespace
 
 VANTORA_COMPONENT(SkinSelection) {
     f.Field("skinAssetLabel", &SkinSelection::skinAssetLabel)
@@ -143,6 +155,7 @@ void SkinSelection::SwitchSkin(std::shared_ptr<const PlayerSkinObject> skin) {
     if (Image* i = weaponIcon.Get(); i && !skin->weaponDisplayImage.Empty())
         i->spriteAddress = skin->weaponDisplayImage;
     if (Label* l = weaponText.Get()) l->SetText(Localisation::Get(skin->weaponDisplayName));
+    if (Label* glyph = weaponIconGlyph.Get()) glyph->SetText(WeaponGlyph(*skin));
     RefreshSelectButton();
 
     AssetSystem* assets = AssetSystem::Instance();

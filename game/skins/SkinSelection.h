@@ -41,6 +41,7 @@ class SkinSelection : public Component {
     Handle<GameObject> skinPreviewParent;      // where the preview model stands
     Handle<Label> nameText, weaponText, skinDescriptionText;
     Handle<Image> weaponIcon;
+    Handle<Label> weaponIconGlyph;  // the default weapon's icon, drawn on weaponIcon
     Handle<Button> selectButton, currencyButton, adButton, closeButton;
     Handle<Label> selectButtonText, currencyButtonText, adButtonText;
     AssetRef defaultSkin;

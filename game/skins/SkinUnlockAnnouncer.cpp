@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "game/flow/LevelController.h"
+#include "game/player/Input.h"
 #include "game/player/SkinCatalog.h"
 #include "game/skins/PhotoBooth.h"
 #include "game/skins/SkinUnlockOrder.h"
@@ -30,6 +32,7 @@ void SkinUnlockAnnouncer::OnEnable() {
         return;
     }
     if (GameObject* start = StartScreen()) start->SetActive(false);
+    if (Canvas* canvas = GetGameObject().GetComponent<Canvas>()) canvas->SetEnabled(!ShownContractScreen());
     if (PhotoBooth* booth = photoBooth.Get()) {
         booth->GetGameObject().SetActive(true);
         booth->SetModelAttack(*skin);
@@ -37,16 +40,30 @@ void SkinUnlockAnnouncer::OnEnable() {
     if (SkinUnlockProgression* bar = skinUnlockProgression.Get()) bar->StartTutorial();
     if (Label* name = ninjaName.Get()) name->SetText(Localisation::Get(skin->displayName));
     if (Label* count = completeContracts.Get(); count && !completeContractsString.empty())
-        count->SetText(Localisation::Get(
-            completeContractsString,
-            {std::to_string(skinUnlockOrder->TotalNumberOfContractsToUnlockCurrentSkin())}));
+        count->SetText(Localisation::GetCount(completeContractsString,
+                                              skinUnlockOrder->TotalNumberOfContractsToUnlockCurrentSkin()));
     suppression_ = StartRoutine(SuppressStartScreen());
 }
 
+GameObject* SkinUnlockAnnouncer::ShownContractScreen() const {
+    LevelController* level = LevelController::Instance();
+    GameObject* contract = level ? level->contractScreen.Get() : nullptr;
+    return contract && contract->ActiveInHierarchy() ? contract : nullptr;
+}
+
 Routine SkinUnlockAnnouncer::SuppressStartScreen() {
-    // The level's start sequence may show its start screen after the announcer came up.
+    Canvas* canvas = GetGameObject().GetComponent<Canvas>();
     while (true) {
+        // The level's start sequence may show its start screen after the announcer came up.
         if (GameObject* start = StartScreen(); start && start->ActiveSelf()) start->SetActive(false);
+        // The contract screen owns the level's first moments: the announcer stays out of sight
+        // until it has gone, by itself or by a tap (the tap that would otherwise start the level).
+        GameObject* contract = ShownContractScreen();
+        if (contract && Input::GetInputHandler().GetTouchDown(0)) {
+            contract->SetActive(false);
+            contract = nullptr;
+        }
+        if (canvas) canvas->SetEnabled(!contract);
         co_await Wait::NextFrame();
     }
 }
@@ -58,6 +75,7 @@ void SkinUnlockAnnouncer::EndTutorial() {
 
 void SkinUnlockAnnouncer::Finish() {
     suppression_.Stop();
+    if (Canvas* canvas = GetGameObject().GetComponent<Canvas>()) canvas->SetEnabled(true);
     if (LevelController* level = LevelController::Instance()) level->isInSkinAnnouncer = false;
     if (PhotoBooth* booth = photoBooth.Get()) booth->GetGameObject().SetActive(false);
     GetGameObject().SetActive(false);

@@ -25,7 +25,7 @@ class SkinUnlockAnnouncer : public Component {
     Handle<PhotoBooth> photoBooth;
     Handle<Label> ninjaName;              // the skin's name
     Handle<Label> completeContracts;      // how many contracts the skin takes
-    std::string completeContractsString;  // localisation key with {0} for the count
+    std::string completeContractsString;  // localisation key of a count ("key.one", "key.other")
 
     // The confirming control: the start screen comes back and the level may start.
     void EndTutorial();
@@ -35,6 +35,8 @@ class SkinUnlockAnnouncer : public Component {
     // Ends the announcement: the level controller stops waiting and the start screen shows.
     void Finish();
     GameObject* StartScreen() const;
+    // The level's contract screen while it shows, else nullptr.
+    GameObject* ShownContractScreen() const;
     RoutineHandle suppression_;
 };
 

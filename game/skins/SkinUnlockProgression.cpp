@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/localisation/Localisation.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
@@ -37,6 +38,10 @@ int Percent(float fraction) {
     return std::clamp(static_cast<int>(std::trunc(fraction * 100.0f)), 0, 100);
 }
 }  // namespace
+
+std::string SkinUnlockProgression::PercentText(int percent) {
+    return Localisation::Get("skins.progress", {std::to_string(percent)});
+}
 
 void SkinUnlockProgression::Awake() {
     if (!skinUnlockOrder && !skinUnlockOrderAddress.Empty())
@@ -103,8 +108,11 @@ void SkinUnlockProgression::FillFromXtoY(std::pair<float, float> fromTo) {
         s.Append(DoFillAmount(*bar, to, duration).From(from));
     }
     if (text) {
-        text->SetNumber(Percent(from));
-        const Tween counter = DoCounter(*text, Percent(from), Percent(to), duration);
+        text->SetText(PercentText(Percent(from)));
+        Tween counter = Tweens::Counter(Percent(from), Percent(to), duration,
+                                        [text](int v) { text->SetText(PercentText(v)); });
+        counter.SetTarget(text->GetGameObject());
+        counter.SetLink(*text);
         if (bar)
             s.Join(counter);
         else

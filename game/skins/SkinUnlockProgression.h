@@ -4,6 +4,7 @@
 // a win), counting the percentage along; reaching the end punches the portrait. In the announcer
 // it pulses until the player confirms.
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/assets/AssetRef.h"
@@ -40,6 +41,8 @@ class SkinUnlockProgression : public Component {
 
     // Fills from `fromTo.first` to `fromTo.second` (after the contract screen's pause at a level's start).
     void FillFromXtoY(std::pair<float, float> fromTo);
+    // The bar's text for a whole percent ("20%"), in the selected language.
+    static std::string PercentText(int percent);
     // Shows the arrow and pulses the bar until EndTutorial.
     void StartTutorial();
     void EndTutorial();

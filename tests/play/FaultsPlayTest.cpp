@@ -193,7 +193,7 @@ TEST_F(FaultsPlay, TheProgressBarAtTheBossShowsTheStepsPlayedNotAFullBar) {
     ASSERT_TRUE(bar->filling);
     // Four of the harbour contract's five levels are behind the player at the boss.
     EXPECT_FLOAT_EQ(bar->filling->fillAmount, 0.8f);
-    EXPECT_EQ(bar->percentageText->GetText(), "80");
+    EXPECT_EQ(bar->percentageText->GetText(), "80%") << "a whole percent, with its sign";
 }
 
 TEST_F(FaultsPlay, ResetAsksFirstAndOnlyAYesWipesTheProgress) {

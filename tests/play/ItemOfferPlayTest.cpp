@@ -56,6 +56,14 @@ TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBou
     const auto bought = offer->Box(0)->ConnectedItem();
     ASSERT_EQ(bought->type, game::ItemObject::Type::Weapon);
     EXPECT_FALSE(bought->isDefaultOrSignatureWeapon);
+    // Each box shows its weapon's own picture, so different weapons never look alike.
+    for (int i = 0; i < 3; ++i) {
+        game::ItemBox* box = offer->Box(i);
+        ASSERT_TRUE(box->itemKindIcon);
+        EXPECT_EQ(box->itemKindIcon->GetText(), box->ConnectedItem()->icon.Glyph()) << "box " << i;
+        EXPECT_FALSE(box->itemKindIcon->GetText().empty()) << "box " << i;
+    }
+    EXPECT_NE(offer->Box(0)->itemKindIcon->GetText(), offer->Box(2)->itemKindIcon->GetText());
     rig.Frames(20);
     EXPECT_FALSE(PlayRig::Level()->LevelStarted());
 

@@ -30,11 +30,12 @@ namespace vantora::play {
 class Stick : public InputSource {
   public:
     Vector2 value{0, 0};
-    bool touching = false;  // one finger held at the screen's middle
+    bool touching = false;     // one finger held at the screen's middle
+    Vector2 screen{540, 960};  // the screen's size in pixels (9:16)
     void ReadFrame(RawInputFrame& f) override {
         f = RawInputFrame{};
-        f.screenWidth = 540;
-        f.screenHeight = 960;
+        f.screenWidth = static_cast<int>(screen.x);
+        f.screenHeight = static_cast<int>(screen.y);
         f.padConnected = true;
         f.padStick = value;
         if (touching) f.AddContact(1, {270, 300});

@@ -10,6 +10,7 @@ foreach(expected
     "templates/marker.json: object 'Marker': field 'components': unknown component \"Nope\""
     "catalogue.json: asset 'lost': field 'file': file '../../etc/passwd' leaves the assets folder"
     "strings/de.json: field 'extra.key': key is missing from the English table"
+    "items/bad-icon.json: asset 'items/bad-icon': field 'icon': no icon named \"flamethrower\""
     "levels/patrol.tmj: map: field 'PlayerStart': no object named \"PlayerStart\""
     "levels/patrol.tmj: map: field 'Exit': no object named \"Exit\""
     "levels/starts.tmj: object 'PlayerStart' (id 2): field 'name': a second PlayerStart (the first is id 1)"

@@ -64,6 +64,33 @@ TEST_F(LocalisationTest, SubstitutesArgumentsByPosition) {
     EXPECT_EQ((LocalisedText{"en.only"}).Resolve(), "Only English");
 }
 
+TEST_F(LocalisationTest, CountsPickTheSingularOrPluralFormOfTheLanguageInUse) {
+    ContentProblems problems;
+    // English words its counts in two forms; the German table here has only a plain wording.
+    ASSERT_TRUE(Localisation::AddTable(Json::parse(R"({"language": "en", "strings": {
+        "left.one": "{0} contract left in {1}", "left.other": "{0} contracts left in {1}", "coins": "{0} coins"}})"),
+                                       "en.json", problems));
+    ASSERT_TRUE(Localisation::AddTable(
+        Json::parse(R"({"language": "de", "strings": {"left": "Noch {0} in {1}"}})"), "de.json", problems));
+    struct Case {
+        const char* language;
+        const char* key;
+        long long count;
+        const char* text;
+    };
+    const std::vector<std::string> place{"Harbour"};
+    for (const Case& c : {Case{"en", "left", 1, "1 contract left in Harbour"},
+                          Case{"en", "left", 0, "0 contracts left in Harbour"},
+                          Case{"en", "left", 3, "3 contracts left in Harbour"},
+                          Case{"fr", "left", 1, "1 contract left in Harbour"},  // no table: English forms
+                          Case{"de", "left", 1, "Noch 1 in Harbour"},  // its own wording beats English forms
+                          Case{"de", "coins", 1, "1 coins"},           // no forms anywhere: the plain text
+                          Case{"en", "missing", 2, "missing"}}) {
+        Localisation::SelectLanguage(c.language);
+        EXPECT_EQ(Localisation::GetCount(c.key, c.count, place), c.text) << c.language << " " << c.count;
+    }
+}
+
 TEST_F(LocalisationTest, BadTablesAreReported) {
     ContentProblems problems;
     EXPECT_FALSE(Localisation::AddTable(Json::parse(R"({"strings": {}})"), "x.json", problems));
@@ -86,6 +113,11 @@ TEST_F(LocalisationTest, LoadsTheShippedTablesThroughTheCatalogue) {
         Localisation::SelectLanguage(lang);
         EXPECT_NE(Localisation::Get("menu.play"), "menu.play") << lang;
     }
+    // A count worded in one form must be worded in the other too, in every language.
+    for (const std::string& lang : Localisation::Languages())
+        for (const char* key : {"skins.announcer.contracts", "coins.count"})
+            for (const char* form : {".one", ".other"})
+                EXPECT_TRUE(Localisation::Has(lang, std::string(key) + form)) << lang << " " << key << form;
 }
 
 struct Label : Component {

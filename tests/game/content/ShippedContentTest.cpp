@@ -20,6 +20,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/render/Models.h"
 #include "game/content/ContractObject.h"
+#include "game/content/ItemObject.h"
 #include "game/content/Weapon.h"
 #include "game/skins/SkinUnlockOrder.h"
 
@@ -329,6 +330,22 @@ TEST_F(ShippedContentTest, EveryTemplateNamesModelsThatAreBuiltAndEveryWeaponIts
     }
     EXPECT_GE(custom, 1) << "some weapon fires its own projectiles";
     EXPECT_GE(exploding, 1) << "some weapon's projectiles explode";
+}
+
+TEST_F(ShippedContentTest, EveryWeaponOnOfferHasAPictureOfItsOwn) {
+    // The weapon offer shows each weapon by its icon: two weapons with one picture look the same.
+    std::map<std::string, std::string> byIcon;
+    int weapons = 0;
+    for (const CatalogueEntry* e : db.GetCatalogue().WithLabel("Item_Weapon")) {
+        auto item = db.Load<ItemObject>(e->address);
+        ASSERT_TRUE(item) << e->address << ": " << item.error;
+        ++weapons;
+        EXPECT_NE(*item->icon.Glyph(), '\0') << e->address << " has no icon";
+        const auto [at, fresh] = byIcon.emplace(item->icon.name, e->address);
+        EXPECT_TRUE(fresh) << e->address << " shares its icon '" << item->icon.name << "' with "
+                           << at->second;
+    }
+    EXPECT_GE(weapons, 10);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // where its buttons lead.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/localisation/Localisation.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/FallbackAdvertisement.h"
@@ -148,6 +151,45 @@ TEST_F(ResultScreens, BonusScreenAddsFiveCoinsPerWholeSecondLeft) {
         EXPECT_EQ(OnDisk().currency, c.credited);
         EXPECT_EQ(Count("request_next_level"), 1);
     }
+}
+
+TEST_F(ResultScreens, ALevelThatPaidNothingOffersNoDoublingAndGoesOnAtOnce) {
+    // A level won without a coin (the tutorial's first levels): no offer to double 0.
+    for (const bool bonus : {false, true}) {
+        SCOPED_TRACE(bonus ? "bonus win" : "coin screen");
+        Restart();
+        GameObject* doubling = nullptr;
+        GameObject* decline = nullptr;
+        std::function<void()> goOn;
+        if (bonus) {
+            BonusWinScreen* screen = WinBonus(0, 0.4f);  // under a whole second left: no time bonus
+            ASSERT_NE(screen, nullptr);
+            doubling = screen->doubleButton.Get();
+            decline = screen->declineButton.Get();
+            goOn = [screen] { screen->DeclineDoubling(); };
+        } else {
+            DoubleMoneyScreen& screen = WinWith(0);
+            doubling = screen.doubleButton.Get();
+            decline = screen.declineButton.Get();
+            goOn = [&screen] { screen.DeclineDoubling(); };
+        }
+        ASSERT_NE(doubling, nullptr);
+        ASSERT_NE(decline, nullptr);
+        EXPECT_FALSE(doubling->ActiveInHierarchy());
+        EXPECT_EQ(decline->GetComponentInChildren<Label>(true)->GetText(),
+                  Localisation::Get("result.continue"));
+        Seconds(bonus ? 2.3f : 1.0f);  // the counters, then the button without the 2 s pause
+        EXPECT_EQ(decline->GetTransform().LocalScale().x, 1.0f);
+        goOn();
+        EXPECT_EQ(Count("request_next_level"), 1);
+        EXPECT_TRUE(offers.shown.empty());
+    }
+    // With coins the offer is there and the decline button says no to it.
+    Restart();
+    DoubleMoneyScreen& screen = WinWith(5);
+    EXPECT_TRUE(screen.doubleButton->ActiveInHierarchy());
+    EXPECT_EQ(screen.declineButton->GetComponentInChildren<Label>(true)->GetText(),
+              Localisation::Get("result.noThanks"));
 }
 
 TEST_F(ResultScreens, AnOfferThatClosesUnpaidLeavesTheChoiceOpen) {

@@ -118,7 +118,7 @@ TEST_F(UnlockFlowTest, WinningTheRangesLastLevelUnlocksCelebratesThenContinuesUn
     EXPECT_EQ(canvas->equipButton->GetTransform().LocalScale().x, 0.0f);
     Seconds(1.1f);
     EXPECT_FLOAT_EQ(bar->filling->fillAmount, 1.0f);
-    EXPECT_EQ(bar->percentageText->GetText(), "100");
+    EXPECT_EQ(bar->percentageText->GetText(), SkinUnlockProgression::PercentText(100));
     Seconds(3);
     EXPECT_FLOAT_EQ(bar->GetTransform().LocalScale().x, 0.0f);
     EXPECT_FLOAT_EQ(canvas->equipButton->GetTransform().LocalScale().x, 1.0f);
