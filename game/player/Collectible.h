@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/assets/AssetRef.h"
+#include "engine/assets/AssetKind.h"
+#include "engine/assets/FieldNames.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/World.h"
 #include "game/combat/ICollectibleDrop.h"
