@@ -77,7 +77,7 @@ struct RunningLevel {
             runtime->Frame();
             LevelController* c = LevelController::Instance();
             if (c && c->levelStarted && !gm.LoadUnderWay()) {
-                c->levelTime = 1e6f;  // the bonus timer never runs out here
+                c->bonusTimer.levelTime = 1e6f;  // the bonus timer never runs out here
                 ok = true;
                 break;
             }

@@ -56,7 +56,7 @@ void Bot::TrackLevel() {
         r.started = true;
         r.result.seconds += world_->GetTime().deltaTime;
     }
-    r.result.kills = level->amountOfKilledEnemies;
+    r.result.kills = level->hud.amountOfKilledEnemies;
     const bool down = ninja && ninja->healthPoints <= 0;
     if (down && !r.wasDown) ++r.result.deaths;
     r.wasDown = down;

@@ -129,10 +129,10 @@ class LevelItemOfferHost : public IItemOfferHost {
         if (LevelController* l = LevelController::Instance()) l->PlayUIButtonSound();
     }
     void IndicateLackOfCurrency() override {
-        if (LevelController* l = LevelController::Instance()) l->IndicateLackOfCurrency();
+        if (LevelController* l = LevelController::Instance()) l->hud.IndicateLackOfCurrency();
     }
     void RefreshCurrencyDisplay() override {
-        if (LevelController* l = LevelController::Instance()) l->RefreshCurrencyDisplay();
+        if (LevelController* l = LevelController::Instance()) l->hud.RefreshCurrencyDisplay();
     }
     void HideLoadingScreen() override {
         if (GameManager* gm = GameManager::Instance()) gm->ToggleLoadingScreen(false, true);

@@ -22,7 +22,7 @@ void TutorialCompleteCanvas::Continue() {
     LevelController* level = LevelController::Instance();
     if (level) {
         level->PlayUIButtonSound();
-        level->AddCurrency(rewardAmount);
+        level->hud.AddCurrency(rewardAmount);
     }
     // The run has already ended when this screen shows, so nothing later confirms these coins:
     // fold them into the balance here; advancing the position saves them.
@@ -31,7 +31,7 @@ void TutorialCompleteCanvas::Continue() {
         gm->GetNextLevel();
     else
         SaveState::Save(false, false);
-    if (level) level->RequestNextLevel(false, -1);
+    if (level) level->results.RequestNextLevel(false, -1);
 }
 
 }  // namespace vantora::game

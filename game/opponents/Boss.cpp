@@ -165,7 +165,7 @@ Routine Boss::Intro() {
     if (movementAI && multiMovement && !multiMovement->behaviours.empty() && currentBehaviour == 0)
         movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
     co_await Wait::Seconds(2.0f);
-    if (LevelController* lc = LevelController::Instance()) lc->HideFlyingText();
+    if (LevelController* lc = LevelController::Instance()) lc->hud.HideFlyingText();
     if (CameraController* cam = CameraController::Instance()) {
         PlayerController* player = PlayerController::Instance();
         cam->SetFollowingObject(player ? &player->GetGameObject() : nullptr, true, false);

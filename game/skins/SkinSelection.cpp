@@ -224,11 +224,11 @@ void SkinSelection::UnlockWithCurrency() {
     SaveState::State& record = SaveState::Current();
     LevelController* level = LevelController::Instance();
     if (record.currency < skin->unlockPrice) {
-        if (level) level->IndicateLackOfCurrency();
+        if (level) level->hud.IndicateLackOfCurrency();
         return;
     }
     record.currency -= skin->unlockPrice;
-    if (level) level->RefreshCurrencyDisplay();
+    if (level) level->hud.RefreshCurrencyDisplay();
     Unlocked(*skin);
 }
 

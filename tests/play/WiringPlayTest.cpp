@@ -116,10 +116,10 @@ TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
     rig.Frames(60);
     EXPECT_FALSE(level->LevelStarted()) << "the ninja waits for GO!";
     ASSERT_TRUE(rig.StartLevel());
-    EXPECT_TRUE(level->BonusTimerRunning());
+    EXPECT_TRUE(level->bonusTimer.Running());
     ASSERT_TRUE(WinByTheExit(rig));
     ASSERT_TRUE(rig.Frames(60, [&] { return Shown(level->bonusWinScreen); }));
-    const float left = level->levelTime;
+    const float left = level->bonusTimer.levelTime;
     EXPECT_GT(left, 0.0f);
     const int pending = SaveState::Cache().temporaryCurrency;
     const int timeBonus = game::BonusWinScreen::TimeBonusFor(left, 5);

@@ -144,8 +144,8 @@ TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
     SaveState::Cache().temporaryCurrency = 24;
     ASSERT_TRUE(RunUntil(
         runtime, [&] { return level.LevelEnded(); }, 31 * 60));
-    EXPECT_EQ(level.countdownText->GetText(), "00.00");
-    EXPECT_EQ(level.startCountdownTime, 30.0f);
+    EXPECT_EQ(level.bonusTimer.countdownText->GetText(), "00.00");
+    EXPECT_EQ(level.bonusTimer.startCountdownTime, 30.0f);
     EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0) << "a loss drops the level's coins";
     ASSERT_NE(PlayerController::Instance(), nullptr) << "the level loader placed the ninja";
     EXPECT_TRUE(PlayerController::Instance()->GameOver()) << "out of play: unseen, not attacking";
