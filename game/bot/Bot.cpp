@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/opponents/Enemy.h"
@@ -42,7 +43,7 @@ void Bot::TrackLevel() {
     if (level && !record_) {
         level_.Reset(level);
         record_ = std::make_unique<Record>();
-        const GameManager* gm = GameManager::Instance();
+        const GameManager* gm = GameContext::Of(*world_).gameManager;
         record_->result.level = gm ? gm->CurrentSceneAddress() : std::string();
         screens_.Forget();
         pilot_.Forget(random_);

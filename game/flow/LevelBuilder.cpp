@@ -19,6 +19,7 @@
 #include "engine/render/Models.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/SoundAddress.h"
@@ -154,7 +155,7 @@ void MakeExit(GameObject& exit) {
             sound = &exit.AddComponent<AudioSource>();
             sound->SetClip(LoadClipAt({"sounds/exit_teleport"}, "Exit", "teleportSound"));
             // Heard as a sound effect: the player's sound-effects switch mutes it.
-            if (GameManager* gm = GameManager::Instance(); gm && gm->audioMixer)
+            if (GameManager* gm = GameContext::Of(exit.GetWorld()).gameManager; gm && gm->audioMixer)
                 sound->SetOutputAudioMixerGroup(gm->audioMixer->FindGroup("SFX"));
         }
         pad.teleportSound.Reset(sound);

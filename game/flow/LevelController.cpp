@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameContext.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/IRunItems.h"
@@ -108,7 +109,7 @@ void LevelController::Awake() {
     ILevelHud::Register(&hud);
     IResultHost::Register(&results);
     // With a game manager the ninja reads and writes the run through the save record.
-    if (GameManager::Instance() && (!IRunRecord::Current() || previousRecord)) {
+    if (Manager() && (!IRunRecord::Current() || previousRecord)) {
         runRecord_ = std::make_unique<SaveStateRunRecord>();
         IRunRecord::Register(runRecord_.get());
     }
@@ -158,8 +159,12 @@ void LevelController::OnDestroy() {
 
 // ---------------------------------------------------------------- derived values
 
+GameManager* LevelController::Manager() const {
+    return GameContext::Of(GetWorld()).gameManager;
+}
+
 const ContractObject* LevelController::Contract() const {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = Manager();
     return gm ? gm->currentContract.get() : nullptr;
 }
 
@@ -180,7 +185,7 @@ bool LevelController::ShowContractScreen() const {
 }
 
 std::string LevelController::SceneName() const {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = Manager();
     if (gm && !gm->CurrentSceneAddress().empty()) return gm->CurrentSceneAddress();
     return AnalyticsGate::LevelName();
 }
@@ -243,7 +248,7 @@ void LevelController::MarkPlayerDone() {
 }
 
 void LevelController::LevelWon() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = Manager();
     if (!gm || levelEnded_) return;
     levelEnded_ = true;
     bonusTimer.Stop();
@@ -296,7 +301,7 @@ void LevelController::ShowContractWon(const ContractObject* contract) {
     Handle<LevelController> self(this);
     auto showWin = [self] {
         LevelController* c = self.Get();
-        GameManager* g = GameManager::Instance();
+        GameManager* g = c ? c->Manager() : nullptr;
         if (!c || !g) return;
         c->ShowScreen(c->winScreen, true);
         SaveState::ResetGameplay();
@@ -312,7 +317,7 @@ void LevelController::ShowContractWon(const ContractObject* contract) {
 }
 
 void LevelController::LevelLost() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = Manager();
     if (!gm || levelEnded_) return;
     levelEnded_ = true;
     TessalyAnalytics::FailStage(-1);
@@ -369,7 +374,7 @@ void LevelController::PlayMusicDelayed(float delay) {
 
 Routine LevelController::MusicLater(float delay) {
     co_await Wait::Seconds(delay);
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = Manager();
     if (gm && levelMusic && !gm->IsPlayingTrack(levelMusic)) gm->PlayMusic(levelMusic);
 }
 

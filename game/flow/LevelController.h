@@ -25,6 +25,7 @@ class AudioSource;
 
 namespace vantora::game {
 
+class GameManager;
 class SaveStateRunRecord;
 struct ContractObject;
 
@@ -80,6 +81,9 @@ class LevelController : public Component, public ILevelHost {
     Handle<GameObject> skinSelectionScreen;
     float levelStartTime = 0;
     Event<> OnLevelStarted;
+
+    // The game manager of the world this level runs in, or null (a level opened on its own).
+    GameManager* Manager() const;
 
     // The level was won or lost; later ends are ignored.
     bool LevelEnded() const { return levelEnded_; }

@@ -1,6 +1,7 @@
 #include "game/flow/PlayMusicOnEnableForTime.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/SoundAddress.h"
@@ -16,7 +17,7 @@ void PlayMusicOnEnableForTime::Awake() {
 }
 
 void PlayMusicOnEnableForTime::OnEnable() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     LevelController* level = LevelController::Instance();
     if (!clip || !gm || !level) return;
     gm->PlayMusic(clip);

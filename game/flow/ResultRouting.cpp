@@ -36,7 +36,7 @@ void ResultRouting::RequestRevive() {
 }
 
 void ResultRouting::RestartLevel() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     if (!gm) return;
     gm->PlaySound(level_->buttonTapSound);
     gm->RestartCurrentLevel();
@@ -44,7 +44,7 @@ void ResultRouting::RestartLevel() {
 
 void ResultRouting::RestartContract() {
     SendEvent("restart_tapped");
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     if (!gm) return;
     TessalyAnalytics::OverrideStage(0);
     SaveState::Current().currentSubLevel = 0;
@@ -55,7 +55,7 @@ void ResultRouting::RestartContract() {
 }
 
 void ResultRouting::SkipLevel() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     if (!gm) return;
     if (!level_->IsLastSubLevel() || SaveState::IsTutorial()) {
         RequestNextLevel(true, -1);
@@ -69,7 +69,7 @@ void ResultRouting::SkipLevel() {
 }
 
 void ResultRouting::GoToNextLevelAfterTutorial() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     if (!gm) return;
     gm->GetNextLevel();
     RequestNextLevel(false, -1);
@@ -77,7 +77,7 @@ void ResultRouting::GoToNextLevelAfterTutorial() {
 
 void ResultRouting::RequestNextLevel(bool saveLevelProgress, float delayAd) {
     (void)delayAd;  // no advertisement between levels
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     if (!gm) return;
     gm->CompleteUpdate();
     if (reviewPrepared_) {
@@ -163,17 +163,17 @@ int ResultRouting::PlayerHealth() const {
 }
 
 int ResultRouting::ContractsInWorld() const {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     return gm && gm->currentWorld ? static_cast<int>(gm->currentWorld->contracts.size()) : 0;
 }
 
 std::string ResultRouting::WorldName() const {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     return gm && gm->currentWorld ? Localisation::Get(gm->currentWorld->worldName) : std::string();
 }
 
 void ResultRouting::FetchNextWorldName(std::function<void(const std::string&)> done) {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     AssetSystem* assets = AssetSystem::Instance();
     std::string address;
     if (!gm || !assets || !done || !gm->TryGetNextWorldAddress(address)) return;

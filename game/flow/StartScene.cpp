@@ -8,6 +8,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/FallbackAdvertisement.h"
+#include "game/core/GameContext.h"
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
@@ -118,7 +119,7 @@ class LevelItemOfferHost : public IItemOfferHost {
         LevelController* l = LevelController::Instance();
         return l && l->isItemOfferScene;
     }
-    bool HasGameManager() const override { return GameManager::Instance() != nullptr; }
+    bool HasGameManager() const override { return Manager() != nullptr; }
     void StartLevel() override {
         if (LevelController* l = LevelController::Instance()) l->StartLevel();
     }
@@ -135,7 +136,14 @@ class LevelItemOfferHost : public IItemOfferHost {
         if (LevelController* l = LevelController::Instance()) l->hud.RefreshCurrencyDisplay();
     }
     void HideLoadingScreen() override {
-        if (GameManager* gm = GameManager::Instance()) gm->ToggleLoadingScreen(false, true);
+        if (GameManager* gm = Manager()) gm->ToggleLoadingScreen(false, true);
+    }
+
+  private:
+    // The item screens call in from the running world.
+    static GameManager* Manager() {
+        World* world = World::Current();
+        return world ? GameContext::Of(*world).gameManager : nullptr;
     }
 };
 

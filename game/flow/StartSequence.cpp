@@ -34,7 +34,7 @@ Transform* TransformOf(const Handle<GameObject>& g) {
 }  // namespace
 
 Routine StartSequence::Run() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = level_->Manager();
     // Taken once: the steps below use the run's items as they were when the level began.
     IRunItems* items = IRunItems::Current();
     ApplyAudioSettings(gm);
@@ -204,7 +204,7 @@ Routine StartSequence::ReapplySavedItems() {
         co_await Wait::Until([] { return !IRunItems::Current() || IRunItems::Current()->WeaponLoaded(); });
         if ((items = IRunItems::Current())) items->ReacquireActiveItems();
     }
-    if (GameManager* gm = GameManager::Instance()) gm->ToggleLoadingScreen(false, false);
+    if (GameManager* gm = level_->Manager()) gm->ToggleLoadingScreen(false, false);
 }
 
 // ---------------------------------------------------------------- the screens it loads

@@ -1,6 +1,7 @@
 #include "game/flow/TutorialCompleteCanvas.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SaveState.h"
@@ -27,7 +28,7 @@ void TutorialCompleteCanvas::Continue() {
     // The run has already ended when this screen shows, so nothing later confirms these coins:
     // fold them into the balance here; advancing the position saves them.
     SaveState::ValidateItems(true);
-    if (GameManager* gm = GameManager::Instance())
+    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager)
         gm->GetNextLevel();
     else
         SaveState::Save(false, false);

@@ -9,6 +9,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Time.h"
 #include "game/content/ContractObject.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHud.h"
 #include "game/core/Utils.h"
 #include "game/flow/GameManager.h"
@@ -138,7 +139,7 @@ void Boss::Start() {
             }
     }
 
-    if (GameManager* gm = GameManager::Instance();
+    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager;
         gm && gm->currentContract && !gm->currentContract->targetName.empty()) {
         // The answer comes on a later frame; it is dropped if the boss is gone by then.
         Localisation::GetAsync(gm->currentContract->targetName, this, [this](const std::string& text) {

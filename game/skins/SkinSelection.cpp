@@ -7,6 +7,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/IRewardOffers.h"
 #include "game/flow/LevelController.h"
@@ -39,8 +40,8 @@ void Show(const Handle<Button>& b, bool on) {
 }
 }  // namespace
 
-bool SkinSelection::CheckSkinAvailability(const PlayerSkinObject& skin) {
-    if (!GameManager::Instance()) return true;
+bool SkinSelection::CheckSkinAvailability(const PlayerSkinObject& skin) const {
+    if (!GameContext::Of(GetWorld()).gameManager) return true;
     if (skin.availableFromStart || skin.index == 0) return true;
     return Has(SaveState::Current().unlockedSkins, SkinUnlocker::GuidOf(skin));
 }

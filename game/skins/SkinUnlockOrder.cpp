@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/assets/Registry.h"
+#include "engine/scene/World.h"
 #include "game/content/ContractObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/SaveState.h"
 
@@ -68,7 +70,9 @@ std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int sub
 }
 
 const ContractObject* SkinUnlockOrder::CurrentContract() {
-    GameManager* gm = GameManager::Instance();
+    // A content object has no world of its own: the running one's.
+    World* world = World::Current();
+    GameManager* gm = world ? GameContext::Of(*world).gameManager : nullptr;
     return gm ? gm->currentContract.get() : nullptr;
 }
 

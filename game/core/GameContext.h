@@ -1,0 +1,25 @@
+#pragma once
+// The services a running game has one of (the game manager, the level's controller, ...),
+// reached through the world that runs them: a component asks GameContext::Of(GetWorld()). The
+// world owns the context, so a fresh world starts with an empty one and a test builds its own
+// instead of resetting statics. Each service fills its entry while it lives; the types are only
+// named here, so every module can see the context without including the ones above it.
+#include "engine/scene/System.h"
+
+namespace vantora {
+class World;
+}
+
+namespace vantora::game {
+
+class GameManager;
+
+class GameContext final : public System {
+  public:
+    // The world's context, made on first use.
+    static GameContext& Of(World& world);
+
+    GameManager* gameManager = nullptr;  // the game's director, kept across levels
+};
+
+}  // namespace vantora::game
