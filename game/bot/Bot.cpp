@@ -38,7 +38,7 @@ void Bot::Finish() {
 }
 
 void Bot::TrackLevel() {
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(*world_).level;
     if (record_ && (!level_.Get() || level_.Get() != level)) Finish();
     if (level && !record_) {
         level_.Reset(level);
@@ -96,7 +96,7 @@ void Bot::ReadFrame(RawInputFrame& frame) {
     if (!world_) return;
     TrackLevel();
     Hash();
-    const LevelController* level = LevelController::Instance();
+    const LevelController* level = GameContext::Of(*world_).level;
     const bool playing = level && level->LevelStarted() && !level->LevelEnded();
     if (settings_.keepLedger) ledger_.Observe(*world_, screens_.LastTapped(), playing);
     if (releasing_) {

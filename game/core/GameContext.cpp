@@ -9,4 +9,9 @@ GameContext& GameContext::Of(World& world) {
     return world.AddSystem<GameContext>();
 }
 
+GameContext* GameContext::Running() {
+    World* world = World::Current();
+    return world ? &Of(*world) : nullptr;
+}
+
 }  // namespace vantora::game

@@ -13,13 +13,18 @@ class World;
 namespace vantora::game {
 
 class GameManager;
+class LevelController;
 
 class GameContext final : public System {
   public:
     // The world's context, made on first use.
     static GameContext& Of(World& world);
+    // The context of the running world (World::Current()), or null without one; for code that
+    // has no object of its own to ask through.
+    static GameContext* Running();
 
     GameManager* gameManager = nullptr;  // the game's director, kept across levels
+    LevelController* level = nullptr;    // the live level's director, or null between levels
 };
 
 }  // namespace vantora::game

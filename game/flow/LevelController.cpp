@@ -100,11 +100,13 @@ void LevelController::Awake() {
     }
     // The previous level's controller may still be on its way out (destroyed at the end of
     // the frame in which the next level arrived); it hands over its record.
+    GameContext& context = GameContext::Of(GetWorld());
+    const LevelController* previous = context.level;
     const bool previousRecord =
-        instance && instance->runRecord_ && IRunRecord::Current() == instance->runRecord_.get();
-    if (instance && instance != this && !instance->IsDestroyed())
+        previous && previous->runRecord_ && IRunRecord::Current() == previous->runRecord_.get();
+    if (previous && previous != this && !previous->IsDestroyed())
         Log::Warning("A second LevelController was created; the newest one is used");
-    instance = this;
+    context.level = this;
     ILevelHost::Register(this);
     ILevelHud::Register(&hud);
     IResultHost::Register(&results);
@@ -154,7 +156,7 @@ void LevelController::OnDestroy() {
     ILevelHud::Unregister(&hud);
     IResultHost::Unregister(&results);
     if (runRecord_) IRunRecord::Unregister(runRecord_.get());
-    if (instance == this) instance = nullptr;
+    if (GameContext& context = GameContext::Of(GetWorld()); context.level == this) context.level = nullptr;
 }
 
 // ---------------------------------------------------------------- derived values

@@ -35,9 +35,6 @@ class LevelController : public Component, public ILevelHost {
     ~LevelController() override;
     std::string TypeName() const override { return "LevelController"; }
 
-    // The live controller, or null between levels.
-    static LevelController* Instance() { return instance; }
-
     // --- level configuration (authored) ---
     bool isBonusScene = false;
     bool isItemOfferScene = false;
@@ -118,8 +115,6 @@ class LevelController : public Component, public ILevelHost {
 
   private:
     friend class StartSequence;
-
-    static inline LevelController* instance = nullptr;
 
     Routine MusicLater(float delay);
     void ShowScreen(const Handle<GameObject>& screen, bool on);

@@ -18,7 +18,7 @@ void PlayMusicOnEnableForTime::Awake() {
 
 void PlayMusicOnEnableForTime::OnEnable() {
     GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     if (!clip || !gm || !level) return;
     gm->PlayMusic(clip);
     level->PlayMusicDelayed(4);

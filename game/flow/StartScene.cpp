@@ -114,26 +114,26 @@ void BuildUpdatePrompt(World& world, GameManager& gm) {
 // The item screens and the catalogue reach the level's director through this.
 class LevelItemOfferHost : public IItemOfferHost {
   public:
-    bool HasLevel() const override { return LevelController::Instance() != nullptr; }
+    bool HasLevel() const override { return Level() != nullptr; }
     bool IsItemOfferScene() const override {
-        LevelController* l = LevelController::Instance();
+        LevelController* l = Level();
         return l && l->isItemOfferScene;
     }
     bool HasGameManager() const override { return Manager() != nullptr; }
     void StartLevel() override {
-        if (LevelController* l = LevelController::Instance()) l->StartLevel();
+        if (LevelController* l = Level()) l->StartLevel();
     }
     void PlaySound(const std::shared_ptr<AudioClip>& clip, float volume) override {
-        if (LevelController* l = LevelController::Instance()) l->PlaySound(clip, volume);
+        if (LevelController* l = Level()) l->PlaySound(clip, volume);
     }
     void PlayUIButtonSound() override {
-        if (LevelController* l = LevelController::Instance()) l->PlayUIButtonSound();
+        if (LevelController* l = Level()) l->PlayUIButtonSound();
     }
     void IndicateLackOfCurrency() override {
-        if (LevelController* l = LevelController::Instance()) l->hud.IndicateLackOfCurrency();
+        if (LevelController* l = Level()) l->hud.IndicateLackOfCurrency();
     }
     void RefreshCurrencyDisplay() override {
-        if (LevelController* l = LevelController::Instance()) l->hud.RefreshCurrencyDisplay();
+        if (LevelController* l = Level()) l->hud.RefreshCurrencyDisplay();
     }
     void HideLoadingScreen() override {
         if (GameManager* gm = Manager()) gm->ToggleLoadingScreen(false, true);
@@ -142,8 +142,12 @@ class LevelItemOfferHost : public IItemOfferHost {
   private:
     // The item screens call in from the running world.
     static GameManager* Manager() {
-        World* world = World::Current();
-        return world ? GameContext::Of(*world).gameManager : nullptr;
+        GameContext* context = GameContext::Running();
+        return context ? context->gameManager : nullptr;
+    }
+    static LevelController* Level() {
+        GameContext* context = GameContext::Running();
+        return context ? context->level : nullptr;
     }
 };
 

@@ -20,7 +20,7 @@ void TutorialCompleteCanvas::Awake() {
 void TutorialCompleteCanvas::Continue() {
     if (continued_) return;
     continued_ = true;
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     if (level) {
         level->PlayUIButtonSound();
         level->hud.AddCurrency(rewardAmount);

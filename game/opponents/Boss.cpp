@@ -92,7 +92,7 @@ void Boss::Awake() {
 }
 
 void Boss::ListenToLevelStart() {
-    LevelController* lc = LevelController::Instance();
+    LevelController* lc = GameContext::Of(GetWorld()).level;
     if (!lc || levelController.Get() == lc) return;
     levelController.Reset(lc);
     levelStartedToken = lc->OnLevelStarted.Subscribe([this] { OnLevelStarted(); });
@@ -166,7 +166,7 @@ Routine Boss::Intro() {
     if (movementAI && multiMovement && !multiMovement->behaviours.empty() && currentBehaviour == 0)
         movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
     co_await Wait::Seconds(2.0f);
-    if (LevelController* lc = LevelController::Instance()) lc->hud.HideFlyingText();
+    if (LevelController* lc = GameContext::Of(GetWorld()).level) lc->hud.HideFlyingText();
     if (CameraController* cam = CameraController::Instance()) {
         PlayerController* player = PlayerController::Instance();
         cam->SetFollowingObject(player ? &player->GetGameObject() : nullptr, true, false);

@@ -223,7 +223,7 @@ void SkinSelection::UnlockWithCurrency() {
     auto skin = currentlyShowingSkin;
     if (!skin || !skin->unlockWithCurrency || CheckSkinAvailability(*skin)) return;
     SaveState::State& record = SaveState::Current();
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     if (record.currency < skin->unlockPrice) {
         if (level) level->hud.IndicateLackOfCurrency();
         return;
@@ -256,7 +256,7 @@ void SkinSelection::Close() {
     }
     GetGameObject().SetActive(false);
     // The skins button hid the start screen (its own parent) when it opened the wardrobe.
-    if (LevelController* level = LevelController::Instance()) level->ReturnToStartScreen();
+    if (LevelController* level = GameContext::Of(GetWorld()).level) level->ReturnToStartScreen();
     SaveState::Save(false, false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 #include "game/player/SkinCatalog.h"
 #include "game/skins/PhotoBooth.h"
@@ -13,7 +14,7 @@ namespace vantora::game {
 
 GameObject* SkinUnlockAnnouncer::StartScreen() const {
     if (GameObject* g = startScreen.Get()) return g;
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     return level ? level->startScreen.Get() : nullptr;
 }
 
@@ -58,7 +59,7 @@ void SkinUnlockAnnouncer::EndTutorial() {
 
 void SkinUnlockAnnouncer::Finish() {
     suppression_.Stop();
-    if (LevelController* level = LevelController::Instance()) level->isInSkinAnnouncer = false;
+    if (LevelController* level = GameContext::Of(GetWorld()).level) level->isInSkinAnnouncer = false;
     if (PhotoBooth* booth = photoBooth.Get()) booth->GetGameObject().SetActive(false);
     GetGameObject().SetActive(false);
     if (GameObject* start = StartScreen()) start->SetActive(true);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/assets/Registry.h"
-#include "engine/scene/World.h"
 #include "game/content/ContractObject.h"
 #include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
@@ -71,8 +70,8 @@ std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int sub
 
 const ContractObject* SkinUnlockOrder::CurrentContract() {
     // A content object has no world of its own: the running one's.
-    World* world = World::Current();
-    GameManager* gm = world ? GameContext::Of(*world).gameManager : nullptr;
+    GameContext* context = GameContext::Running();
+    GameManager* gm = context ? context->gameManager : nullptr;
     return gm ? gm->currentContract.get() : nullptr;
 }
 
