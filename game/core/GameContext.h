@@ -12,6 +12,8 @@ class World;
 
 namespace vantora::game {
 
+class AdManager;
+class AlarmController;
 class GameManager;
 class LevelController;
 
@@ -25,6 +27,8 @@ class GameContext final : public System {
 
     GameManager* gameManager = nullptr;  // the game's director, kept across levels
     LevelController* level = nullptr;    // the live level's director, or null between levels
+    AdManager* adManager = nullptr;      // the rewarded offers, kept across levels
+    AlarmController* alarm = nullptr;    // the live level's alarm, or null
 };
 
 }  // namespace vantora::game

@@ -185,7 +185,7 @@ Routine GameManager::WaitForInitialisation() {
 void GameManager::FinishStartup() {
     if (startupFinished_) return;
     startupFinished_ = true;
-    if (auto* ads = AdManager::Instance()) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
+    if (auto* ads = GameContext::Of(GetWorld()).adManager) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
     RestartCurrentLevel();
 }
 
@@ -202,7 +202,7 @@ Routine GameManager::StartAtLevelOverride() {
         GetWorld().RequestQuit();
         co_return;
     }
-    if (auto* ads = AdManager::Instance()) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
+    if (auto* ads = GameContext::Of(GetWorld()).adManager) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
     const auto position = contentTree_ && !levelOnItsOwn ? contentTree_->Find(address) : std::nullopt;
     if (position) {
         SaveState::State& s = SaveState::Current();

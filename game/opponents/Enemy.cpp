@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Time.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
@@ -86,7 +87,7 @@ void Enemy::Awake() {
     if (FieldOfView* fov = fieldOfView.Get()) {
         fov->OnDeadBodyDetected.Subscribe([this](Vector3 p) {
             InvestigatePoint(p);
-            if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(p);
+            if (AlarmController* alarm = GameContext::Of(GetWorld()).alarm) alarm->StartAlarm(p);
         });
     }
     if (FightHooks::attachToGuard) FightHooks::attachToGuard(me);
@@ -212,7 +213,7 @@ void Enemy::Update() {
         IVisionTarget* ninja = IVisionTarget::Current();
         const Vector3 last = ninja ? ninja->TargetPosition() : GetTransform().Position();
         InvestigatePoint(last);
-        if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(last);
+        if (AlarmController* alarm = GameContext::Of(GetWorld()).alarm) alarm->StartAlarm(last);
     }
 }
 
@@ -274,7 +275,7 @@ void Enemy::OnAlarmStarted(int, Vector3 position) {
 
 void Enemy::OnAlarmEnded(int) {
     if (isRagdoll) return;
-    if (AlarmController* alarm = AlarmController::Instance(); alarm && alarm->AmountOfAlarmEvents() > 0)
+    if (AlarmController* alarm = GameContext::Of(GetWorld()).alarm; alarm && alarm->AmountOfAlarmEvents() > 0)
         return;
     SetState(State::patrolling);
     if (movementAI) {
@@ -286,7 +287,7 @@ void Enemy::OnAlarmEnded(int) {
 
 void Enemy::OnInvestigationFinished() {
     if (isRagdoll) return;  // a routine of a fallen guard may still report
-    AlarmController* alarm = AlarmController::Instance();
+    AlarmController* alarm = GameContext::Of(GetWorld()).alarm;
     if (alarm && alarm->AmountOfAlarmEvents() > 0) {
         SetState(State::alarmed);
     } else {

@@ -6,6 +6,7 @@
 #include "engine/scene/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
 #include "game/opponents/MaterialAccessorBlinking.h"
@@ -110,7 +111,7 @@ void SecurityCamera::SetState(State state) {
             rotationSequence.Play();
             break;
         case State::alarmed: {
-            AlarmController* alarm = AlarmController::Instance();
+            AlarmController* alarm = GameContext::Of(GetWorld()).alarm;
             IVisionTarget* player = IVisionTarget::Current();
             if (alarm && player) alarm->StartAlarm(player->TargetPosition());
             break;
