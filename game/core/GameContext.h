@@ -15,6 +15,8 @@ namespace vantora::game {
 class AdManager;
 class AlarmController;
 class GameManager;
+class ILevelHud;
+class IResultHost;
 class LevelController;
 
 class GameContext final : public System {
@@ -29,6 +31,10 @@ class GameContext final : public System {
     LevelController* level = nullptr;    // the live level's director, or null between levels
     AdManager* adManager = nullptr;      // the rewarded offers, kept across levels
     AlarmController* alarm = nullptr;    // the live level's alarm, or null
+    // What guards, coins and props tell the level's head-up display; null without a level.
+    ILevelHud* hud = nullptr;
+    // What the result screens need from the level; null without a level.
+    IResultHost* results = nullptr;
 };
 
 }  // namespace vantora::game

@@ -108,8 +108,8 @@ void LevelController::Awake() {
         Log::Warning("A second LevelController was created; the newest one is used");
     context.level = this;
     ILevelHost::Register(this);
-    ILevelHud::Register(&hud);
-    IResultHost::Register(&results);
+    context.hud = &hud;
+    context.results = &results;
     // With a game manager the ninja reads and writes the run through the save record.
     if (Manager() && (!IRunRecord::Current() || previousRecord)) {
         runRecord_ = std::make_unique<SaveStateRunRecord>();
@@ -153,10 +153,11 @@ void LevelController::OnDestroy() {
     hud.KillTweens();
     if (screenTransition_.IsActive()) screenTransition_.Kill();
     ILevelHost::Unregister(this);
-    ILevelHud::Unregister(&hud);
-    IResultHost::Unregister(&results);
     if (runRecord_) IRunRecord::Unregister(runRecord_.get());
-    if (GameContext& context = GameContext::Of(GetWorld()); context.level == this) context.level = nullptr;
+    GameContext& context = GameContext::Of(GetWorld());
+    if (context.hud == &hud) context.hud = nullptr;
+    if (context.results == &results) context.results = nullptr;
+    if (context.level == this) context.level = nullptr;
 }
 
 // ---------------------------------------------------------------- derived values

@@ -143,7 +143,7 @@ void Enemy::Start() {
         a->GetGameObject().AddComponent<EnemyAnimatorReceiver>().enemy.Reset(this);
     ToggleRagdoll(false);
     SetState(currentState);
-    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) hud->AddEnemyCounter();
 
     if (healthPoints > 1 && pipTemplate) {
         Transform* parent = healthPointParent.Get() ? &healthPointParent->GetTransform() : nullptr;
@@ -337,7 +337,7 @@ void Enemy::Die(Vector3 from, float force, bool payload) {
     Vector3 push{here.x - from.x, 0.1f, here.z - from.z};
     push = glm::normalize(push) * force;
     ApplyForceToRagdoll(push, ForceMode::Impulse);
-    if (ILevelHud* hud = ILevelHud::Current()) {
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) {
         hud->FlashScreen(0.1f, 0.5f);
         hud->AddEnemyKill();
     }

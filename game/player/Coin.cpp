@@ -1,5 +1,6 @@
 #include "game/player/Coin.h"
 
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHud.h"
 #include "game/player/PlayerController.h"
 
@@ -15,7 +16,7 @@ bool LevelLost() {
 
 void Coin::Arrive() {
     Collectible::Arrive();
-    if (ILevelHud* hud = ILevelHud::Current())
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud)
         if (!LevelLost()) hud->AddCurrency(value);
 }
 

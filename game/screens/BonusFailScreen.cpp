@@ -4,6 +4,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/ui/NumberFormat.h"
+#include "game/core/GameContext.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/FailScreen.h"
 #include "game/screens/IResultHost.h"
@@ -26,7 +27,7 @@ std::string BonusFailScreen::TimeLine(float startSeconds) {
 }
 
 void BonusFailScreen::OnEnable() {
-    IResultHost* host = IResultHost::Current();
+    IResultHost* host = GameContext::Of(GetWorld()).results;
     if (Label* t = timeText.Get()) t->SetText(TimeLine(host ? host->StartCountdownTime() : 0.0f));
     const bool died = host && host->PlayerHealth() <= 0;
     if (GameObject* g = timeObject.Get()) g->SetActive(!died);
@@ -37,7 +38,7 @@ void BonusFailScreen::OnEnable() {
 void BonusFailScreen::RequestRevive() {
     if (chosen_) return;
     chosen_ = FailScreen::IsReviveFree(SaveState::Current());  // a paid one stays open
-    if (IResultHost* host = IResultHost::Current()) {
+    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
         host->RequestRevive();
         host->PlayUIButtonSound();
     }
@@ -46,7 +47,7 @@ void BonusFailScreen::RequestRevive() {
 void BonusFailScreen::RequestSkip() {
     if (chosen_) return;
     chosen_ = true;
-    if (IResultHost* host = IResultHost::Current()) {
+    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
         host->SkipLevel();
         host->PlayUIButtonSound();
     }

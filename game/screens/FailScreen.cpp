@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameContext.h"
 #include "game/screens/IResultHost.h"
 
 namespace vantora::game {
@@ -50,7 +51,7 @@ void FailScreen::RequestRevive() {
     // A paid revive stays open: an offer closed without paying leaves the choice to the player,
     // and a second request replaces the first, so it never pays twice.
     chosen_ = IsReviveFree(SaveState::Current());
-    IResultHost* host = IResultHost::Current();
+    IResultHost* host = GameContext::Of(GetWorld()).results;
     if (!host) return;
     host->RequestRevive();
     host->PlayUIButtonSound();
@@ -59,7 +60,7 @@ void FailScreen::RequestRevive() {
 void FailScreen::RequestContractRestart() {
     if (chosen_) return;
     chosen_ = true;
-    if (IResultHost* host = IResultHost::Current()) {
+    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
         host->RestartContract();
         host->PlayUIButtonSound();
     }
@@ -68,7 +69,7 @@ void FailScreen::RequestContractRestart() {
 void FailScreen::RequestSkip() {
     if (chosen_) return;
     chosen_ = true;
-    if (IResultHost* host = IResultHost::Current()) {
+    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
         host->SkipLevel();
         host->PlayUIButtonSound();
     }

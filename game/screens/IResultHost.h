@@ -1,8 +1,8 @@
 #pragma once
 // What the result screens need from the level's director: the routes out of the level, its
 // sounds and coin display, the bonus timer's values and the world's contracts. The level
-// controller implements it and registers itself while it lives; without one the screens still
-// credit coins but go nowhere.
+// controller's routing implements it and stands in the game context (GameContext::results)
+// while it lives; without one the screens still credit coins but go nowhere.
 #include <functional>
 #include <string>
 
@@ -34,17 +34,6 @@ class IResultHost {
     // Hands the next world's localised name to `done` once its definition has loaded; never
     // calls it when there is no next world.
     virtual void FetchNextWorldName(std::function<void(const std::string&)> done) = 0;
-
-    // The registered host, or null.
-    static IResultHost* Current() { return current; }
-    static void Register(IResultHost* host) { current = host; }
-    // Clears the registration only when `host` is the registered one.
-    static void Unregister(IResultHost* host) {
-        if (current == host) current = nullptr;
-    }
-
-  private:
-    static inline IResultHost* current = nullptr;
 };
 
 }  // namespace vantora::game
