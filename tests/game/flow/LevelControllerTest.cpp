@@ -1,4 +1,5 @@
 #include "engine/services/LocalServices.h"
+#include "game/core/GameContext.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/TutorialCompleteCanvas.h"
 #include "game/screens/DoubleMoneyScreen.h"
@@ -395,4 +396,37 @@ TEST_F(LevelTest, BonusWinStopsTheTimerAlsoOnTheContractsLastSubLevel) {
         EXPECT_EQ(level->bonusTimer.countdownText->GetText(), frozen);
         EXPECT_FALSE(Shown(level->failScreen));
     }
+}
+
+// The level stands in its own world's context while it lives: the newest of two is the one used
+// and the older one's end leaves it there; another world's context never sees either.
+TEST_F(LevelTest, TheLevelStandsInItsWorldsContextUntilItGoes) {
+    Build(At(1));
+    GameContext& context = GameContext::Of(*world);
+    EXPECT_EQ(context.gameManager, gm);
+    EXPECT_EQ(context.level, level);
+    EXPECT_EQ(context.hud, &level->hud);
+    EXPECT_EQ(context.results, &level->results);
+
+    World other;
+    const GameContext& fresh = GameContext::Of(other);
+    EXPECT_EQ(fresh.gameManager, nullptr);
+    EXPECT_EQ(fresh.level, nullptr);
+    EXPECT_EQ(fresh.hud, nullptr);
+
+    LevelController* first = level;
+    LevelController& second = world->CreateGameObject("Second").AddComponent<LevelController>();
+    EXPECT_TRUE(log.Contains("A second LevelController was created"));
+    EXPECT_EQ(context.level, &second);
+    world->Destroy(first->GetGameObject());
+    Frames(1);
+    EXPECT_EQ(context.level, &second) << "the older one's end leaves the newer one";
+    EXPECT_EQ(context.hud, &second.hud);
+    EXPECT_EQ(context.results, &second.results);
+    world->Destroy(second.GetGameObject());
+    Frames(1);
+    EXPECT_EQ(context.level, nullptr);
+    EXPECT_EQ(context.hud, nullptr);
+    EXPECT_EQ(context.results, nullptr);
+    EXPECT_EQ(context.gameManager, gm) << "the game manager stays across levels";
 }
