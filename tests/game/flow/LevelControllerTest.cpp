@@ -408,11 +408,13 @@ TEST_F(LevelTest, TheLevelStandsInItsWorldsContextUntilItGoes) {
     EXPECT_EQ(context.hud, &level->hud);
     EXPECT_EQ(context.results, &level->results);
 
-    World other;
-    const GameContext& fresh = GameContext::Of(other);
-    EXPECT_EQ(fresh.gameManager, nullptr);
-    EXPECT_EQ(fresh.level, nullptr);
-    EXPECT_EQ(fresh.hud, nullptr);
+    {
+        World other;
+        const GameContext& fresh = GameContext::Of(other);
+        EXPECT_EQ(fresh.gameManager, nullptr);
+        EXPECT_EQ(fresh.level, nullptr);
+        EXPECT_EQ(fresh.hud, nullptr);
+    }
 
     LevelController* first = level;
     LevelController& second = world->CreateGameObject("Second").AddComponent<LevelController>();
