@@ -30,6 +30,7 @@ int RunBot(const Options& options) {
     s.level = options.level;
     s.frames = options.frames;
     s.levels = options.levels;
+    s.record = options.record;
     // A guard against a player that cannot finish: five minutes of game time per level asked for.
     if (!s.frames) {
         const std::uint64_t levels = s.levels.value_or(s.level.empty() ? 0 : 1);

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "apps/vantora/HeadlessGame.h"
+#include "apps/vantora/GameStart.h"
 #include "engine/app/App.h"
 #include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/StartScene.h"
 
 namespace vantora::app {
 
@@ -24,15 +23,13 @@ BotSession::BotSession(BotRunSettings settings) : settings_(std::move(settings))
     rs.headless = true;
     rs.input = std::move(bot);
     rs.assetsRoot = settings_.assetsRoot;
+    rs.record = settings_.record;
     runtime_ = std::make_unique<Runtime>(std::move(rs));
     if (!runtime_->Valid()) return;
-    // The start-up's backend check answers at once: the local stand-in answers from a worker
-    // thread, and a run that must replay bit for bit cannot wait on its timing.
-    InstallBackend(backend_);
+    // The game starts as the executable starts it (a headless run gets every service answer on
+    // a fixed frame), so a recorded run replays in a plain `vantora --headless --replay`.
     bot_->Attach(runtime_->GetWorld());
-    game::StartSceneSettings start;
-    start.levelOverride = settings_.level;
-    game::BuildStartScene(runtime_->GetWorld(), start);
+    StartGame(runtime_->GetWorld(), settings_.level);
 }
 
 BotSession::~BotSession() = default;

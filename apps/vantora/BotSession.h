@@ -25,6 +25,7 @@ struct BotRunSettings {
     std::optional<std::uint64_t> levels;  // stop after this many finished levels (1 with a level)
     bool ledger = false;                  // keep the coin ledger and check the save after each level
     std::string assetsRoot;               // empty: found next to the executable or the sources
+    std::string record;                   // write the player's input per frame to this file (`--record`)
     game::BotPolicy policy;
     std::function<void(const game::BotLevelResult&)> onLevel;
 };
@@ -54,7 +55,6 @@ class BotSession {
   private:
     BotRunSettings settings_;
     game::Bot* bot_ = nullptr;  // owned by the runtime's input system
-    ScriptedBackend backend_{true};
     std::unique_ptr<Runtime> runtime_;
     std::uint64_t frames_ = 0;
     double longestFrame_ = 0;

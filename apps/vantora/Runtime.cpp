@@ -122,12 +122,6 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     world_->AddSystem<ServicePump>(serviceQueue_);
     if (!assets_->Database().IsOpen()) error_ = "cannot open the asset catalogue";
     Localisation::LoadAll(assets_->Database());
-    // Authored audio sources name their clips by sound address.
-    AssetDatabase* db = &assets_->Database();
-    AudioSource::resolveSoundAddress = [db](const std::string& address) {
-        const auto path = db->FilePath(address, AssetKind::Sound);
-        return path ? path->string() : std::string();
-    };
     if (!settings.replay.empty() && !input_->StartReplay(settings.replay))
         error_ = "cannot replay " + settings.replay;
     if (!settings.record.empty() && !input_->StartRecording(settings.record))
@@ -147,7 +141,6 @@ Runtime::~Runtime() {
     // The world (and its systems) go before the renderer, the window and the services.
     world_.reset();
     SaveWriter::Shared().Flush();  // quitting waits for the last save to reach the disk
-    AudioSource::resolveSoundAddress = {};
     services_.reset();
     backend_.reset();
     window_.reset();

@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "apps/vantora/BotMain.h"
+#include "apps/vantora/GameStart.h"
 #include "apps/vantora/Options.h"
 #include "apps/vantora/Runtime.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/devtools/DevOverlay.h"
-#include "game/devtools/VersionFetcher.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/StartScene.h"
 
 using namespace vantora;
 
@@ -47,11 +44,7 @@ int main(int argc, char** argv) {
         Log::Error(runtime.Error());
         return 1;
     }
-    game::StartSceneSettings start;
-    start.levelOverride = options.level;
-    game::GameManager& gm = game::BuildStartScene(runtime.GetWorld(), start);
-    if (GameObject* words = gm.loadingText.Get()) game::VersionFetcher::AddLabel(runtime.GetWorld(), *words);
-    game::DevOverlay::Create(runtime.GetWorld());  // backquote shows the console and frame rate
+    app::StartGame(runtime.GetWorld(), options.level);
 
     std::uint64_t frames = options.frames.value_or(options.headless ? 600 : 0);
     if (!options.screenshot.empty()) {

@@ -48,12 +48,7 @@ void BM_MechanismsFrame(benchmark::State& state) {
     auto world = std::make_unique<World>();
     world->AddSystem<TweenSystem>();
     world->AddSystem<AudioSystem>();
-    AssetSystem& assets = world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
-    AssetDatabase* db = &assets.Database();
-    AudioSource::resolveSoundAddress = [db](const std::string& address) {
-        const auto path = db->FilePath(address, AssetKind::Sound);
-        return path ? path->string() : std::string();
-    };
+    AssetDatabase* db = &world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets").Database();
     // Rows: z = 0 still gates, z = 4 patrolling gates, z = 8 doors, z = 12 buttons.
     const char* rows[] = {"templates/mechanisms/laser-gate", "templates/mechanisms/laser-gate-patrol",
                           "templates/mechanisms/door", "templates/mechanisms/power-button"};
@@ -94,7 +89,6 @@ void BM_MechanismsFrame(benchmark::State& state) {
     state.counters["gates_on"] = gates;
     state.counters["buttons_on"] = buttonsOn;
     world.reset();
-    AudioSource::resolveSoundAddress = {};
 }
 BENCHMARK(BM_MechanismsFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -37,6 +37,8 @@ void BM_LevelFrame(benchmark::State& state, const char* level) {
 BENCHMARK_CAPTURE(BM_LevelFrame, tutorial_2, "levels/tutorial-2")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, harbour_2, "levels/w1-2")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LevelFrame, harbour_4, "levels/w1-4")->Unit(benchmark::kMicrosecond);
+// The largest map: a ring of patrol corridors round a store, with moving gates.
+BENCHMARK_CAPTURE(BM_LevelFrame, foundry_7, "levels/w2-7")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

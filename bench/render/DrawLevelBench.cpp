@@ -63,6 +63,12 @@ const bool registered = [] {
             ->UseRealTime()
             ->MinTime(3.0);
     }
+    // The largest map at the game's own size: more floor and walls in view than the busiest level.
+    benchmark::RegisterBenchmark("BM_DrawLevel/w2-7/540x960",
+                                 [](benchmark::State& s) { BM_DrawLevel(s, "levels/w2-7", 540, 960); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(3.0);
     return true;
 }();
 

@@ -67,10 +67,24 @@ void PlayerPrefsStore::Read() {
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded()) doc = nlohmann::json::parse(NullOverflowingNumbers(*text), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Warning(file + ": " + (doc.is_discarded() ? "not valid JSON" : "not a JSON object") +
-                     "; keeping it as " + file + ".damaged and using default preferences");
+        const std::string why = doc.is_discarded() ? "not valid JSON" : "not a JSON object";
+        const std::filesystem::path aside(file + ".damaged");
         std::error_code ec;
-        std::filesystem::rename(path_, std::filesystem::path(file + ".damaged"), ec);
+        std::filesystem::rename(path_, aside, ec);
+        if (ec) {
+            // Renaming can fail (the name is taken by a folder, say): a copy keeps it as well.
+            std::error_code copyEc;
+            std::filesystem::copy_file(path_, aside, std::filesystem::copy_options::overwrite_existing,
+                                       copyEc);
+            if (copyEc) {
+                // Nowhere to keep it: leave the file as it is rather than write over it now.
+                Log::Warning(file + ": " + why + "; could not keep it as " + aside.string() + " (" +
+                             ec.message() + "), so it is left in place; using default preferences");
+                return;
+            }
+        }
+        Log::Warning(file + ": " + why + "; keeping it as " + aside.string() +
+                     " and using default preferences");
         Save();
         return;
     }

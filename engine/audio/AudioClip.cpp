@@ -101,12 +101,16 @@ AudioClip::~AudioClip() {
     if (samples) Mix_FreeChunk(static_cast<Mix_Chunk*>(samples));
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("audio: cannot open sound file '" + path + "'");
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string* errorOut) {
+    auto fail = [&](const std::string& message) {
+        if (errorOut)
+            *errorOut = message;
+        else
+            Log::Error("audio: " + message);
         return nullptr;
-    }
+    };
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot open sound file '" + path + "'");
     const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     Format format;
@@ -118,10 +122,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
         ok = ReadOgg(data, format, error);
     else
         error = "not a WAV or Ogg Vorbis file";
-    if (!ok) {
-        Log::Error("audio: sound file '" + path + "': " + error);
-        return nullptr;
-    }
+    if (!ok) return fail("sound file '" + path + "': " + error);
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->path = path;
     clip->name = std::filesystem::path(path).stem().string();

@@ -14,8 +14,9 @@ class AudioClip {
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
-    // Loads a clip; null (and a logged error naming the file and what is wrong) on failure.
-    static std::shared_ptr<AudioClip> Load(const std::string& path);
+    // Loads a clip; null on failure, with an error naming the file and what is wrong put in `error`
+    // (logged when `error` is null).
+    static std::shared_ptr<AudioClip> Load(const std::string& path, std::string* error = nullptr);
     // A clip without samples of the given length, for tests and placeholders.
     static std::shared_ptr<AudioClip> CreateSilent(std::string name, float lengthSeconds);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
@@ -66,19 +67,16 @@ std::shared_ptr<AudioMixer>& DefaultMixer() {
 }
 }  // namespace
 
-void AudioSource::SetDefaultMixer(std::shared_ptr<AudioMixer> mixer) { DefaultMixer() = std::move(mixer); }
+void AudioSource::SetDefaultMixer(std::shared_ptr<AudioMixer> mixer) {
+    DefaultMixer() = std::move(mixer);
+}
 
 void AudioSource::Awake() {
-    if (!clip && !clipAddress.empty()) {
-        const std::string path = resolveSoundAddress ? resolveSoundAddress(clipAddress) : std::string();
-        if (path.empty()) {
-            Log::Warning("AudioSource on '" + GetGameObject().Name() + "': field 'clipAddress': no sound '" +
-                         clipAddress + "'");
-        } else {
-            clip = AudioClip::Load(path);
-        }
-    }
-    if (!outputGroup && !outputGroupName.empty() && DefaultMixer()) outputGroup = DefaultMixer()->FindGroup(outputGroupName);
+    if (!clip && !clipAddress.empty())
+        clip = SoundLibrary::Of(GetWorld())
+                   .Clip(clipAddress, "AudioSource on '" + GetGameObject().Name() + "'", "clipAddress");
+    if (!outputGroup && !outputGroupName.empty() && DefaultMixer())
+        outputGroup = DefaultMixer()->FindGroup(outputGroupName);
 }
 
 void AudioSource::OnEnable() {

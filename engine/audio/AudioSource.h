@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,15 +45,14 @@ class AudioSource : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Authored in templates: the clip's sound address, loaded when the source wakes without a clip.
+    // Authored in templates: the clip's sound address, taken from the world's SoundLibrary when the
+    // source wakes without a clip.
     std::string clipAddress;
     // Authored in templates: "Music" or "SFX" routes the source to that group of the running game's
     // mixer when one is set with SetDefaultMixer; empty leaves it unrouted.
     std::string outputGroupName;
     // The mixer authored sources route to (the game's own); null routes nothing.
     static void SetDefaultMixer(std::shared_ptr<AudioMixer> mixer);
-    // Finds a sound address's file (set by the program that has an asset catalogue).
-    static inline std::function<std::string(const std::string&)> resolveSoundAddress;
 
   private:
     friend struct AudioSourceFields;

@@ -162,6 +162,23 @@ uniform sampler2D u_texture;
 void main() { fragColor = texture(u_texture, v_uv) * v_color; }
 )";
 
+// Helper lines arrive already in clip space (widened to their pixel width on the CPU).
+constexpr const char* kLineVs = R"(
+layout(location = 0) in vec4 a_clip;
+layout(location = 3) in vec4 a_color;
+out vec4 v_color;
+void main() {
+    gl_Position = a_clip;
+    v_color = a_color;
+}
+)";
+
+constexpr const char* kLineFs = R"(
+in vec4 v_color;
+out vec4 fragColor;
+void main() { fragColor = v_color; }
+)";
+
 GLuint Compile(GLenum type, const std::string& source, const char* what) {
     GLuint s = glCreateShader(type);
     const char* src = source.c_str();
@@ -252,6 +269,13 @@ struct QuadVertex {
 };
 static_assert(sizeof(QuadVertex) == 24);
 
+// Helper line vertex: a clip-space position and a colour.
+struct LineVertex {
+    float x, y, z, w;
+    std::uint8_t r, g, b, a;
+};
+static_assert(sizeof(LineVertex) == 20);
+
 std::uint8_t ToByte(float c) {
     return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -292,6 +316,31 @@ void SetupQuadLayout(GLuint vao, GLuint vbo) {
     glBindVertexArray(0);
 }
 
+// Clip space is where a segment is cut at the near plane and widened by pixels.
+using Clip = glm::vec4;
+
+// Appends the two triangles of a segment `width` pixels wide on a picture of `pixels`, or
+// nothing when it lies wholly behind the eye (a part behind it is cut off).
+void AppendLine(std::vector<LineVertex>& out, Clip a, Clip b, float width, glm::vec2 pixels,
+                const std::uint8_t rgba[4]) {
+    constexpr float kNear = 1e-4f;  // w of the plane the segment is cut at
+    if (a.w < kNear && b.w < kNear) return;
+    if (a.w < kNear) a = b + (a - b) * ((b.w - kNear) / (b.w - a.w));
+    if (b.w < kNear) b = a + (b - a) * ((a.w - kNear) / (a.w - b.w));
+    const glm::vec2 na = glm::vec2(a) / a.w, nb = glm::vec2(b) / b.w;
+    glm::vec2 along = (nb - na) * pixels * 0.5f;  // in pixels
+    const float length = glm::length(along);
+    along = length > 1e-6f ? along / length : glm::vec2(1, 0);
+    // Half the width across the line, back in normalised device units.
+    const glm::vec2 across = glm::vec2(-along.y, along.x) * (width * 0.5f) * 2.0f / pixels;
+    const Clip oa(across * a.w, 0, 0), ob(across * b.w, 0, 0);
+    const Clip corners[4] = {a - oa, a + oa, b + ob, b - ob};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        const Clip& c = corners[k];
+        out.push_back({c.x, c.y, c.z, c.w, rgba[0], rgba[1], rgba[2], rgba[3]});
+    }
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -306,6 +355,10 @@ struct GlRenderer::Impl {
     std::unordered_map<UiTextureId, GpuTarget> targets;
     GLuint quadVao = 0, quadVbo = 0;
     GLsizeiptr quadVboBytes = 0;
+    GLuint lineProgram = 0;
+    GLuint lineVao = 0, lineVbo = 0;
+    GLsizeiptr lineVboBytes = 0;
+    std::vector<LineVertex> lineStaging;
     std::vector<GpuVertex> meshStaging;
     std::vector<std::uint32_t> indexStaging;
     std::vector<QuadVertex> quadStaging;
@@ -493,6 +546,32 @@ struct GlRenderer::Impl {
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, quadStaging.data());
     }
 
+    // Every line of a view in one upload and one draw, over what the view drew.
+    void DrawLines(std::span<const LineSegment> lines, const Matrix4& viewProjection, glm::vec2 pixels) {
+        if (lines.empty() || !lineProgram) return;
+        lineStaging.clear();
+        for (const LineSegment& l : lines) {
+            const std::uint8_t rgba[4] = {ToByte(l.color.r), ToByte(l.color.g), ToByte(l.color.b),
+                                          ToByte(l.color.a)};
+            AppendLine(lineStaging, viewProjection * Vector4(l.from, 1.0f),
+                       viewProjection * Vector4(l.to, 1.0f), l.width, pixels, rgba);
+        }
+        if (lineStaging.empty()) return;
+        const auto bytes = static_cast<GLsizeiptr>(lineStaging.size() * sizeof(LineVertex));
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+        if (bytes > lineVboBytes) lineVboBytes = std::max<GLsizeiptr>(bytes, lineVboBytes * 3 / 2);
+        glBufferData(GL_ARRAY_BUFFER, lineVboBytes, nullptr, GL_STREAM_DRAW);  // orphan, as above
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, lineStaging.data());
+        glDisable(GL_DEPTH_TEST);
+        ApplyBlend(Material::Blend::Alpha);
+        glUseProgram(lineProgram);
+        glBindVertexArray(lineVao);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(lineStaging.size()));
+        glEnable(GL_DEPTH_TEST);
+        ++stats.drawCalls;
+        stats.triangles += int(lineStaging.size() / 3);
+    }
+
     void ApplyBlend(Material::Blend b) {
         if (b == Material::Blend::Opaque) {
             glDisable(GL_BLEND);
@@ -581,6 +660,9 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
     glUseProgram(I.uiProgram);
     glUniform1i(I.uiTexture, 0);
     glUseProgram(0);
+    I.lineProgram =
+        Link(std::string(gl::kShaderPreamble) + kLineVs, std::string(gl::kShaderPreamble) + kLineFs, "lines");
+    if (!I.lineProgram) I.valid = false;
 
     const std::uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &I.white);
@@ -592,6 +674,16 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
     glGenVertexArrays(1, &I.quadVao);
     glGenBuffers(1, &I.quadVbo);
     SetupQuadLayout(I.quadVao, I.quadVbo);
+    glGenVertexArrays(1, &I.lineVao);
+    glGenBuffers(1, &I.lineVbo);
+    glBindVertexArray(I.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), (void*)offsetof(LineVertex, x));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LineVertex),
+                          (void*)offsetof(LineVertex, r));
+    glBindVertexArray(0);
     if (I.valid)
         Log::Info(std::string("GlRenderer: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
                   ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -615,6 +707,9 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &I.white);
     glDeleteVertexArrays(1, &I.quadVao);
     glDeleteBuffers(1, &I.quadVbo);
+    glDeleteVertexArrays(1, &I.lineVao);
+    glDeleteBuffers(1, &I.lineVbo);
+    if (I.lineProgram) glDeleteProgram(I.lineProgram);
     for (auto& p : I.programs)
         if (p.id) glDeleteProgram(p.id);
     if (I.uiProgram) glDeleteProgram(I.uiProgram);
@@ -643,7 +738,8 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeight, const Viewpor
 }
 
 void GlRenderer::DrawView(const ViewSetup& view, std::span<const DrawCall> opaque,
-                          std::span<const DrawCall> transparent, std::span<const ParticleBatch> particles) {
+                          std::span<const DrawCall> transparent, std::span<const ParticleBatch> particles,
+                          std::span<const LineSegment> lines) {
     Impl& I = *impl_;
     if (!I.valid) return;
     if (view.targetTexture) {
@@ -738,6 +834,10 @@ void GlRenderer::DrawView(const ViewSetup& view, std::span<const DrawCall> opaqu
             }
         }
     }
+    const glm::vec2 pixels = view.targetTexture
+                                 ? glm::vec2(std::max(1, view.targetWidth), std::max(1, view.targetHeight))
+                                 : glm::vec2(std::max(1, I.viewport.width), std::max(1, I.viewport.height));
+    I.DrawLines(lines, viewProjection, pixels);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

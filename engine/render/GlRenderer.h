@@ -22,7 +22,8 @@ class GlRenderer final : public RenderBackend {
     bool IsNull() const override { return false; }
     void BeginFrame(int drawableWidth, int drawableHeight, const Viewport& viewport) override;
     void DrawView(const ViewSetup& view, std::span<const DrawCall> opaque,
-                  std::span<const DrawCall> transparent, std::span<const ParticleBatch> particles) override;
+                  std::span<const DrawCall> transparent, std::span<const ParticleBatch> particles,
+                  std::span<const LineSegment> lines) override;
     void DrawUi(const UiDrawList& list) override;
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     void EndFrame() override;

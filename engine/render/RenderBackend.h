@@ -48,6 +48,14 @@ struct ParticleBatch {
     Material::Blend blend = Material::Blend::Alpha;
 };
 
+// A straight line in the world, drawn over the scene (neither hidden by nor hiding what is
+// behind it) with a width in pixels of the picture: scene helpers such as guide lines.
+struct LineSegment {
+    Vector3 from{0}, to{0};
+    Color color;
+    float width = 2.0f;  // pixels
+};
+
 // A colour grade applied to everything a camera draws (the renderer set-up of a camera).
 struct ColorGrade {
     float saturation = 1.0f;  // 0 grey, 1 unchanged
@@ -81,10 +89,10 @@ class RenderBackend {
     // Starts a frame on a drawable of this size in pixels; `viewport` is where scene and UI go.
     virtual void BeginFrame(int drawableWidth, int drawableHeight, const Viewport& viewport) = 0;
     // Draws one camera: opaque calls (any order), transparent calls (drawn in the order
-    // given, so sort them back to front), then particles.
+    // given, so sort them back to front), then particles, then lines (in one batch).
     virtual void DrawView(const ViewSetup& view, std::span<const DrawCall> opaque,
-                          std::span<const DrawCall> transparent,
-                          std::span<const ParticleBatch> particles) = 0;
+                          std::span<const DrawCall> transparent, std::span<const ParticleBatch> particles,
+                          std::span<const LineSegment> lines) = 0;
     // Draws screen-space quads over the viewport, in pixels of the viewport, alpha blended.
     virtual void DrawUi(const UiDrawList& list) = 0;
     // The finished frame's pixels, RGBA8 with rows from the top; false when nothing can be read.
@@ -106,7 +114,7 @@ class NullRenderer final : public RenderBackend {
     bool IsNull() const override { return true; }
     void BeginFrame(int, int, const Viewport&) override {}
     void DrawView(const ViewSetup&, std::span<const DrawCall>, std::span<const DrawCall>,
-                  std::span<const ParticleBatch>) override {}
+                  std::span<const ParticleBatch>, std::span<const LineSegment>) override {}
     void DrawUi(const UiDrawList&) override {}
     bool ReadPixels(std::vector<std::uint8_t>&, int& width, int& height) override {
         width = height = 0;

@@ -39,6 +39,15 @@ void RenderSystem::SetDrawableSize(int width, int height) {
     drawableHeight_ = std::max(0, height);
 }
 
+void RenderSystem::DrawLine(const Vector3& from, const Vector3& to, const Color& color, int layer) {
+    if (backend_.IsNull()) return;
+    LineSegment line;
+    line.from = from;
+    line.to = to;
+    line.color = color;
+    lines_.push_back({line, layer});
+}
+
 void RenderSystem::Render() {
     if (backend_.IsNull()) return;
     if (window_) window_->DrawableSize(drawableWidth_, drawableHeight_);
@@ -145,10 +154,17 @@ void RenderSystem::DrawCamera(Camera& camera) {
         batches_.push_back(
             {std::span<const Billboard>(billboards_.data() + r.first, r.count), r.texture, r.blend});
 
-    backend_.DrawView(view, opaque_, transparent_, batches_);
+    // Helper lines belong to the picture on screen, not to pictures drawn into textures.
+    cameraLines_.clear();
+    if (!camera.targetTexture)
+        for (const LayeredLine& l : lines_)
+            if (!Culled(camera, l.layer)) cameraLines_.push_back(l.line);
+
+    backend_.DrawView(view, opaque_, transparent_, batches_, cameraLines_);
 }
 
 void RenderSystem::EndOfFrame() {
+    lines_.clear();
     if (backend_.IsNull()) {
         if (!screenshotPath_.empty()) {
             Log::Warning("RenderSystem: no picture to save as '" + screenshotPath_ + "' without a window");

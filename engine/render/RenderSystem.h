@@ -3,8 +3,9 @@
 // first, then screen cameras, each group by depth) with every enabled Renderer and
 // ParticleSystem on the camera's layers (a part on the Default layer counts as on the
 // layer of its nearest ancestor that is not Default); in EndOfFrame the interface draw list on top,
-// then an optional screenshot, then the frame is presented. With the null back end
-// it gathers nothing.
+// then an optional screenshot, then the frame is presented. Lines asked for with DrawLine
+// during a frame are drawn by the screen cameras that see their layer, over the scene, and
+// forgotten when the frame ends. With the null back end it gathers nothing.
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ class RenderSystem : public System {
     RenderBackend& Backend() { return backend_; }
     // The list drawn over the scene each frame (the caller keeps it alive and refills it).
     void SetUiDrawList(const UiDrawList* list) { ui_ = list; }
+    // A line for this frame only (call it each frame it should show, before drawing starts).
+    void DrawLine(const Vector3& from, const Vector3& to, const Color& color, int layer = 0);
+    // Whether scene helpers (guide lines of level building) are to be drawn; their
+    // components ask before they call DrawLine.
+    bool HelpersShown() const { return helpersShown_; }
+    void SetHelpersShown(bool shown) { helpersShown_ = shown; }
     // The picture's rectangle in drawable pixels; interface quads are in pixels of it.
     const Viewport& CurrentViewport() const { return viewport_; }
     void SetDrawableSize(int width, int height);
@@ -65,6 +72,13 @@ class RenderSystem : public System {
     bool frameOpen_ = false;
     std::string screenshotPath_;
     bool screenshotOk_ = false;
+    bool helpersShown_ = false;
+    // The lines asked for this frame, each with the layer cameras cull it by.
+    struct LayeredLine {
+        LineSegment line;
+        int layer;
+    };
+    std::vector<LayeredLine> lines_;
     // Per-frame scratch, reused so steady frames allocate nothing.
     std::vector<Camera*> cameras_;
     std::vector<DrawCall> opaque_;
@@ -77,6 +91,7 @@ class RenderSystem : public System {
     };
     std::vector<BatchRange> ranges_;
     std::vector<ParticleBatch> batches_;
+    std::vector<LineSegment> cameraLines_;
 };
 
 }  // namespace vantora

@@ -47,6 +47,11 @@ double BotScreens::Weight(const std::string& name) const {
     if (name == "RerollButton") return policy_.reroll;
     if (name == "CurrencyAdButton") return policy_.coinOffer;
     if (name == "Equip") return 0.5;
+    // A tile of the contract list ("Contract" and its number): after the last contract the win
+    // screen's play button leads there, and a player picks a contract to play again.
+    if (name.size() > 8 && name.starts_with("Contract") &&
+        name.find_first_not_of("0123456789", 8) == std::string::npos)
+        return 1.0;
     return 0.0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Label.h"
 #include "game/devtools/Console.h"
@@ -38,7 +39,10 @@ DevOverlay& DevOverlay::Create(World& world) {
 }
 
 void DevOverlay::Toggle() {
-    if (GameObject* c = content_.Get()) c->SetActive(!c->ActiveSelf());
+    GameObject* c = content_.Get();
+    if (!c) return;
+    c->SetActive(!c->ActiveSelf());
+    if (RenderSystem* render = GetWorld().GetSystem<RenderSystem>()) render->SetHelpersShown(c->ActiveSelf());
 }
 
 bool DevOverlay::Shown() const {

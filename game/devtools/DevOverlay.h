@@ -1,6 +1,6 @@
 #pragma once
-// The developers' overlay of a running game: the console and the frame-rate and device
-// panel, hidden until the backquote key (or `Toggle`) switches them on.
+// The developers' overlay of a running game: the console, the frame-rate and device panel and
+// the scene helpers (guide lines), hidden until the backquote key (or `Toggle`) switches them on.
 #include "engine/scene/Component.h"
 
 namespace vantora::game {

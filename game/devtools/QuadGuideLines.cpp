@@ -1,7 +1,9 @@
 #include "game/devtools/QuadGuideLines.h"
 
 #include "engine/assets/Registry.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Label.h"
 #include "game/devtools/Console.h"
 #include "game/devtools/PerformanceStats.h"
@@ -14,6 +16,13 @@ std::array<std::pair<Vector3, Vector3>, 4> QuadGuideLines::Lines() const {
     const Vector3 a{c.x + s, c.y, c.z + s}, b{c.x - s, c.y, c.z + s}, d{c.x - s, c.y, c.z - s},
         e{c.x + s, c.y, c.z - s};
     return {{{a, b}, {b, d}, {d, e}, {e, a}}};
+}
+
+void QuadGuideLines::LateUpdate() {
+    RenderSystem* render = GetWorld().GetSystem<RenderSystem>();
+    if (!render || !render->HelpersShown()) return;
+    for (const auto& [from, to] : Lines())
+        render->DrawLine(from, to, Color(0, 1, 1, 1), GetGameObject().Layer());
 }
 
 VANTORA_COMPONENT(QuadGuideLines) {

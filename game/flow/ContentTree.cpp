@@ -20,12 +20,17 @@ ContentTree::ContentTree(AssetDatabase& db, std::string_view worldListAddress) {
         return;
     }
     for (const AssetRef& worldRef : list->worlds) {
+        const int worldIndex = static_cast<int>(scenes_.size());
         auto& world = scenes_.emplace_back();
         auto w = db.Load<WorldObject>(worldRef.address);
         if (!w) continue;  // the database has logged why
         for (const AssetRef& contractRef : w->contracts) {
+            const int contractIndex = static_cast<int>(world.size());
             auto& contract = world.emplace_back();
             auto c = db.Load<ContractObject>(contractRef.address);
+            if (worldIndex > 0)
+                cards_.push_back({worldIndex, contractIndex, contractRef.address, c ? c->targetName : "",
+                                  c ? c->portrait.address : "", w->worldName, w->thumbnail.address});
             if (!c) continue;
             for (const auto& sub : c->subLevels) contract.push_back(sub.sceneReference.address);
         }

@@ -33,11 +33,25 @@ class ContentTree : public SaveCatalogue {
     // The first position whose sub-level plays the scene at `sceneAddress`.
     std::optional<LevelPosition> Find(std::string_view sceneAddress) const;
 
+    // What the contract list shows of one contract (texts are localisation keys).
+    struct ContractCard {
+        int world = 0;
+        int contract = 0;
+        std::string address;
+        std::string targetName;
+        std::string portrait;  // texture address; empty without a picture
+        std::string worldName;
+        std::string worldThumbnail;
+    };
+    // Every contract after the tutorial, in playing order (index = running number).
+    const std::vector<ContractCard>& Cards() const { return cards_; }
+
   private:
     // scenes_[world][contract][subLevel] is the scene address; empty lists are not known.
     std::vector<std::vector<std::vector<std::string>>> scenes_;
     std::unordered_set<std::string> items_;
     std::unordered_set<std::string> skins_;
+    std::vector<ContractCard> cards_;
 };
 
 }  // namespace vantora::game

@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioClip.h"
@@ -17,6 +19,7 @@
 #include "game/ads/AdManager.h"
 #include "game/core/GameContext.h"
 #include "game/flow/LevelProgression.h"
+#include "game/menus/ContractList.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 #include "game/services/AdEventLogger.h"
@@ -73,7 +76,44 @@ void GameManager::Awake() {
         contentTree_ = std::make_unique<ContentTree>(Assets()->Database(), worldListAddress.address);
         SaveState::SetCatalogue(contentTree_.get());
     }
+    InstallContractList();
     AdEventLogger::Log("gameManager_awake");
+}
+
+void GameManager::InstallContractList() {
+    // The context outlives its game manager, which clears these hooks when it goes.
+    GameContext* context = &GameContext::Of(GetWorld());
+    ContractList::rows = [context] {
+        std::vector<ContractList::Row> rows;
+        const GameManager* gm = context->gameManager;
+        if (!gm || !gm->contentTree_) return rows;
+        const int finished = gm->FinishedContracts();
+        int number = 0;
+        for (const ContentTree::ContractCard& card : gm->contentTree_->Cards()) {
+            ContractList::Row row;
+            row.world = card.world;
+            row.title = Localisation::Get("contract.mission", {std::to_string(card.contract + 1)});
+            row.target = Localisation::Get(card.targetName);
+            row.worldName = Localisation::Get(card.worldName);
+            row.portrait = card.portrait;
+            row.worldThumbnail = card.worldThumbnail;
+            row.state = number < finished    ? ContractList::Row::State::Finished
+                        : number == finished ? ContractList::Row::State::Next
+                                             : ContractList::Row::State::Locked;
+            rows.push_back(std::move(row));
+            ++number;
+        }
+        return rows;
+    };
+    ContractList::start = [context](int number) {
+        GameManager* gm = context->gameManager;
+        return gm && gm->StartContract(number);
+    };
+    ContractList::allFinished = [context] {
+        const GameManager* gm = context->gameManager;
+        return gm && gm->ContractsAfterTutorial() > 0 &&
+               gm->FinishedContracts() >= gm->ContractsAfterTutorial();
+    };
 }
 
 void GameManager::Start() {
@@ -428,6 +468,9 @@ void GameManager::OnDestroy() {
         context.gameManager = nullptr;
         AudioSource::SetDefaultMixer(nullptr);
         AnalyticsGate::Reset();
+        ContractList::rows = nullptr;
+        ContractList::start = nullptr;
+        ContractList::allFinished = nullptr;
     }
 }
 
@@ -440,11 +483,53 @@ void GameManager::GetNextLevel() {
     const int worlds = worldList ? static_cast<int>(worldList->worlds.size()) : 1;
     const AdvanceResult r =
         AdvancePosition({s.currentWorld, s.currentContract, s.currentSubLevel}, subLevels, contracts, worlds);
+    // Leaving a contract's last level (won or skipped) finishes that contract.
+    const int finished = r.position.subLevel == 0 ? CurrentContractNumber() : -1;
+    if (finished >= 0) s.finishedContracts = std::max(s.finishedContracts, finished + 1);
     s.currentWorld = r.position.world;
     s.currentContract = r.position.contract;
     s.currentSubLevel = r.position.subLevel;
     if (r.wrappedToFirstWorld) TessalyAnalytics::OverrideLevel(1);
     SaveState::Save(false, false);
+}
+
+int GameManager::FinishedContracts() const {
+    return SaveState::Current().finishedContracts;
+}
+
+int GameManager::ContractsAfterTutorial() const {
+    return contentTree_ ? std::max(0, contentTree_->ContractsAfterTutorial()) : 0;
+}
+
+int GameManager::CurrentContractNumber() const {
+    const SaveState::State& s = SaveState::Current();
+    return contentTree_ ? contentTree_->ContractNumber(s.currentWorld, s.currentContract) : -1;
+}
+
+bool GameManager::AtLastContract() const {
+    const int here = CurrentContractNumber();
+    return here >= 0 && here + 1 == ContractsAfterTutorial();
+}
+
+bool GameManager::CanStartContract(int number) const {
+    return number >= 0 && number < ContractsAfterTutorial() && number <= FinishedContracts();
+}
+
+bool GameManager::StartContract(int number) {
+    if (!CanStartContract(number) || inLoadingScreen || loadUnderWay_) return false;
+    const auto& card = contentTree_->Cards()[static_cast<std::size_t>(number)];
+    Log::Info("Contract list: playing " + card.address + " from its first level");
+    SaveState::State& s = SaveState::Current();
+    s.currentWorld = card.world;
+    s.currentContract = card.contract;
+    s.currentSubLevel = 0;
+    soloLevel_.clear();
+    // The run in progress ends as a contract restart ends it.
+    SaveState::ResetGameplay();
+    TessalyAnalytics::OverrideStage(0);
+    SaveState::Save(false, false);
+    RestartCurrentContract();
+    return true;
 }
 
 void GameManager::SaveLevelWon() {

@@ -119,6 +119,22 @@ class GameManager : public Component {
         std::function<void(std::optional<std::string> address, std::string error)> done);
     void ResetGame();
 
+    // --- replaying contracts (running numbers count the contracts after the tutorial) ---
+    // Contracts finished in playing order: every contract below this number is done.
+    int FinishedContracts() const;
+    // Contracts after the tutorial in the content; 0 when unknown.
+    int ContractsAfterTutorial() const;
+    // Running number of the contract at the saved position; -1 in the tutorial.
+    int CurrentContractNumber() const;
+    // The contract at the position is the content's last: winning it finishes every contract.
+    bool AtLastContract() const;
+    // Contract `number` may be started from the contract list: it is finished, or it is the
+    // first one not finished yet.
+    bool CanStartContract(int number) const;
+    // Ends the run in progress (coins, skins and unlocked items stay) and plays contract
+    // `number` from its first level; false (nothing changed) when it may not be started.
+    bool StartContract(int number);
+
     // Raised when a level scene has loaded (after its objects woke).
     Event<const std::string&> OnLevelLoaded;
 
@@ -132,6 +148,8 @@ class GameManager : public Component {
     // The one end of the start-up, whichever path (ready or timed out) gets there first: the
     // consent goes to the ad service and the first level loads. Later calls do nothing.
     void FinishStartup();
+    // Hands the contract list its contracts and the way to start one.
+    void InstallContractList();
     // Writes the preferences when a field changed since the last write (debounced).
     void WatchPreferences();
     Routine SavePreferencesAfter(float delay);

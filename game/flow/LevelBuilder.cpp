@@ -8,6 +8,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/LevelData.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
@@ -22,7 +23,6 @@
 #include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
 #include "game/mechanisms/Exit.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
@@ -153,7 +153,8 @@ void MakeExit(GameObject& exit) {
         AudioSource* sound = exit.GetComponent<AudioSource>();
         if (!sound) {
             sound = &exit.AddComponent<AudioSource>();
-            sound->SetClip(LoadClipAt({"sounds/exit_teleport"}, "Exit", "teleportSound"));
+            sound->SetClip(
+                SoundLibrary::Of(exit.GetWorld()).Clip("sounds/exit_teleport", "Exit", "teleportSound"));
             // Heard as a sound effect: the player's sound-effects switch mutes it.
             if (GameManager* gm = GameContext::Of(exit.GetWorld()).gameManager; gm && gm->audioMixer)
                 sound->SetOutputAudioMixerGroup(gm->audioMixer->FindGroup("SFX"));

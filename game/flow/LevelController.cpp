@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -17,7 +18,6 @@
 #include "game/flow/ISkinUnlock.h"
 #include "game/flow/IWinScreen.h"
 #include "game/flow/LevelScreens.h"
-#include "game/flow/SoundAddress.h"
 #include "game/items/CurrencyDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
@@ -126,10 +126,11 @@ void LevelController::Awake() {
         }
     }
 
-    if (!levelMusic) levelMusic = LoadClipAt(levelMusicAddress, "LevelController", "levelMusic");
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    if (!levelMusic) levelMusic = sounds.Clip(levelMusicAddress, "LevelController", "levelMusic");
     if (!buttonTapSound)
-        buttonTapSound = LoadClipAt(buttonTapSoundAddress, "LevelController", "buttonTapSound");
-    uiSound_ = LoadClipAt(uiSoundAddress, "LevelController", "uiSound");
+        buttonTapSound = sounds.Clip(buttonTapSoundAddress, "LevelController", "buttonTapSound");
+    uiSound_ = sounds.Clip(uiSoundAddress, "LevelController", "uiSound");
 
     if (buildScreens) BuildLevelScreens(GetWorld(), *this);
     if (AudioSource* ui = uiAudioSource.Get(); ui && uiSound_ && !ui->Clip()) ui->SetClip(uiSound_);
@@ -258,6 +259,8 @@ void LevelController::LevelWon() {
     SaveState::State& record = SaveState::Current();
     PlayerController* player = PlayerController::Instance();
 
+    // The win screen (or the tutorial's next step) comes up in this call.
+    Log::Info("Level won: " + gm->CurrentSceneAddress());
     TessalyAnalytics::CompleteStage(SubLevelCount(), -1, record.currentSubLevel);
     const int health = player ? player->HealthPoints() : record.playerHealth;
     AdEventLogger::Log("level_completed", EventParameters{Text("level_name", SceneName()),

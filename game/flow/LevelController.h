@@ -3,6 +3,7 @@
 // the win or the loss and shows the result screens; it plays the level's sounds. Its parts, each
 // in its own file: the head-up display (hud), the bonus level's timer (bonusTimer), the routes
 // the result screens take (results) and the start sequence (startSequence).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,9 @@ class LevelController : public Component, public ILevelHost {
     // A bonus level's own win screen, apart from winScreen, which a contract's last sub-level needs.
     Handle<GameObject> bonusWinScreen;
     Handle<GameObject> skinSelectionButton;
+    Handle<GameObject> contractListScreen;  // every contract, finished ones to play again
+    // Shows the contract list; `closed` (may be empty) runs when its back button closes it.
+    std::function<void(std::function<void()> closed)> showContractList;
     Handle<AudioSource> soundAudioSource, uiAudioSource;
     std::shared_ptr<AudioMixer> levelMixer;  // the mixer the level's sources play through
     // Screens loaded by address at the start (templates); empty ones are skipped.
@@ -114,6 +118,7 @@ class LevelController : public Component, public ILevelHost {
     void OnDestroy() override;
 
   private:
+    friend class ResultRouting;
     friend class StartSequence;
 
     Routine MusicLater(float delay);

@@ -362,7 +362,7 @@ GameObject& ContractCard(World& world, std::string name, Transform* parent, Vect
 
 // A world's picture: a tile with the world's name on it.
 GameObject& WorldTile(World& world, std::string name, Transform* parent, Vector2 position, Label** text) {
-    GameObject& tile = Centred(world, std::move(name), parent, {0.5f, 0.5f}, position, {180, 180});
+    GameObject& tile = Centred(world, std::move(name), parent, {0.5f, 0.5f}, position, {150, 150});
     ui::AddImage(tile, {0.2f, 0.35f, 0.5f, 1}).raycastTarget = false;
     GameObject& label = ui::Stretched(world, "Text", &tile.GetTransform());
     *text = &ui::AddLabel(label, "", 34);
@@ -385,18 +385,32 @@ GameObject& BuildWinScreen(World& world) {
         screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
         screen.nextContractText = text;
     }
-    GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.66f}, {0, 0}, {560, 120});
+    // High enough to clear the cards on a 3:4 screen, its world pictures inside a 9:21 one.
+    GameObject& row = Centred(world, "ContractList", p, {0.5f, 0.69f}, {0, 0}, {560, 120});
     screen.contractList = &row;
     screen.previousWorldImage =
-        &WorldTile(world, "PreviousWorldImage", &row.GetTransform(), {-400, 0}, &text);
+        &WorldTile(world, "PreviousWorldImage", &row.GetTransform(), {-370, 0}, &text);
     screen.previousWorldText = text;
-    screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {400, 0}, &text);
+    screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {370, 0}, &text);
     text->SetText(Text("result.nextWorld"));  // stays when there is no next world
     screen.nextWorldText = text;
     GameObject& unlocked = Centred(world, "WorldUnlockedText", p, {0.5f, 0.74f}, {0, 0}, {900, 100});
     ui::AddLabel(unlocked, Text("result.worldUnlocked"), 64, kGold).bold = true;
     unlocked.SetActive(false);
     screen.worldUnlockedText = &unlocked;
+    // The end of the content, in the next contract's place.
+    GameObject& allDone = Centred(world, "AllContractsDone", p, {0.73f, 0.47f}, {0, 0}, {470, 560});
+    ui::AddImage(allDone, kCard).raycastTarget = false;
+    Transform* a = &allDone.GetTransform();
+    ui::AddLabel(Centred(world, "Icon", a, {0.5f, 1}, {0, -110}, {200, 160}), Icons::kTrophy, 150, kGold);
+    ui::AddLabel(Centred(world, "Title", a, {0.5f, 1}, {0, -250}, {440, 110}),
+                 Text("result.allContractsDone"), 50, kGold)
+        .bold = true;
+    ui::AddLabel(Centred(world, "Text", a, {0.5f, 0}, {0, 150}, {430, 260}),
+                 Text("result.allContractsDone.text"), 34)
+        .wrap = true;
+    allDone.SetActive(false);
+    screen.allContractsDoneText = &allDone;
     screen.progressPanel = &progress;
 
     GameObject& offer = ui::Stretched(world, "ItemUnlockPanel", r);
@@ -420,8 +434,11 @@ GameObject& BuildWinScreen(World& world) {
     coins.SetActive(false);
     screen.currencyWithoutAd = &coins;
 
-    Button& play = CentredButton(world, "Play", r, {0.5f, 0.18f}, {600, 170}, Text("result.play"), kGreen);
+    Button& play = CentredButton(world, "Play", r, {0.5f, 0.18f}, {720, 170}, Text("result.play"), kGreen);
     screen.playButton = &play.GetGameObject();
+    screen.playButtonText = play.GetGameObject().GetComponentInChildren<Label>();
+    // Room for the longer "choose a contract" after the last contract.
+    if (Label* l = screen.playButtonText.Get()) l->fontSize = 62;
     Handle<WinScreen> h(screen);
     play.onClick.Subscribe([h] {
         if (auto* s = h.Get()) s->RequestNextLevel();

@@ -1,10 +1,10 @@
 #include "game/flow/PlayMusicOnEnableForTime.h"
 
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
 
 namespace vantora::game {
 
@@ -13,7 +13,7 @@ VANTORA_COMPONENT(PlayMusicOnEnableForTime) {
 }
 
 void PlayMusicOnEnableForTime::Awake() {
-    if (!clip) clip = LoadClipAt(clipAddress, "PlayMusicOnEnableForTime", "clip");
+    if (!clip) clip = SoundLibrary::Of(GetWorld()).Clip(clipAddress, "PlayMusicOnEnableForTime", "clip");
 }
 
 void PlayMusicOnEnableForTime::OnEnable() {

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/scene/GameObject.h"
 #include "engine/services/ServiceQueue.h"
 #include "engine/services/Services.h"
 #include "game/flow/GameManager.h"
@@ -63,8 +64,19 @@ void ResultRouting::SkipLevel() {
     }
     // Skipping a contract's last level ends the run, as winning it would: the free revive and
     // reroll, health, armour and items do not carry into the next contract. No reward is paid.
+    const bool lastOfAll = gm->AtLastContract();
     SaveState::ResetGameplay();
     gm->GetNextLevel();
+    if (lastOfAll && level_->showContractList) {
+        // Past the content's last contract: the list says every contract is done and offers
+        // them all; its back button goes on to the saved position (the first harbour contract).
+        level_->ShowScreen(level_->failScreen, false);
+        Handle<LevelController> self(level_);
+        level_->showContractList([self] {
+            if (LevelController* c = self.Get()) c->results.RequestNextLevel(false, -1);
+        });
+        return;
+    }
     RequestNextLevel(false, -1);
 }
 
@@ -172,15 +184,32 @@ std::string ResultRouting::WorldName() const {
     return gm && gm->currentWorld ? Localisation::Get(gm->currentWorld->worldName) : std::string();
 }
 
-void ResultRouting::FetchNextWorldName(std::function<void(const std::string&)> done) {
+std::string ResultRouting::WorldThumbnail() const {
+    GameManager* gm = level_->Manager();
+    return gm && gm->currentWorld ? gm->currentWorld->thumbnail.address : std::string();
+}
+
+void ResultRouting::FetchNextWorldName(std::function<void(const std::string&, const std::string&)> done) {
     GameManager* gm = level_->Manager();
     AssetSystem* assets = AssetSystem::Instance();
     std::string address;
     if (!gm || !assets || !done || !gm->TryGetNextWorldAddress(address)) return;
     assets->Load<WorldObject>(address, level_,
                               [done = std::move(done)](std::shared_ptr<const WorldObject> w) {
-                                  if (w) done(Localisation::Get(w->worldName));
+                                  if (w) done(Localisation::Get(w->worldName), w->thumbnail.address);
                               });
+}
+
+bool ResultRouting::FinishesAllContracts() const {
+    GameManager* gm = level_->Manager();
+    return gm && gm->AtLastContract();
+}
+
+void ResultRouting::OpenContractList() {
+    if (level_->showContractList)
+        level_->showContractList(nullptr);
+    else if (GameObject* screen = level_->contractListScreen.Get())
+        screen->SetActive(true);
 }
 
 }  // namespace vantora::game

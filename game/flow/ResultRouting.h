@@ -36,7 +36,10 @@ class ResultRouting : public IResultHost {
     int PlayerHealth() const override;
     int ContractsInWorld() const override;
     std::string WorldName() const override;
-    void FetchNextWorldName(std::function<void(const std::string&)> done) override;
+    std::string WorldThumbnail() const override;
+    void FetchNextWorldName(std::function<void(const std::string&, const std::string&)> done) override;
+    bool FinishesAllContracts() const override;
+    void OpenContractList() override;
 
     // Asks the review service for its prompt, shown on the way to the next level when ready.
     Routine PrepareReview();

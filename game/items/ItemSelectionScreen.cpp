@@ -3,6 +3,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
@@ -62,25 +63,15 @@ void Show(const Handle<GameObject>& g, bool on) {
     if (GameObject* o = g.Get()) o->SetActive(on);
 }
 
-std::shared_ptr<AudioClip> Clip(const char* address) {
-    AssetSystem* assets = AssetSystem::Instance();
-    if (!assets) return nullptr;
-    std::string error;
-    auto path = assets->Database().FilePath(address, AssetKind::Sound, &error);
-    if (!path) {
-        Log::Warning(std::string("ItemSelectionScreen: sound '") + address + "': " + error);
-        return nullptr;
-    }
-    return AudioClip::Load(path->string());
-}
-
 }  // namespace
 
 void ItemSelectionScreen::Awake() {
     if (!GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>().Stretch();
     if (!itemBoxParent) Build();
-    if (!acquireSound) acquireSound = Clip("sounds/coin_pickup");
-    if (!unlockSound) unlockSound = Clip("sounds/key_pickup");
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    if (!acquireSound)
+        acquireSound = sounds.Clip("sounds/coin_pickup", "ItemSelectionScreen", "acquireSound");
+    if (!unlockSound) unlockSound = sounds.Clip("sounds/key_pickup", "ItemSelectionScreen", "unlockSound");
 }
 
 void ItemSelectionScreen::Build() {

@@ -2,8 +2,8 @@
 
 #include "engine/animation/PropAnimation.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/scene/GameObject.h"
-#include "game/player/FightSound.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
@@ -22,10 +22,10 @@ VANTORA_COMPONENT(Door) {
 
 void Door::Awake() {
     const std::string owner = "Door '" + GetGameObject().Name() + "'";
-    if (!duringOpeningClip)
-        duringOpeningClip = LoadFightSound(duringOpeningSound, owner, "duringOpeningClip");
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    if (!duringOpeningClip) duringOpeningClip = sounds.Clip(duringOpeningSound, owner, "duringOpeningClip");
     if (!finishedOpeningClip)
-        finishedOpeningClip = LoadFightSound(finishedOpeningSound, owner, "finishedOpeningClip");
+        finishedOpeningClip = sounds.Clip(finishedOpeningSound, owner, "finishedOpeningClip");
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
     if (!gate) gate.Reset(GetComponent<NavMeshObstacle>());
     if (!myAnimation) myAnimation.Reset(GetComponentInChildren<Animation>(true));

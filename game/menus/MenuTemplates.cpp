@@ -19,9 +19,11 @@ GameObject* InstantiateTemplate(const AssetRef& address, Transform* parent, Worl
 }
 
 void ShowTexture(Image& image, const AssetRef& texture) {
-    if (image.spriteAddress.address == texture.address) return;
+    if (texture.Empty() || image.spriteAddress.address == texture.address) return;
     image.sprite = Sprite{};
     image.spriteAddress = texture;
+    image.color = Color{1, 1, 1, image.color.a};
+    if (Transform* icon = image.GetTransform().Find("Icon")) icon->GetGameObject().SetActive(false);
 }
 
 Color LerpColor(const Color& a, const Color& b, float t) {

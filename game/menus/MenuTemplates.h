@@ -18,7 +18,9 @@ namespace vantora::game::menus {
 // is empty, no asset system runs, or the template cannot be made (logged, naming `owner`).
 GameObject* InstantiateTemplate(const AssetRef& address, Transform* parent, World& world,
                                 const std::string& owner);
-// Shows the texture asset `texture` on `image` (loaded on its next draw).
+// Shows the texture asset `texture` on `image` (loaded on its next draw), untinted, and hides
+// the icon drawn in its place until then (a child named "Icon"). An empty address leaves the
+// image as it was set up.
 void ShowTexture(Image& image, const AssetRef& texture);
 // Linear blend of two colours, t clamped to 0..1.
 Color LerpColor(const Color& a, const Color& b, float t);

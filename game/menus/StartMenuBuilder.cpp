@@ -1,5 +1,6 @@
 #include "game/menus/StartMenuBuilder.h"
 
+#include "engine/audio/SoundLibrary.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
@@ -8,9 +9,9 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
 #include "game/flow/PlayMusicOnEnableForTime.h"
-#include "game/flow/SoundAddress.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
+#include "game/menus/ContractList.h"
 #include "game/menus/ContractUIFetcher.h"
 #include "game/menus/DetailedContractUIFetcher.h"
 #include "game/menus/DetailedLevelOverview.h"
@@ -229,6 +230,21 @@ void BuildButtons(World& world, Transform* root, GameObject& startScreen, StartM
     auto& marks = row.AddComponent<ExclamationMarkController>();
     marks.ninjasButton = &skins;
 
+    // The contract list, for playing a finished contract again.
+    GameObject& listCell = Cell(world, "ContractsButton", &row.GetTransform(), {340, 150});
+    ui::AddImage(listCell, kQuiet);
+    Button& list = listCell.AddComponent<Button>();
+    LeftLabel(world, &ui::Stretched(world, "Text", &listCell.GetTransform()).GetTransform(),
+              Text("menu.contracts"), 60, Color::White())
+        .alignment = TextAnchor::MiddleCenter;
+    listCell.AddComponent<AddSoundToButton>().button = &list;
+    Handle<LevelController> owner(level);
+    list.onClick.Subscribe([owner] {
+        if (LevelController* l = owner.Get())
+            if (GameObject* screen = l->contractListScreen.Get()) screen->SetActive(true);
+    });
+    menu.contractsButton = &list;
+
     row.SetActive(false);
     menu.buttons = &row;
     menu.skinsButton = &skins;
@@ -327,7 +343,37 @@ GameObject& BuildContractScreen(World& world, LevelController& level) {
 
     root.AddComponent<TurnOffAfterTime>().delay = 4.0f;
     auto& cue = root.AddComponent<PlayMusicOnEnableForTime>();
-    cue.clip = LoadClipAt({"sounds/music_menu"}, "ContractScreen", "clip");
+    cue.clip = SoundLibrary::Of(world).Clip("sounds/music_menu", "ContractScreen", "clip");
+    root.SetActive(false);
+    return root;
+}
+
+GameObject& BuildContractListScreen(World& world) {
+    Canvas& canvas = ui::ScreenCanvas(world, "ContractListScreen", 50);
+    GameObject& root = canvas.GetGameObject();
+    Transform* r = &root.GetTransform();
+    ui::AddImage(ui::Stretched(world, "Dim", r), {0.02f, 0.02f, 0.04f, 0.96f});  // takes every tap
+    GameObject& heading = Centred(world, "Title", r, {0.5f, 1}, {0, -110}, {900, 110});
+    Label& title = ui::AddLabel(heading, Text("contracts.title"), 76, kGold);
+    title.bold = true;
+    NamedText(title, kGoldColour);
+    GameObject& done = Centred(world, "AllDone", r, {0.5f, 1}, {0, -200}, {900, 60});
+    Label& doneText = ui::AddLabel(done, Text("contracts.allDone"), 38, kMuted);
+    // The columns hang from below the title; three tiles and the world's picture fit the
+    // shortest screen (3:4) and three columns the narrowest (9:21).
+    GameObject& grid = ui::Widget(world, "Grid", r, {0.5f, 1}, {0, -250}, {920, 0});
+    grid.GetComponent<RectTransform>()->pivot = {0.5f, 1};
+    Button& back =
+        ui::AddButton(world, "Back", r, {0.5f, 0}, {0, 90}, {420, 110}, Text("contracts.back"), kQuiet);
+    back.GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    back.GetGameObject().AddComponent<AddSoundToButton>().button = &back;
+    auto& list = root.AddComponent<ContractList>();
+    list.grid = &grid;
+    list.heading = &doneText;
+    Handle<ContractList> h(list);
+    back.onClick.Subscribe([h] {
+        if (ContractList* l = h.Get()) l->Close();
+    });
     root.SetActive(false);
     return root;
 }
@@ -336,6 +382,17 @@ StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& 
     StartMenu menu;
     if (!startScreen) return menu;
     if (!level.contractScreen) level.contractScreen = &BuildContractScreen(world, level);
+    if (!level.contractListScreen) {
+        GameObject& screen = BuildContractListScreen(world);
+        level.contractListScreen = &screen;
+        Handle<ContractList> list(screen.GetComponent<ContractList>());
+        level.showContractList = [list](std::function<void()> closed) {
+            if (ContractList* l = list.Get()) {
+                l->onClose = std::move(closed);
+                l->GetGameObject().SetActive(true);
+            }
+        };
+    }
     GameObject& screen = startScreen->GetGameObject();
     Transform* hint = startScreen->Find("TapToStart");
     BuildContractPanel(world, startScreen, menu, level);
@@ -405,7 +462,10 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     GameObject& thumb = Centred(world, "WorldThumbnail", c, {0.5f, 0}, {0, 110}, {380, 90});
     Image& thumbImage = ui::AddImage(thumb, kQuiet);
     thumbImage.raycastTarget = false;
-    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &thumb.GetTransform()), "", 36, kMuted);
+    // The world's name on a dark band, readable over its picture.
+    GameObject& band = Centred(world, "NameBand", &thumb.GetTransform(), {0.5f, 0.5f}, {0, 0}, {380, 48});
+    ui::AddImage(band, {0, 0, 0, 0.55f}).raycastTarget = false;
+    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &band.GetTransform()), "", 36, kMuted);
 
     auto& fetcher = card.AddComponent<DetailedContractUIFetcher>();
     fetcher.portraitImage = &portraitImage;

@@ -5,6 +5,7 @@
 #include "engine/scene/Object.h"
 
 namespace vantora {
+class Button;
 class GameObject;
 class Transform;
 class World;
@@ -24,6 +25,7 @@ class SettingsToggle;
 struct StartMenu {
     Handle<GameObject> buttons;  // the row of menu buttons (the controller shows it)
     Handle<NinjaStartMenuButton> skinsButton;
+    Handle<Button> contractsButton;  // opens the contract list
     Handle<SettingsToggle> settings;
     Handle<GameObject> settingsContents;  // shown while the panel is open
     Handle<ContractUIFetcher> contractPanel;
@@ -39,6 +41,11 @@ StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& 
 // cue; it goes by itself after a few seconds, or at a tap. Hidden; the controller shows it at a
 // contract's first and last level, and the start screen's contract panel opens it again.
 GameObject& BuildContractScreen(World& world, LevelController& level);
+
+// The list of every contract (finished ones played again from it) over the whole screen, above
+// the result screens, with its back button. Hidden; the start menu's contracts button and the
+// last contract's win screen show it.
+GameObject& BuildContractListScreen(World& world);
 
 // A contract overview (icons of every sub-level, target, subtitle, catch phrase, bounty) under
 // `parent`; it fills itself from the game manager's contract each time it is shown.

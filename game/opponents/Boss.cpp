@@ -2,6 +2,7 @@
 
 #include "engine/animation/HumanoidAnimation.h"
 #include "engine/app/App.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
@@ -14,13 +15,12 @@
 #include "game/core/Utils.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
 #include "game/opponents/BossAnimatorReceiver.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/MultiMovementAI.h"
-#include "game/opponents/OneShots.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
+#include "game/player/Input.h"
 #include "game/player/ObjectTemplate.h"
 #include "game/player/PlayerController.h"
 #include "game/player/ShotSettings.h"
@@ -32,14 +32,6 @@ constexpr float kSlowMotion = 0.25f;
 constexpr float kWinDelayRealSeconds = 3.0f;
 constexpr float kIntroFov = 20.0f;
 constexpr float kDeathFov = 15.0f;
-
-std::vector<std::shared_ptr<AudioClip>> LoadClips(const std::vector<AssetRef>& refs, const std::string& owner,
-                                                  const char* field) {
-    std::vector<std::shared_ptr<AudioClip>> out;
-    for (const AssetRef& r : refs)
-        if (auto c = LoadClipAt(r, owner, field)) out.push_back(std::move(c));
-    return out;
-}
 
 std::shared_ptr<const ObjectTemplate> LoadTemplate(const AssetRef& ref, const std::string& user) {
     if (ref.Empty()) return nullptr;
@@ -81,11 +73,8 @@ void Boss::Awake() {
     if (!multiMovement) Log::Warning(owner + " has no MultiMovementAI; it has no stations");
     ListenToLevelStart();
 
-    damageClips = LoadClips(damageSounds, owner, "damageSounds");
-    shellClips = LoadClips(shellSounds, owner, "shellSounds");
-    footstepClips = LoadClips(footstepSounds, owner, "footstepSounds");
-    shootingClip = LoadClipAt(shootingSound, owner, "shootingSound");
-    bodyImpactClip = LoadClipAt(deadBodyImpactSound, owner, "deadBodyImpactSound");
+    LoadBodySounds(GetWorld(), owner);
+    damageClips = SoundLibrary::Of(GetWorld()).Clips(damageSounds, owner, "damageSounds");
     pipTemplate = LoadTemplate(healthPointTemplate, owner + " healthPointTemplate");
     deathTemplate = LoadTemplate(deathVFX, owner + " deathVFX");
     shotTemplate = LoadTemplate(bulletTemplate, owner + " bulletTemplate");
@@ -101,6 +90,11 @@ void Boss::ListenToLevelStart() {
 void Boss::OnDestroy() {
     if (LevelController* lc = levelController.Get()) lc->OnLevelStarted.Unsubscribe(levelStartedToken);
     levelController.Reset();
+    // Left before its intro or its death ended (a loss and a skip, a restart): the input it
+    // blocked is not left blocked for the next level, nor the slow motion of its death.
+    if (holdsInput) Input::GetInputHandler().Unblocked();
+    if (holdsInput && currentState == State::dead) Time::SetTimeScale(1);
+    holdsInput = false;
 }
 
 void Boss::Start() {
@@ -146,7 +140,10 @@ void Boss::Start() {
             if (!text.empty()) displayName = text;
         });
     }
-    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->BlockInput(true);
+        holdsInput = true;
+    }
 }
 
 void Boss::OnLevelStarted() {
@@ -175,21 +172,14 @@ Routine Boss::Intro() {
     co_await Wait::Seconds(1.5f);
     // A killing blow during the intro already blocked input for the slow-motion death.
     if (!isRagdoll)
-        if (PlayerController* player = PlayerController::Instance()) player->UnblockInput();
+        if (PlayerController* player = PlayerController::Instance()) {
+            player->UnblockInput();
+            holdsInput = false;
+        }
 }
 
 void Boss::Update() {
-    if (bloodEffect.Valid()) {
-        EffectManager* fx = EffectManager::Instance();
-        Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
-        if (!fx || !body) {
-            bloodEffect = {};
-        } else {
-            const Vector3 p = body->GetTransform().Position();
-            if (!fx->MoveEffect(bloodEffect, Vector3{p.x, 0.5f, p.z}) || fx->Get(bloodEffect)->duration <= 0)
-                bloodEffect = {};
-        }
-    }
+    FollowBloodEffect();
     if (isRagdoll) return;
     FieldOfView* fov = fieldOfView.Get();
     const bool sees = fov && fov->seesPlayer;
@@ -252,11 +242,14 @@ void Boss::Die(Vector3 from, float force) {
     if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(false);
     Time::SetTimeScale(kSlowMotion);
     if (CameraController* cam = CameraController::Instance()) {
-        Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
+        Rigidbody* body = RagdollRoot();
         cam->SetFollowingObject(body ? &body->GetGameObject() : &GetGameObject(), false, true);
         cam->SetFOV(kDeathFov);
     }
-    if (PlayerController* player = PlayerController::Instance()) player->BlockInput(true);
+    if (PlayerController* player = PlayerController::Instance()) {
+        player->BlockInput(true);
+        holdsInput = true;
+    }
 }
 
 Routine Boss::DelayedWin() {
@@ -264,6 +257,7 @@ Routine Boss::DelayedWin() {
     Time::SetTimeScale(1);
     if (PlayerController* player = PlayerController::Instance()) {
         player->UnblockInput();
+        holdsInput = false;
         player->Won(true);
     }
 }
@@ -289,29 +283,10 @@ void Boss::RunToNextStation() {
 
 void Boss::ToggleRagdoll(bool on) {
     if (on) currentState = State::dead;
-    for (auto* list : {&ragdollJoints, &ragdollMains})
-        for (Handle<Rigidbody>& b : *list)
-            if (Rigidbody* body = b.Get()) body->SetIsKinematic(!on);
-    for (Handle<Collider>& c : ragdollCollider)
-        if (Collider* col = c.Get()) col->SetEnabled(on);
-    if (Collider* col = mainCollider.Get()) col->SetEnabled(!on);
-    isRagdoll = on;
+    LoosenBones(on, mainCollider.Get(), nullptr);
     if (on && movementAI) movementAI->StopFollowing();
-    if (movementAI) {
-        if (Component* agent = dynamic_cast<Component*>(movementAI->Agent())) agent->SetEnabled(!on);
-        movementAI->SetEnabled(!on);
-    }
-    if (Animator* a = animator.Get()) a->SetEnabled(!on);
-    if (FieldOfView* fov = fieldOfView.Get()) {
-        fov->SetVisible(!on);
-        fov->SetEnabled(!on);
-        if (on) fov->ClearSighting();
-    }
-}
-
-void Boss::ApplyForceToRagdoll(Vector3 force, ForceMode mode) {
-    for (Handle<Rigidbody>& b : ragdollMains)
-        if (Rigidbody* body = b.Get()) body->AddForce(force, mode);
+    EnableStandingParts(!on, movementAI, animator.Get(), fieldOfView.Get());
+    if (FieldOfView* fov = fieldOfView.Get(); fov && on) fov->ClearSighting();
 }
 
 void Boss::ShotDirections(std::vector<Vector3>& out) const {
@@ -373,27 +348,6 @@ void Boss::SweepFinishedShots() {
         world.Destroy(*g);
         return true;
     });
-}
-
-Routine Boss::ShellSoundLater() {
-    co_await Wait::Seconds(0.3f);
-    PlayRandomClip(shellClips);
-}
-
-void Boss::Footstep() {
-    PlayRandomClip(footstepClips);
-}
-
-void Boss::OnRagdollHit() {
-    if (isRagdoll) PlayClip(bodyImpactClip);
-}
-
-void Boss::PlayClip(const std::shared_ptr<AudioClip>& clip) {
-    PlayOneShot(audioSource.Get(), clip);
-}
-
-void Boss::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
-    PlayRandomOneShot(audioSource.Get(), clips);
 }
 
 }  // namespace vantora::game

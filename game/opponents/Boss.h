@@ -18,9 +18,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "game/core/IDamagable.h"
-#include "game/core/IRagdollHitReceiver.h"
 #include "game/opponents/FieldOfView.h"
 #include "game/opponents/MovementAI.h"
+#include "game/opponents/RagdollBody.h"
 #include "game/player/EffectManager.h"
 
 namespace vantora::game {
@@ -29,7 +29,7 @@ class MultiMovementAI;
 class ObjectTemplate;
 class LevelController;
 
-class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
+class Boss : public Component, public IDamagable, public RagdollBody {
   public:
     enum class State : std::int32_t { guarding = 0, attacking = 1, running = 2, dead = 3 };
 
@@ -47,22 +47,16 @@ class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
     void SetHealthPoints(int value) override { healthPoints = value; }
     // Ignored while running or with no health left; `payload` is not used.
     void Damage(int amount, Vector3 from, float force, bool payload) override;
-    // IRagdollHitReceiver: plays the body-impact sound once dead.
-    void OnRagdollHit() override;
 
     // Fires one shot or one fan from the muzzle (an attack animation event).
     void Shoot();
-    // Plays one random footstep clip (a walk animation event).
-    void Footstep();
     // guarding shows the vision, running hides it and stops attacking; then stores the state.
     void SetState(State state);
     State CurrentState() const { return currentState; }
     // On: dead at once, bodies loose; the main body's kinematic flag is left alone.
     void ToggleRagdoll(bool on);
-    void ApplyForceToRagdoll(Vector3 force, ForceMode mode);
     // Handler of the level's start: runs the camera intro.
     void OnLevelStarted();
-    bool IsRagdoll() const { return isRagdoll; }
     // The shot directions the next Shoot fires, in firing order (empty when it fires nothing).
     // Written into `out`, which keeps its capacity.
     void ShotDirections(std::vector<Vector3>& out) const;
@@ -78,7 +72,6 @@ class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
     Handle<Collider> mainCollider;  // on "Enemy"; off once dead
     Handle<ParticleSystem> muzzleFlash, bulletShell;  // played on every shot
     AssetRef deathVFX;                                // blood effect spawned on every hit
-    Handle<AudioSource> audioSource;                  // all the boss's sounds
     Handle<GameObject> healthPointCanvas;             // holder of the pips, hidden at death
     Handle<GameObject> healthPointParent;             // pips are created under it (the canvas when empty)
     AssetRef healthPointTemplate;                     // one pip
@@ -96,11 +89,7 @@ class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
     float bulletForce = 25;
     float bulletSpeed = 5;
     bool invertMuzzle = false;                    // shoot along the muzzle's backward direction
-    std::vector<Handle<Rigidbody>> ragdollMains;  // [0] is followed after death
-    std::vector<Handle<Rigidbody>> ragdollJoints;
-    std::vector<Handle<Collider>> ragdollCollider;  // on "Ignore Player"
-    std::vector<AssetRef> damageSounds, shellSounds, footstepSounds;
-    AssetRef shootingSound, deadBodyImpactSound;
+    std::vector<AssetRef> damageSounds;
 
     // --- run-time state ---
     int currentBehaviour = 0;  // index of the station in use
@@ -110,13 +99,10 @@ class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
     void ListenToLevelStart();
     Routine Intro();
     Routine DelayedWin();
-    Routine ShellSoundLater();
     void Die(Vector3 from, float force);
     void RunToNextStation();
     void SetAttack(bool on);
     void FireShot(Transform& muzzle, Vector3 direction);
-    void PlayClip(const std::shared_ptr<AudioClip>& clip);
-    void PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips);
     // Destroys earlier shots that have finished their flight.
     void SweepFinishedShots();
 
@@ -124,15 +110,13 @@ class Boss : public Component, public IDamagable, public IRagdollHitReceiver {
     MultiMovementAI* multiMovement = nullptr;
     Handle<LevelController> levelController;  // whose start event this boss listens to
     EventToken levelStartedToken = 0;
-    std::vector<std::shared_ptr<AudioClip>> damageClips, shellClips, footstepClips;
-    std::shared_ptr<AudioClip> shootingClip, bodyImpactClip;
+    std::vector<std::shared_ptr<AudioClip>> damageClips;
     std::shared_ptr<const ObjectTemplate> pipTemplate, deathTemplate, shotTemplate;
     std::vector<Handle<GameObject>> healthPips;
     std::vector<Vector3> shotDirections;    // scratch of Shoot, kept for its capacity
     std::vector<Handle<GameObject>> shots;  // shots in flight or finished, swept on the next shot
-    EffectHandle bloodEffect;
     RoutineHandle introRoutine, winRoutine;
-    bool isRagdoll = false;
+    bool holdsInput = false;  // the player's input is blocked by the intro or the death
     std::int32_t hashWalking = Animator::StringToHash("Walking");
     std::int32_t hashAttack = Animator::StringToHash("Attack");
     std::int32_t hashAkimbo = Animator::StringToHash("Akimbo");

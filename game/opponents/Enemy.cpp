@@ -6,6 +6,7 @@
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Model.h"
@@ -14,7 +15,6 @@
 #include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/IVisionTarget.h"
-#include "game/opponents/OneShots.h"
 #include "game/opponents/StatusDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/CameraController.h"
@@ -29,27 +29,6 @@
 namespace vantora::game {
 
 namespace {
-std::shared_ptr<AudioClip> LoadSound(const AssetRef& ref, const std::string& guard, const char* field) {
-    if (ref.Empty()) return nullptr;
-    AssetSystem* assets = AssetSystem::Instance();
-    if (!assets) return nullptr;
-    std::string error;
-    auto path = assets->Database().FilePath(ref.address, AssetKind::Sound, &error);
-    if (!path) {
-        Log::Error("Enemy '" + guard + "': field '" + field + "': " + error);
-        return nullptr;
-    }
-    return AudioClip::Load(path->string());
-}
-
-std::vector<std::shared_ptr<AudioClip>> LoadSounds(const std::vector<AssetRef>& refs,
-                                                   const std::string& guard, const char* field) {
-    std::vector<std::shared_ptr<AudioClip>> out;
-    for (const AssetRef& r : refs)
-        if (auto c = LoadSound(r, guard, field)) out.push_back(std::move(c));
-    return out;
-}
-
 std::shared_ptr<const ObjectTemplate> LoadTemplate(const AssetRef& ref, const std::string& user) {
     if (ref.Empty()) return nullptr;
     return ObjectTemplate::FromAddress(ref.address, user);
@@ -95,12 +74,11 @@ void Enemy::Awake() {
     if (GameObject* k = keyDisplay.Get()) k->SetActive(hasKey);
     if (!statusDisplay.Get()) statusDisplay.Reset(me.GetComponentInChildren<StatusDisplay>(true));
 
-    dieClips = LoadSounds(dieSounds, name, "dieSounds");
-    shellClips = LoadSounds(shellSounds, name, "shellSounds");
-    footstepClips = LoadSounds(footstepSounds, name, "footstepSounds");
-    investigationClip = LoadSound(investigationSound, name, "investigationSound");
-    shootingClip = LoadSound(shootingSound, name, "shootingSound");
-    bodyImpactClip = LoadSound(deadBodyImpactSound, name, "deadBodyImpactSound");
+    const std::string owner = "Enemy '" + name + "'";
+    LoadBodySounds(GetWorld(), owner);
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    dieClips = sounds.Clips(dieSounds, owner, "dieSounds");
+    investigationClip = sounds.Clip(investigationSound, owner, "investigationSound");
     pipTemplate = LoadTemplate(healthPointTemplate, "Enemy '" + name + "' healthPointTemplate");
     deathTemplate = LoadTemplate(deathVFX, "Enemy '" + name + "' deathVFX");
     keyObjectTemplate = LoadTemplate(keyTemplate, "Enemy '" + name + "' keyTemplate");
@@ -182,18 +160,7 @@ void Enemy::SetAttack(bool on) {
 
 void Enemy::Update() {
     if (isRagdoll) {
-        if (bloodEffect.Valid()) {
-            EffectManager* fx = EffectManager::Instance();
-            Rigidbody* body = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
-            if (!fx || !body) {
-                bloodEffect = {};
-            } else {
-                const Vector3 p = body->GetTransform().Position();
-                if (!fx->MoveEffect(bloodEffect, Vector3{p.x, 0.5f, p.z}) ||
-                    fx->Get(bloodEffect)->duration <= 0)
-                    bloodEffect = {};
-            }
-        }
+        FollowBloodEffect();
         return;
     }
     FieldOfView* fov = fieldOfView.Get();
@@ -372,38 +339,18 @@ void Enemy::DropAt(GameObject& drop) {
 
 void Enemy::ToggleRagdoll(bool on) {
     if (on) SetState(State::dead);
-    for (auto* list : {&ragdollJoints, &ragdollMains})
-        for (Handle<Rigidbody>& b : *list)
-            if (Rigidbody* body = b.Get()) body->SetIsKinematic(!on);
-    for (Handle<Collider>& c : ragdollCollider)
-        if (Collider* col = c.Get()) col->SetEnabled(on);
-    if (Rigidbody* body = mainBody.Get()) body->SetIsKinematic(!on);
-    if (Collider* col = mainCollider.Get()) col->SetEnabled(!on);
-    isRagdoll = on;
+    LoosenBones(on, mainCollider.Get(), mainBody.Get());
     if (on && movementAI) {
         movementAI->StopFollowing();
         movementAI->StopInvestigating();
         movementAI->StopMovingRandomlyAround();
     }
-    if (movementAI) {
-        if (Component* agent = dynamic_cast<Component*>(movementAI->Agent())) agent->SetEnabled(!on);
-        movementAI->SetEnabled(!on);
-    }
-    if (Animator* a = animator.Get()) a->SetEnabled(!on);
-    if (FieldOfView* fov = fieldOfView.Get()) {
-        fov->SetVisible(!on);
-        fov->SetEnabled(!on);
-        if (on) fov->seesPlayer = false;
-    }
-}
-
-void Enemy::ApplyForceToRagdoll(Vector3 force, ForceMode mode) {
-    for (Handle<Rigidbody>& b : ragdollMains)
-        if (Rigidbody* body = b.Get()) body->AddForce(force, mode);
+    EnableStandingParts(!on, movementAI, animator.Get(), fieldOfView.Get());
+    if (FieldOfView* fov = fieldOfView.Get(); fov && on) fov->seesPlayer = false;
 }
 
 Routine Enemy::DisintegrationRoutine() {
-    Rigidbody* first = ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
+    Rigidbody* first = RagdollRoot();
     Handle<GameObject> effect;
     if (disintegrateEffect && first) {
         if (GameObject* e =
@@ -415,8 +362,7 @@ Routine Enemy::DisintegrationRoutine() {
     co_await Wait::Seconds(disintegrateAfter);
     if (EffectManager* fx = EffectManager::Instance(); fx && bloodEffect.Valid()) fx->StopEffect(bloodEffect);
     Handle<GameObject> shrink;
-    if (Rigidbody* b = ragdollMains.empty() ? nullptr : ragdollMains[0].Get())
-        shrink.Reset(&b->GetGameObject());
+    if (Rigidbody* b = RagdollRoot()) shrink.Reset(&b->GetGameObject());
     const Vector3 start = shrink.Get() ? shrink->GetTransform().LocalScale() : Vector3{1.0f};
     for (float t = 0; t < 1.0f;) {
         co_await Wait::NextFrame();
@@ -451,27 +397,6 @@ void Enemy::Shoot() {
     shot.force = bulletForce;
     shot.ricochetCount = 1;
     LaunchShot(*bullet, muzzle.Position(), shot);
-}
-
-Routine Enemy::ShellSoundLater() {
-    co_await Wait::Seconds(0.3f);
-    PlayRandomClip(shellClips);
-}
-
-void Enemy::Footstep() {
-    PlayRandomClip(footstepClips);
-}
-
-void Enemy::OnRagdollHit() {
-    if (isRagdoll) PlayClip(bodyImpactClip);
-}
-
-void Enemy::PlayClip(const std::shared_ptr<AudioClip>& clip) {
-    PlayOneShot(audioSource.Get(), clip);
-}
-
-void Enemy::PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips) {
-    PlayRandomOneShot(audioSource.Get(), clips);
 }
 
 void EnemyAnimatorReceiver::Awake() {

@@ -16,10 +16,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "game/core/IDamagable.h"
-#include "game/core/IRagdollHitReceiver.h"
 #include "game/opponents/FieldOfView.h"
 #include "game/opponents/IGuardBody.h"
 #include "game/opponents/MovementAI.h"
+#include "game/opponents/RagdollBody.h"
 #include "game/player/EffectManager.h"
 
 namespace vantora::game {
@@ -27,7 +27,7 @@ namespace vantora::game {
 class DedicatedObjectPooler;
 class StatusDisplay;
 
-class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, public IGuardBody {
+class Enemy : public Component, public IDamagable, public RagdollBody, public IGuardBody {
   public:
     enum class State : std::int32_t {
         patrolling = 0,
@@ -51,8 +51,6 @@ class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, p
     int HealthPoints() const override { return healthPoints; }
     void SetHealthPoints(int value) override { healthPoints = value; }
     void Damage(int amount, Vector3 from, float force, bool payload) override;
-    // IRagdollHitReceiver: a fallen body's bone struck something.
-    void OnRagdollHit() override;
     // IGuardBody: what the dead-body search reads.
     int BodyHealthPoints() const override { return healthPoints; }
 
@@ -64,13 +62,9 @@ class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, p
     void InitDisintegration(std::shared_ptr<const ObjectTemplate> vfx, float delay);
     void CancelInvincibility() { invincible = false; }
     bool Invincible() const { return invincible; }
-    bool IsRagdoll() const { return isRagdoll; }
     // Fires one shot along the muzzle (an attack animation event).
     void Shoot();
-    // Plays one random footstep clip (a walk animation event).
-    void Footstep();
     void ToggleRagdoll(bool on);
-    void ApplyForceToRagdoll(Vector3 force, ForceMode mode);
     // Pips currently shown (the first HealthPoints of them), in creation order.
     const std::vector<Handle<GameObject>>& HealthPips() const { return healthPips; }
 
@@ -98,12 +92,8 @@ class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, p
     AssetRef healthPointTemplate;          // one pip
     AssetRef deathVFX;                     // blood effect at death
     AssetRef keyTemplate;                  // key dropped at death
-    Handle<AudioSource> audioSource;       // all the guard's sounds
-    std::vector<AssetRef> dieSounds, shellSounds, footstepSounds;
-    AssetRef investigationSound, shootingSound, deadBodyImpactSound;
-    std::vector<Handle<Rigidbody>> ragdollMains;  // [0] is followed after death
-    std::vector<Handle<Rigidbody>> ragdollJoints;
-    std::vector<Handle<Collider>> ragdollCollider;  // on "Ignore Player"
+    std::vector<AssetRef> dieSounds;
+    AssetRef investigationSound;
     State currentState = State::patrolling;
     float hearRadius = 5;
     float alarmInvestigationRadius = 8;
@@ -126,26 +116,21 @@ class Enemy : public Component, public IDamagable, public IRagdollHitReceiver, p
   private:
     Routine InvincibilityRoutine(float seconds);
     Routine DisintegrationRoutine();
-    Routine ShellSoundLater();
     void Die(Vector3 from, float force, bool payload);
     void DropAt(GameObject& drop);
-    void PlayClip(const std::shared_ptr<AudioClip>& clip);
-    void PlayRandomClip(const std::vector<std::shared_ptr<AudioClip>>& clips);
     void SetAttack(bool on);
     Transform* PlayerTransform() const;
 
     MovementAI* movementAI = nullptr;
-    std::vector<std::shared_ptr<AudioClip>> dieClips, shellClips, footstepClips;
-    std::shared_ptr<AudioClip> investigationClip, shootingClip, bodyImpactClip;
+    std::vector<std::shared_ptr<AudioClip>> dieClips;
+    std::shared_ptr<AudioClip> investigationClip;
     std::shared_ptr<const ObjectTemplate> pipTemplate, deathTemplate, keyObjectTemplate;
     Handle<DedicatedObjectPooler> coinPool, bulletPool;
     std::vector<Handle<GameObject>> healthPips;
     std::vector<EventSubscription> subscriptions;
     std::shared_ptr<const ObjectTemplate> disintegrateEffect;
-    EffectHandle bloodEffect;
     RoutineHandle invincibleRoutine;
     int startHealthPoints = 1;
-    bool isRagdoll = false;
     std::int32_t hashWalking = Animator::StringToHash("Walking");
     std::int32_t hashAttack = Animator::StringToHash("Attack");
 };

@@ -22,6 +22,24 @@ class SaveCatalogue {
         (void)contract;
         return -1;
     }
+
+    // Running number of contract `contract` of world `world` over the worlds after the tutorial
+    // (0 = the first contract of world 1); -1 for the tutorial or when the tree is not known.
+    int ContractNumber(int world, int contract) const {
+        if (world < 1 || contract < 0) return -1;
+        int n = 0;
+        for (int w = 1; w < world; ++w) {
+            const int count = ContractCount(w);
+            if (count < 0) return -1;
+            n += count;
+        }
+        return n + contract;
+    }
+    // Contracts in all the worlds after the tutorial; -1 when the tree is not known.
+    int ContractsAfterTutorial() const {
+        const int worlds = WorldCount();
+        return worlds < 1 ? -1 : ContractNumber(worlds, 0);
+    }
 };
 
 }  // namespace vantora::game

@@ -273,6 +273,8 @@ void SaveCodec::ToJsonTo(const SaveRecord& r, std::string& out) {
     out.append(r.ownsReviveBooster ? "true" : "false");
     Key(out, "showWeapons");
     out.append(r.showWeapons ? "true" : "false");
+    Key(out, "finishedContracts");
+    AppendInt(out, r.finishedContracts);
     out.push_back('}');
 }
 
@@ -408,6 +410,7 @@ SaveCodec::Result SaveCodec::DecodeJson(std::string_view json, std::string_view 
     f.Bool("usedFreeRevive", r.usedFreeRevive);
     f.Bool("ownsReviveBooster", r.ownsReviveBooster);
     f.Bool("showWeapons", r.showWeapons);
+    f.Int("finishedContracts", r.finishedContracts);  // absent in records older than it
     return result;
 }
 

@@ -50,6 +50,9 @@ struct SaveRecord {
     bool usedFreeRevive = false;
     bool ownsReviveBooster = false;
     bool showWeapons = true;
+    // Contracts after the tutorial finished in playing order: every contract before this running
+    // number (0 = the first harbour contract) is done and can be played again.
+    int finishedContracts = 0;
 
     bool operator==(const SaveRecord&) const = default;
 

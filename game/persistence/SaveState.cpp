@@ -154,6 +154,7 @@ void SaveState::Sanitize(State& r, std::string_view source) {
     ClampField(r.currentWorld, 0, std::numeric_limits<int>::max(), 0, source, "currentWorld");
     ClampField(r.currentContract, 0, std::numeric_limits<int>::max(), 0, source, "currentContract");
     ClampField(r.currentSubLevel, 0, std::numeric_limits<int>::max(), 0, source, "currentSubLevel");
+    ClampField(r.finishedContracts, 0, std::numeric_limits<int>::max(), 0, source, "finishedContracts");
     auto& st = r.statistics;
     ClampField(st.totalPlayedHours, 0, 10'000'000, 0, source, "statistics.totalPlayedHours");
     ClampField(st.totalPlayedMinutes, 0, 59, 0, source, "statistics.totalPlayedMinutes");
@@ -187,6 +188,12 @@ void SaveState::Sanitize(State& r, std::string_view source) {
                      " names no sub-level; using the contract's last, " + std::to_string(subLevels - 1));
         r.currentSubLevel = subLevels - 1;
     }
+    // Every contract before the position is finished (a record older than the count, or one
+    // whose count was damaged); never more than the content holds.
+    if (const int here = cat->ContractNumber(r.currentWorld, r.currentContract); here > r.finishedContracts)
+        r.finishedContracts = here;
+    if (const int all = cat->ContractsAfterTutorial(); all >= 0 && r.finishedContracts > all)
+        r.finishedContracts = all;
     if (!r.selectedSkin.empty() && !cat->HasSkin(r.selectedSkin)) {
         Log::Warning(std::string(source) + ": unknown skin \"" + r.selectedSkin +
                      "\" in selectedSkin; ignored");

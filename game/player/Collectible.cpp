@@ -1,5 +1,6 @@
 #include "game/player/Collectible.h"
 
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Time.h"
 #include "game/player/FightSound.h"
@@ -9,8 +10,9 @@ namespace vantora::game {
 
 void Collectible::Awake() {
     if (!collectSound && !collectSoundAddress.Empty())
-        collectSound = LoadFightSound(collectSoundAddress, TypeName() + " '" + GetGameObject().Name() + "'",
-                                      "collectSound");
+        collectSound =
+            SoundLibrary::Of(GetWorld())
+                .Clip(collectSoundAddress, TypeName() + " '" + GetGameObject().Name() + "'", "collectSound");
 }
 
 void Collectible::Update() {

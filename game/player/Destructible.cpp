@@ -1,5 +1,6 @@
 #include "game/player/Destructible.h"
 
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
 #include "game/player/Bullet.h"
@@ -11,7 +12,8 @@ namespace vantora::game {
 void Destructible::Awake() {
     if (!breakSound && !breakSoundAddress.Empty())
         breakSound =
-            LoadFightSound(breakSoundAddress, "Destructible '" + GetGameObject().Name() + "'", "breakSound");
+            SoundLibrary::Of(GetWorld())
+                .Clip(breakSoundAddress, "Destructible '" + GetGameObject().Name() + "'", "breakSound");
     GameObject* pieces = fracturedObject.Get();
     if (!pieces) return;
     if (fracturedBodies.empty())

@@ -1,28 +1,10 @@
 #include "game/player/FightSound.h"
 
-#include <string>
-
-#include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Log.h"
 #include "game/player/ILevelHost.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
-
-std::shared_ptr<AudioClip> LoadFightSound(const AssetRef& ref, std::string_view owner,
-                                          std::string_view field) {
-    if (ref.Empty()) return nullptr;
-    AssetSystem* assets = AssetSystem::Instance();
-    if (!assets) return nullptr;
-    std::string error;
-    auto path = assets->Database().FilePath(ref.address, AssetKind::Sound, &error);
-    if (!path) {
-        Log::Error(std::string(owner) + ": field '" + std::string(field) + "': " + error);
-        return nullptr;
-    }
-    return AudioClip::Load(path->string());
-}
 
 void PlayFightSound(const std::shared_ptr<AudioClip>& clip, float volume) {
     if (!clip) return;

@@ -1,5 +1,6 @@
 #include "game/player/KeyDisplay.h"
 
+#include "engine/audio/SoundLibrary.h"
 #include "engine/scene/Time.h"
 #include "game/player/FightSound.h"
 
@@ -8,7 +9,8 @@ namespace vantora::game {
 void KeyDisplay::Awake() {
     if (!unlockSound && !unlockSoundAddress.Empty())
         unlockSound =
-            LoadFightSound(unlockSoundAddress, "KeyDisplay '" + GetGameObject().Name() + "'", "unlockSound");
+            SoundLibrary::Of(GetWorld())
+                .Clip(unlockSoundAddress, "KeyDisplay '" + GetGameObject().Name() + "'", "unlockSound");
 }
 
 void KeyDisplay::Activate() {

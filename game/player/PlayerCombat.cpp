@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
@@ -59,19 +60,6 @@ int ChooseTarget(Vector3 ninja, std::span<const Candidate> candidates) {
 }  // namespace combat
 
 namespace {
-std::shared_ptr<AudioClip> LoadSound(const AssetRef& ref, const char* field) {
-    if (ref.Empty()) return nullptr;
-    AssetSystem* assets = AssetSystem::Instance();
-    if (!assets) return nullptr;
-    std::string error;
-    auto path = assets->Database().FilePath(ref.address, AssetKind::Sound, &error);
-    if (!path) {
-        Log::Error(std::string("PlayerCombat: field '") + field + "': " + error);
-        return nullptr;
-    }
-    return AudioClip::Load(path->string());
-}
-
 std::shared_ptr<const ObjectTemplate> TemplateOf(const AssetRef& ref, const std::string& user) {
     return ref.Empty() ? nullptr : ObjectTemplate::FromAddress(ref.address, user);
 }
@@ -86,8 +74,7 @@ void PlayerCombat::Awake() {
     enemyMask = Layers::GetMask({"Enemy"});
     obstacleMask = Layers::GetMask({"Obstacle"});
     if (!audioSource.Get()) audioSource.Reset(GetGameObject().GetComponent<AudioSource>());
-    for (const AssetRef& r : bulletShellSounds)
-        if (auto c = LoadSound(r, "bulletShellSounds")) shellClips.push_back(std::move(c));
+    shellClips = SoundLibrary::Of(GetWorld()).Clips(bulletShellSounds, "PlayerCombat", "bulletShellSounds");
 }
 
 void PlayerCombat::Start() {
@@ -439,10 +426,9 @@ void PlayerCombat::EquipWeapon(const Weapon& loaded) {
     muzzleObject.Reset();
     definition = loaded;
     weapon = loaded;
-    attackClips.clear();
-    for (const AssetRef& r : weapon.attackSound)
-        if (auto c = LoadSound(r, "attackSound")) attackClips.push_back(std::move(c));
-    hitClip = LoadSound(weapon.hitSound, "hitSound");
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    attackClips = sounds.Clips(weapon.attackSound, "PlayerCombat", "attackSound");
+    hitClip = sounds.Clip(weapon.hitSound, "PlayerCombat", "hitSound");
     customBulletTemplate =
         weapon.usesCustomBullet ? TemplateOf(weapon.bulletTemplate, "weapon bulletTemplate") : nullptr;
 

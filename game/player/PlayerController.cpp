@@ -5,6 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
@@ -41,22 +42,6 @@ VANTORA_COMPONENT(PlayerController) {
     f.Field("bulletImpactSound", &PlayerController::bulletImpactSoundAddress, AssetKind::Sound);
     f.Field("defaultSkin", &PlayerController::defaultSkin, AssetKind::Definition);
 }
-
-namespace {
-// The clip behind a sound address, or null (logged with the field that named it).
-std::shared_ptr<AudioClip> LoadSound(const AssetRef& ref, const std::string& field) {
-    if (ref.Empty()) return nullptr;
-    AssetSystem* assets = AssetSystem::Instance();
-    if (!assets) return nullptr;
-    std::string error;
-    auto path = assets->Database().FilePath(ref.address, AssetKind::Sound, &error);
-    if (!path) {
-        Log::Error("PlayerController: field '" + field + "': " + error);
-        return nullptr;
-    }
-    return AudioClip::Load(path->string());
-}
-}  // namespace
 
 void PlayerController::Heal(int amount) {
     if (IRunRecord* r = IRunRecord::Current()) r->SetPlayerHealth(std::min(100, r->PlayerHealth() + amount));
@@ -107,10 +92,11 @@ void PlayerController::Awake() {
             body = std::make_unique<TransformBody>(GetTransform());
     }
     if (!audioSource) audioSource.Reset(GetComponent<AudioSource>());
-    if (!bulletImpactSound) bulletImpactSound = LoadSound(bulletImpactSoundAddress, "bulletImpactSound");
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
+    if (!bulletImpactSound)
+        bulletImpactSound = sounds.Clip(bulletImpactSoundAddress, "PlayerController", "bulletImpactSound");
     if (footstepSounds.empty())
-        for (const AssetRef& ref : footstepSoundAddresses)
-            if (auto clip = LoadSound(ref, "footstepSounds")) footstepSounds.push_back(std::move(clip));
+        footstepSounds = sounds.Clips(footstepSoundAddresses, "PlayerController", "footstepSounds");
     instance.Reset(this);
     IVisionTarget::SetCurrent(this);
 }

@@ -5,8 +5,6 @@
 #include "engine/assets/Registry.h"
 #include "engine/ui/NumberFormat.h"
 #include "game/core/GameContext.h"
-#include "game/persistence/SaveState.h"
-#include "game/screens/FailScreen.h"
 #include "game/screens/IResultHost.h"
 
 namespace vantora::game {
@@ -33,24 +31,6 @@ void BonusFailScreen::OnEnable() {
     if (GameObject* g = timeObject.Get()) g->SetActive(!died);
     if (died)
         if (Label* title = deathStringEvent.Get()) title->SetText(deathString.Resolve());
-}
-
-void BonusFailScreen::RequestRevive() {
-    if (chosen_) return;
-    chosen_ = FailScreen::IsReviveFree(SaveState::Current());  // a paid one stays open
-    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
-        host->RequestRevive();
-        host->PlayUIButtonSound();
-    }
-}
-
-void BonusFailScreen::RequestSkip() {
-    if (chosen_) return;
-    chosen_ = true;
-    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
-        host->SkipLevel();
-        host->PlayUIButtonSound();
-    }
 }
 
 }  // namespace vantora::game

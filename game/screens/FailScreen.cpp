@@ -2,7 +2,6 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameContext.h"
 #include "game/screens/IResultHost.h"
 
 namespace vantora::game {
@@ -23,10 +22,6 @@ void SetShown(const Handle<GameObject>& g, bool on) {
 }
 }  // namespace
 
-bool FailScreen::IsReviveFree(const SaveState::State& record) {
-    return !record.usedFreeRevive || record.ownsReviveBooster;
-}
-
 void FailScreen::Start() {
     SetShown(declineText, false);
     StartRoutine(ShowDeclineLater());
@@ -46,33 +41,8 @@ Routine FailScreen::ShowDeclineLater() {
     SetShown(declineText, true);
 }
 
-void FailScreen::RequestRevive() {
-    if (chosen_) return;
-    // A paid revive stays open: an offer closed without paying leaves the choice to the player,
-    // and a second request replaces the first, so it never pays twice.
-    chosen_ = IsReviveFree(SaveState::Current());
-    IResultHost* host = GameContext::Of(GetWorld()).results;
-    if (!host) return;
-    host->RequestRevive();
-    host->PlayUIButtonSound();
-}
-
 void FailScreen::RequestContractRestart() {
-    if (chosen_) return;
-    chosen_ = true;
-    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
-        host->RestartContract();
-        host->PlayUIButtonSound();
-    }
-}
-
-void FailScreen::RequestSkip() {
-    if (chosen_) return;
-    chosen_ = true;
-    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
-        host->SkipLevel();
-        host->PlayUIButtonSound();
-    }
+    Choose(true, [](IResultHost& host) { host.RestartContract(); });
 }
 
 }  // namespace vantora::game

@@ -3,13 +3,12 @@
 // through a rewarded offer), restart the contract, or skip the level. The restart and skip
 // appear after a short delay so the revive is seen first.
 #include "engine/localisation/Localisation.h"
-#include "engine/scene/Component.h"
 #include "engine/ui/Label.h"
-#include "game/persistence/SaveState.h"
+#include "game/screens/LossScreen.h"
 
 namespace vantora::game {
 
-class FailScreen : public Component {
+class FailScreen : public LossScreen {
   public:
     std::string TypeName() const override { return "FailScreen"; }
 
@@ -20,20 +19,12 @@ class FailScreen : public Component {
     Handle<Label> restartReviveText;  // the revive button's caption
     LocalisedText restartFreeReviveString{"result.reviveFree"};
 
-    // The revive costs nothing: the run's free revive is unused or an extra life is held.
-    static bool IsReviveFree(const SaveState::State& record);
-
-    void RequestRevive();
     void RequestContractRestart();
-    // Leaves for the next level as if this one was passed.
-    void RequestSkip();
 
     void Start() override;
 
   private:
     Routine ShowDeclineLater();
-    // A choice that leaves the level has been made; later presses do nothing.
-    bool chosen_ = false;
 };
 
 }  // namespace vantora::game

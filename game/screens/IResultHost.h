@@ -31,9 +31,16 @@ class IResultHost {
     virtual int ContractsInWorld() const = 0;
     // Localised name of the current world.
     virtual std::string WorldName() const = 0;
-    // Hands the next world's localised name to `done` once its definition has loaded; never
-    // calls it when there is no next world.
-    virtual void FetchNextWorldName(std::function<void(const std::string&)> done) = 0;
+    // Texture address of the current world's picture; empty without one.
+    virtual std::string WorldThumbnail() const = 0;
+    // Hands the next world's localised name and picture address to `done` once its definition
+    // has loaded; never calls it when there is no next world.
+    virtual void FetchNextWorldName(
+        std::function<void(const std::string& name, const std::string& thumbnail)> done) = 0;
+    // The contract being finished is the content's last: with it every contract is done.
+    virtual bool FinishesAllContracts() const = 0;
+    // Shows the list of every contract, from which a finished one is played again.
+    virtual void OpenContractList() = 0;
 };
 
 }  // namespace vantora::game

@@ -24,6 +24,8 @@ VANTORA_COMPONENT(WinScreen) {
     f.Field("currentContractText", &WinScreen::currentContractText);
     f.Field("nextContractText", &WinScreen::nextContractText);
     f.Field("worldUnlockedText", &WinScreen::worldUnlockedText);
+    f.Field("allContractsDoneText", &WinScreen::allContractsDoneText);
+    f.Field("playButtonText", &WinScreen::playButtonText);
     f.Field("declineItemUnlockText", &WinScreen::declineItemUnlockText);
     f.Field("itemUnlockGroup", &WinScreen::itemUnlockGroup);
     f.Field("currencyWithoutAd", &WinScreen::currencyWithoutAd);
@@ -48,6 +50,15 @@ void SetShown(const Handle<GameObject>& g, bool on) {
 
 void SetScale(const Handle<GameObject>& g, float s) {
     if (GameObject* o = g.Get()) o->GetTransform().SetLocalScale(Vector3{s});
+}
+
+// A world's picture on its tile, untinted; a tile without a picture keeps its colour.
+void ShowPicture(const Handle<GameObject>& tile, const std::string& address) {
+    Image* image = tile.Get() ? tile.Get()->GetComponent<Image>() : nullptr;
+    if (!image || address.empty()) return;
+    image->sprite = Sprite{};
+    image->spriteAddress = AssetRef{address};
+    image->color = Color{1, 1, 1, image->color.a};
 }
 
 std::string ContractLabel(int index) {
@@ -80,6 +91,9 @@ void WinScreen::Set(int myCurrentContract) {
     if (IContractPanels* panels = GetComponent<IContractPanels>()) panels->SetCards(myCurrentContract);
 
     reachedEndOfWorld = count > 0 && myCurrentContract + 1 == count;
+    finishedAllContracts = host && host->FinishesAllContracts();
+    if (Label* l = playButtonText.Get())
+        l->SetText(Localisation::Get(finishedAllContracts ? "result.chooseContract" : "result.play"));
     if (Label* l = currentContractText.Get())
         l->SetText(ContractLabel(myCurrentContract) + "\n" + Localisation::Get("result.contractDone"));
     if (Label* l = nextContractText.Get())
@@ -87,13 +101,19 @@ void WinScreen::Set(int myCurrentContract) {
                    Localisation::Get("result.contractNext"));
     if (host) {
         if (Label* l = previousWorldText.Get()) l->SetText(host->WorldName());
+        ShowPicture(previousWorldImage, host->WorldThumbnail());
         // Without a next world the thumbnail stays as it was set up.
         Handle<Label> next = nextWorldText;
-        host->FetchNextWorldName([next](const std::string& name) {
+        Handle<GameObject> nextImage = nextWorldImage;
+        host->FetchNextWorldName([next, nextImage](const std::string& name, const std::string& thumbnail) {
             if (Label* l = next.Get()) l->SetText(name);
+            ShowPicture(nextImage, thumbnail);
         });
     }
     SetShown(worldUnlockedText, false);
+    SetShown(allContractsDoneText, false);
+    // After the last contract there is no next world to point at.
+    SetShown(nextWorldImage, !finishedAllContracts);
     SetScale(currentContract, 0);
     SetScale(nextContract, 0);
 
@@ -238,7 +258,18 @@ Routine WinScreen::ContractAnimation() {
     }
     co_await Wait::Seconds(0.25f);
 
-    if (reachedEndOfWorld) {
+    if (finishedAllContracts) {
+        // The end of the content: said in the next contract's place, and the play button leads
+        // to the list of every contract.
+        co_await Wait::Seconds(0.5f);
+        if (GameObject* n = nextContract.Get()) tweens_.push_back(DoScale(n->GetTransform(), 0.0f, 0.25f));
+        if (GameObject* text = allContractsDoneText.Get()) {
+            text->SetActive(true);
+            text->GetTransform().SetLocalScale(Vector3{0.0f});
+            tweens_.push_back(DoScale(text->GetTransform(), 1.0f, 0.25f));
+        }
+        co_await Wait::Seconds(0.25f);
+    } else if (reachedEndOfWorld) {
         co_await Wait::Seconds(0.5f);
         // Without a next contract its card is off and has no place on the screen: it comes back
         // unseen (at scale 0) for a frame, so the new world's picture can take that place.
@@ -280,6 +311,15 @@ Routine WinScreen::ContractAnimation() {
 }
 
 void WinScreen::RequestNextLevel() {
+    if (finishedAllContracts) {
+        // Every contract is done: the player picks which one to play again (the position has
+        // already moved to the first harbour contract, which a restart of the game keeps).
+        if (IResultHost* host = GameContext::Of(GetWorld()).results) {
+            host->PlayUIButtonSound();
+            host->OpenContractList();
+        }
+        return;
+    }
     if (continued_) return;
     continued_ = true;
     if (IResultHost* host = GameContext::Of(GetWorld()).results) {

@@ -35,6 +35,9 @@ class WinScreen : public Component, public IWinScreen {
     Handle<GameObject> currentContract, nextContract;  // panels of the finished and the next contract
     Handle<Label> currentContractText, nextContractText;
     Handle<GameObject> worldUnlockedText;
+    // Shown instead of worldUnlockedText when the last contract of the content is finished.
+    Handle<GameObject> allContractsDoneText;
+    Handle<Label> playButtonText;  // says where the play button leads
     Handle<GameObject> declineItemUnlockText;
     Handle<GameObject> itemUnlockGroup;
     Handle<GameObject> currencyWithoutAd;
@@ -52,6 +55,7 @@ class WinScreen : public Component, public IWinScreen {
     std::vector<Handle<GameObject>> contractEntries;
     Handle<GameObject> transitionContractEntry;  // the entry of the finished contract
     bool reachedEndOfWorld = false;
+    bool finishedAllContracts = false;  // the play button then opens the contract list
     bool unlockOfferShown = false;
 
     // Fills the screen for contract `myCurrentContract` (index in its world) and starts it.
@@ -61,7 +65,8 @@ class WinScreen : public Component, public IWinScreen {
     // The unlock offer was answered (an item taken, or declined): on to the contract row.
     void ItemAcquired(bool forAd);
     void Decline();
-    // Play button: loads the level at the position the win already advanced to.
+    // Play button: loads the level at the position the win already advanced to; after the last
+    // contract of the content it opens the contract list instead.
     void RequestNextLevel();
     void SetTransitionContractEntry(GameObject& entry) { transitionContractEntry = &entry; }
     // The contract animation has shown the play button.

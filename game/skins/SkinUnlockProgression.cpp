@@ -6,6 +6,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TransformTweens.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/UiTweens.h"
 #include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/SoundAddress.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/SkinCatalog.h"
 #include "game/player/TurnOffAfterTime.h"
@@ -46,10 +46,11 @@ void SkinUnlockProgression::Awake() {
             if (!r) Log::Error("SkinUnlockProgression: field 'skinUnlockOrder': " + r.error);
             skinUnlockOrder = r.value;
         }
+    SoundLibrary& sounds = SoundLibrary::Of(GetWorld());
     if (!unlockAudioClip)
-        unlockAudioClip = LoadClipAt(unlockAudioClipAddress, "SkinUnlockProgression", "unlockAudioClip");
+        unlockAudioClip = sounds.Clip(unlockAudioClipAddress, "SkinUnlockProgression", "unlockAudioClip");
     if (!fillUpAudioClip)
-        fillUpAudioClip = LoadClipAt(fillUpAudioClipAddress, "SkinUnlockProgression", "fillUpAudioClip");
+        fillUpAudioClip = sounds.Clip(fillUpAudioClipAddress, "SkinUnlockProgression", "fillUpAudioClip");
 }
 
 void SkinUnlockProgression::OnEnable() {

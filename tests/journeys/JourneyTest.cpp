@@ -1,23 +1,40 @@
 // The game as a player meets it: the real executable, headless, started again and again on
 // one throwaway data folder with the shipped content and default settings. What it leaves on
 // disk is read with a decoder of this test's own, not the game's.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/vantora/HeadlessGame.h"
 #include "engine/input/InputRecord.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/menus/ContractList.h"
+#include "game/menus/SettingsToggle.h"
+#include "game/persistence/SaveState.h"
+#include "game/screens/WinScreen.h"
+#include "game/skins/FreeSkinUnlockCanvas.h"
 #include "tests/play/PlayRig.h"
 #include "tests/support/TempPath.h"
+
+extern char** environ;
 
 namespace {
 
@@ -158,43 +175,55 @@ class Journey : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        for (const char* extra : {".out", ".input", ".recorded", ".recorded.input"})
+            fs::remove_all(dir.string() + extra);
+    }
 
     // One start of the game on the data folder, headless, for `frames` frames.
-    GameRun Start(int frames, const std::string& extra = {}) {
-        const fs::path out = dir.string() + ".out";
+    GameRun Start(int frames, const std::string& extra = {}) { return StartOn(dir, frames, extra); }
+    GameRun StartOn(const fs::path& data, int frames, const std::string& extra) {
+        const fs::path out = data.string() + ".out";
         // The analytics log of this start alone.
-        fs::remove(dir / "analytics.jsonl");
+        fs::remove(data / "analytics.jsonl");
         const std::string command = std::string(VANTORA_EXECUTABLE) + " --headless --frames " +
-                                    std::to_string(frames) + " --data-dir '" + dir.string() + "' " + extra +
+                                    std::to_string(frames) + " --data-dir '" + data.string() + "' " + extra +
                                     " > '" + out.string() + "' 2>&1";
         const int raw = std::system(command.c_str());
         GameRun r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.output = ReadFile(out);
         fs::remove(out);
-        std::ifstream log(dir / "analytics.jsonl");
+        std::ifstream log(data / "analytics.jsonl");
         for (std::string line; std::getline(log, line);) {
             const Json e = Json::parse(line, nullptr, false);
             if (!e.is_discarded() && e.contains("event")) r.events.push_back(e["event"].get<std::string>());
         }
         return r;
     }
-    // A replay that taps the screen at (x, y) of a 540 x 960 screen on frame `at`.
-    std::string TapAt(int at, float x, float y, int frames) {
+    // A finger on the screen at (x, y) of a 540 x 960 screen (counted from the bottom edge)
+    // from frame `at`, held for three frames and lifted: a click.
+    struct Tap {
+        int at;
+        float x, y;
+    };
+    // A replay of these taps, `frames` long; returns its flag.
+    std::string Taps(const std::vector<Tap>& taps, int frames) {
         std::vector<vantora::RawInputFrame> input(static_cast<std::size_t>(frames));
         for (auto& f : input) {
             f.screenWidth = 540;
             f.screenHeight = 960;
         }
-        // A finger held for a few frames, then lifted: a click.
-        for (int i = at; i < at + 3 && i < frames; ++i)
-            input[static_cast<std::size_t>(i)].AddContact(1, {x, y});
+        for (const Tap& t : taps)
+            for (int i = t.at; i < t.at + 3 && i < frames; ++i)
+                input[static_cast<std::size_t>(i)].AddContact(1, {t.x, t.y});
         const fs::path file = dir.string() + ".input";
         std::string error;
         EXPECT_TRUE(vantora::InputRecord::Save(file.string(), input, error)) << error;
         return "--replay '" + file.string() + "'";
     }
+    std::string TapAt(int at, float x, float y, int frames) { return Taps({{at, x, y}}, frames); }
     Json Preferences() const {
         if (!fs::exists(dir / "preferences.json")) return nullptr;
         return Json::parse(ReadFile(dir / "preferences.json"), nullptr, false);
@@ -282,7 +311,8 @@ TEST_F(Journey, HostileRecordsAreReportedWithThePathAndNothingGoodIsOverwritten)
         {"an empty object", Json::object(), true, 1, 1, 750, "Savefile is damaged"},
         {"wrong types", wrongTypes, true, 1, 1, 750, "\"currency\" should be an integer"},
         {"unknown GUIDs", unknownGuids, false, 1, 1, 750, "unknown skin \"../../etc/passwd\""},
-        {"huge indices", Record(1, 40, 2000000000, 5), false, 1, LastSubLevelOfWorld(1), 5, "names no sub-level"},
+        {"huge indices", Record(1, 40, 2000000000, 5), false, 1, LastSubLevelOfWorld(1), 5,
+         "names no sub-level"},
         {"max currency", Record(1, 0, 0, 2147483647), false, 1, 0, 99999999, "\"currency\""},
     };
     std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
@@ -331,52 +361,303 @@ TEST_F(Journey, StaleTemporaryFilesOfAKilledSaveAreRemovedAtTheNextStart) {
 
 namespace {
 
-// Plays the level at the saved position to its exit along the navigation mesh; true once won.
-bool WinTheLevelInPlay(vantora::play::PlayRig& rig) {
-    if (!rig.StartLevel()) return false;
-    vantora::GameObject* exit = rig.GetWorld().Find("Exit");
-    if (!exit || !rig.PlanTo(exit->GetTransform().Position())) return false;
-    const bool ended = rig.Frames(60 * 40, [&] {
-        if (rig.LevelEnded()) return true;
-        rig.SteerAlongPath(0.0f);
-        return false;
-    });
-    rig.stick->value = {0, 0};
-    rig.Frames(5);
-    return ended && rig.Sent("level_completed") == 1;
+// ---- the settings screen ----
+
+// Where the start screen's settings button and the switches of its rows sit on a 540 x 960
+// screen (input positions count from the bottom edge), read from the layout of the same level
+// started in this process: the taps of the journey land where a player's would.
+struct SettingsLayout {
+    vantora::Vector2 open{0};                          // the panel's open button
+    std::map<std::string, vantora::Vector2> switches;  // by row name, the panel open
+};
+
+SettingsLayout ReadSettingsLayout(const fs::path& data, const std::string& level) {
+    vantora::app::ResetForHeadlessGame(data);
+    SettingsLayout layout;
+    {
+        // Started as `--level` starts it, inside its contract, so its start screen comes up.
+        vantora::app::RuntimeSettings settings;
+        settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
+        settings.input = std::make_unique<vantora::play::Stick>();
+        vantora::app::Runtime runtime(std::move(settings));
+        vantora::app::ScriptedBackend backend{true};
+        vantora::app::InstallBackend(backend);
+        vantora::game::StartSceneSettings start;
+        start.levelOverride = level;
+        vantora::game::BuildStartScene(runtime.GetWorld(), start);
+        vantora::game::SettingsToggle* settingsToggle = nullptr;
+        for (int i = 0; i < 900 && !settingsToggle; ++i) {
+            runtime.Frame();
+            const auto* controller = vantora::play::PlayRig::Level();
+            if (controller && controller->StartSequenceDone())
+                settingsToggle = runtime.GetWorld().FindObjectOfType<vantora::game::SettingsToggle>();
+        }
+        if (!settingsToggle || !settingsToggle->button) {
+            ADD_FAILURE() << "no settings panel on the start screen of " << level;
+            return layout;
+        }
+        for (int i = 0; i < 60; ++i) runtime.Frame();  // the loading screen opens
+        layout.open = settingsToggle->button->GetGameObject()
+                          .GetComponent<vantora::RectTransform>()
+                          ->ScreenRect()
+                          .Center();
+        settingsToggle->Clicked();
+        for (int i = 0; i < 30; ++i) runtime.Frame();
+        for (const char* row :
+             {"MuteRow", "MusicRow", "SfxRow", "VibrationRow", "BatteryRow", "StaticPadRow"}) {
+            vantora::GameObject* r = runtime.GetWorld().Find(row);
+            vantora::Transform* s = r ? r->GetTransform().Find("Switch") : nullptr;
+            auto* rect = s ? s->GetGameObject().GetComponent<vantora::RectTransform>() : nullptr;
+            if (!rect) {
+                ADD_FAILURE() << "no switch in the settings row " << row;
+                continue;
+            }
+            layout.switches[row] = rect->ScreenRect().Center();
+        }
+    }
+    vantora::SaveWriter::Shared().Flush();
+    fs::remove_all(data);
+    return layout;
 }
 
-class KilledOnTheWinScreen : public ::testing::Test {
+TEST_F(Journey, EverySettingChangedOnTheSettingsScreenIsKeptAcrossAQuitAndAStart) {
+    const std::string level = "levels/w1-2";  // a level whose start screen comes straight up
+    const SettingsLayout layout = ReadSettingsLayout(dir.string() + ".recorded", level);
+    ASSERT_EQ(layout.switches.size(), 6u);
+    std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
+    // The player opens the panel and flips every switch once, the mute-all switch last.
+    std::vector<Tap> taps{{240, layout.open.x, layout.open.y}};
+    int at = 300;
+    for (const char* row : {"MusicRow", "SfxRow", "VibrationRow", "BatteryRow", "StaticPadRow"}) {
+        taps.push_back({at, layout.switches.at(row).x, layout.switches.at(row).y});
+        at += 20;
+    }
+    // The last switch is flipped once the debounced write of the others (half a second) is done,
+    // and the game quits a few frames later: that setting reaches the file through the quit alone.
+    taps.push_back({at + 60, layout.switches.at("MuteRow").x, layout.switches.at("MuteRow").y});
+    const int quitAt = taps.back().at + 10;
+    const GameRun first = Start(quitAt, "--level " + level + " " + Taps(taps, quitAt));
+    ASSERT_EQ(first.status, 0) << first.output;
+    // Every setting is the opposite of its default, as the file says after the quit (a tap that
+    // missed its switch, or started the level under the panel, leaves one as it was).
+    const std::map<std::string, int> changed{{"Mute", 1},       {"MuteMusic", 1},   {"MuteSfx", 1},
+                                             {"Vibrate", 0},    {"BatteryMode", 1}, {"StaticPad", 1},
+                                             {"AcceptedTOS", 1}};
+    const Json quit = Preferences();
+    ASSERT_TRUE(quit.is_object()) << first.output;
+    for (const auto& [key, value] : changed)
+        EXPECT_EQ(quit.value(key, -1), value) << key << "\n" << quit.dump();
+
+    // The next start reads them and writes them back unchanged.
+    const GameRun second = Start(240);
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_FALSE(second.Says("[warning]")) << second.output;
+    const Json kept = Preferences();
+    ASSERT_TRUE(kept.is_object());
+    for (const auto& [key, value] : changed)
+        EXPECT_EQ(kept.value(key, -1), value) << key << "\n" << kept.dump();
+}
+
+// ---- a kill on the win screen ----
+
+// The game started as its own process with stdout and stderr into `out`.
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& out) {
+    std::vector<char*> argv;
+    std::vector<std::string> all{VANTORA_EXECUTABLE};
+    all.insert(all.end(), args.begin(), args.end());
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(Journey, TwoLevelsWonAndAKillOnTheWinScreenLeaveBothWonAtTheNextStart) {
+    // The automatic player wins w1-1 and w1-2 in a run of its own on another folder, and its
+    // input is recorded frame by frame.
+    const fs::path recorded = dir.string() + ".recorded";
+    const fs::path input = recorded.string() + ".input";
+    fs::create_directories(recorded);
+    // The terms were accepted at an earlier start (that journey is the first one above): the next
+    // start goes straight to the saved position.
+    for (const fs::path& data : {recorded, dir})
+        std::ofstream(data / "preferences.json") << R"({"AcceptedTOS": 1})";
+    const GameRun bot =
+        StartOn(recorded, 20000, "--bot --level levels/w1-1 --levels 2 --record '" + input.string() + "'");
+    ASSERT_EQ(bot.status, 0) << bot.output;
+    ASSERT_TRUE(bot.Says("bot level=levels/w1-1 result=won")) << bot.output;
+    ASSERT_TRUE(bot.Says("bot level=levels/w1-2 result=won")) << bot.output;
+    // Its input up to a moment after the second win: the last frame it steered is the frame it
+    // reached the exit; nothing taps the win screen afterwards, so it stays up.
+    std::vector<vantora::RawInputFrame> frames;
+    std::string error;
+    ASSERT_TRUE(vantora::InputRecord::Load(input.string(), frames, error)) << error;
+    std::size_t lastSteer = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].padStick != glm::vec2(0.0f)) lastSteer = i;
+    ASSERT_GT(lastSteer, 0u);
+    frames.resize(std::min(frames.size(), lastSteer + 30));
+    ASSERT_TRUE(vantora::InputRecord::Save(input.string(), frames, error)) << error;
+
+    // The same input played by the game on a fresh folder with default settings; once its log
+    // says the second level is won, the player waits a second on the win screen and the
+    // process is killed outright: no exit path runs.
+    const fs::path out = dir.string() + ".out";
+    const pid_t game = Spawn({"--headless", "--frames", "1000000", "--data-dir", dir.string(), "--level",
+                              "levels/w1-1", "--replay", input.string()},
+                             out);
+    ASSERT_GT(game, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (Occurrences(ReadFile(out), "Level won:") < 2 && std::chrono::steady_clock::now() < deadline &&
+           waitpid(game, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const bool running = waitpid(game, nullptr, WNOHANG) == 0;
+    kill(game, SIGKILL);
+    int status = 0;
+    waitpid(game, &status, 0);
+    const std::string log = ReadFile(out);
+    ASSERT_TRUE(running) << "the game ended before the kill\n" << log;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_TRUE(log.find("Level won: levels/w1-1") != std::string::npos) << log;
+    ASSERT_TRUE(log.find("Level won: levels/w1-2") != std::string::npos) << log;
+    EXPECT_EQ(log.find("Level loaded: levels/w1-3"), std::string::npos) << "killed on the win screen\n"
+                                                                        << log;
+    const Json killed = DecodeSaveFile(dir / "state.nvs");
+    ASSERT_TRUE(killed.is_object()) << "no save record after the kill";
+    EXPECT_EQ(killed["currentWorld"], 1);
+    EXPECT_EQ(killed["currentContract"], 0);
+    EXPECT_EQ(killed["currentSubLevel"], 2) << "both wins were on disk when the process died";
+
+    // The next start plays on at the third level.
+    const GameRun next = Start(300);
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_TRUE(next.Says("Level loaded: levels/w1-3")) << next.output;
+    const Json after = DecodeSaveFile(dir / "state.nvs");
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after["currentSubLevel"], 2);
+}
+
+// The last contract of the content, won: the player is told, picks an earlier contract from the
+// contract list, and the next start of the real game goes on with that contract.
+class EndOfTheContent : public ::testing::Test {
   protected:
     fs::path dir;
     void SetUp() override {
-        dir = vantora::test::TempPath("vantora-journey-killed");
+        dir = vantora::test::TempPath(
+            "vantora-journey-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         vantora::app::ResetForHeadlessGame(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 };
 
-// A kill on the win screen runs no exit path: the game is dropped where it stands (no
-// EndApplication), and the next start is a new process's start-up on the same folder.
-TEST_F(KilledOnTheWinScreen, TheWonLevelsStayWonAtTheNextStart) {
-    const char* levels[] = {"levels/tutorial-1", "levels/tutorial-2"};
-    for (int won = 0; won < 2; ++won) {
-        SCOPED_TRACE(levels[won]);
-        {
-            vantora::play::PlayRig rig;
-            ASSERT_TRUE(WinTheLevelInPlay(rig)) << "not won";
-            EXPECT_EQ(rig.gameManager->CurrentSceneAddress(), levels[won]);
-        }
-        const Json main = DecodeSaveFile(dir / "state.nvs");
-        ASSERT_TRUE(main.is_object());
-        EXPECT_EQ(main["currentWorld"], 0);
-        EXPECT_EQ(main["currentSubLevel"], won + 1) << "the win was saved when it happened";
-        // The next start: a fresh process state on the same folder.
-        vantora::app::ResetForHeadlessGame(dir, true, /*keepFiles=*/true);
+TEST_F(EndOfTheContent, TheLastBossWinSaysSoAnEarlierContractIsPlayedAgainAndARestartKeepsIt) {
+    using vantora::game::SaveState;
+    using vantora::play::PlayRig;
+    const int lastWorld = 3, lastContract = 2, boss = LastSubLevelOfWorld(lastWorld);
+    {
+        SaveState::State& r = SaveState::Current();
+        r.currentWorld = lastWorld;
+        r.currentContract = lastContract;
+        r.currentSubLevel = boss;
+        r.currency = 1000;
+        SaveState::Save();
+        SaveState::Reset();
     }
-    vantora::play::PlayRig rig;
-    ASSERT_TRUE(rig.StartLevel());
-    EXPECT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/tutorial-3");
+    {
+        PlayRig rig;
+        ASSERT_TRUE(rig.ReadyForTap());
+        ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w3-12");
+        rig.Tap();
+        ASSERT_TRUE(rig.StartLevel());
+        PlayRig::Ninja()->Won(true);  // the magnate down (boss fights are played in BossPlay)
+        rig.Frames(5);
+        // The last contract ends the phantom's range: the free skin comes first.
+        if (auto* canvas = rig.GetWorld().FindObjectOfType<vantora::game::FreeSkinUnlockCanvas>();
+            canvas && canvas->GetGameObject().ActiveSelf()) {
+            rig.Frames(4 * 60);
+            canvas->Continue();
+            rig.Frames(2);
+        }
+        vantora::game::LevelController* level = PlayRig::Level();
+        ASSERT_TRUE(level->winScreen && level->winScreen->ActiveInHierarchy());
+        auto* win = level->winScreen->GetComponent<vantora::game::WinScreen>();
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(win->finishedAllContracts);
+        if (win->unlockOfferShown) win->Decline();
+        ASSERT_TRUE(rig.Frames(10 * 60, [&] { return win->PlayButtonShown(); }));
+        ASSERT_TRUE(win->allContractsDoneText && win->allContractsDoneText->ActiveInHierarchy())
+            << "the player is told";
+        vantora::Transform* title = win->allContractsDoneText->GetTransform().Find("Title");
+        ASSERT_NE(title, nullptr);
+        auto* said = title->GetGameObject().GetComponent<vantora::Label>();
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->GetText(), "Every contract done!");
+        EXPECT_EQ(win->playButtonText->GetText(), "Choose a contract");
+
+        // What a kill here would leave: the contracts all finished, the position valid.
+        vantora::SaveWriter::Shared().Flush();
+        const Json saved = DecodeSaveFile(dir / "state.nvs");
+        ASSERT_TRUE(saved.is_object());
+        EXPECT_EQ(saved["finishedContracts"], 9);
+        EXPECT_EQ(saved["currentWorld"], 1);
+        EXPECT_EQ(saved["currentContract"], 0);
+        EXPECT_EQ(saved["currentSubLevel"], 0);
+        const long long coins = saved["currency"].get<long long>();
+        EXPECT_GE(coins, 1000 + 800 + 600) << "the bounty and the contract's coins are paid";
+
+        // The play button opens the list: every contract finished, each one playable again.
+        win->playButton->GetComponent<vantora::Button>()->Click();
+        rig.Frames(2);
+        ASSERT_TRUE(level->contractListScreen && level->contractListScreen->ActiveInHierarchy());
+        auto* list = level->contractListScreen->GetComponent<vantora::game::ContractList>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Tiles().size(), 9u);
+        for (const auto& tile : list->Tiles()) {
+            ASSERT_TRUE(tile);
+            EXPECT_NE(tile->GetComponent<vantora::Button>(), nullptr) << tile->Name();
+        }
+        // The first foundry contract (running number 3), from its first level.
+        list->Tiles()[3]->GetComponent<vantora::Button>()->Click();
+        ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w2-1"; }));
+        ASSERT_TRUE(rig.ReadyForTap());
+        vantora::SaveWriter::Shared().Flush();
+        const Json picked = DecodeSaveFile(dir / "state.nvs");
+        ASSERT_TRUE(picked.is_object());
+        EXPECT_EQ(picked["currentWorld"], 2);
+        EXPECT_EQ(picked["currentContract"], 0);
+        EXPECT_EQ(picked["currentSubLevel"], 0);
+        EXPECT_EQ(picked["currency"], coins) << "coins stay";
+        EXPECT_EQ(picked["finishedContracts"], 9);
+    }
+
+    // The next start of the real game: the picked contract's first level, nothing lost.
+    std::ofstream(dir / "preferences.json") << R"({"AcceptedTOS": 1})";
+    const fs::path out = dir.string() + ".out";
+    const std::string command = std::string(VANTORA_EXECUTABLE) + " --headless --frames 240 --data-dir '" +
+                                dir.string() + "' > '" + out.string() + "' 2>&1";
+    const int raw = std::system(command.c_str());
+    const std::string output = ReadFile(out);
+    fs::remove(out);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << output;
+    EXPECT_NE(output.find("Level loaded: levels/w2-1"), std::string::npos) << output;
+    const Json after = DecodeSaveFile(dir / "state.nvs");
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after["currentWorld"], 2);
+    EXPECT_EQ(after["currentContract"], 0);
+    EXPECT_EQ(after["finishedContracts"], 9);
 }
 
 }  // namespace

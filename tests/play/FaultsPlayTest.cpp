@@ -137,6 +137,34 @@ TEST_F(FaultsPlay, SkippingTheLostBossEndsTheRunWithoutTheReward) {
     EXPECT_EQ(SaveState::LoadFile()->currentSubLevel, 0) << "the new position is saved";
 }
 
+// The boss blocks the ninja's input through its intro; a loss in that time and a skip left the
+// input blocked, so the ninja of the next level would not move.
+TEST_F(FaultsPlay, ABossLevelLeftDuringItsIntroLeavesTheNextNinjaFreeToMove) {
+    SaveAt(4);
+    PlayRig rig;
+    ASSERT_TRUE(ReadyAtStartScreen(rig));
+    rig.Tap();
+    ASSERT_TRUE(rig.StartLevel());
+    PlayRig::Ninja()->Damage(1000, PlayRig::Ninja()->Position(), 0, false);  // in the intro
+    game::LevelController* boss = PlayRig::Level();
+    ASSERT_TRUE(rig.Frames(300, [&] { return boss->failScreen && boss->failScreen->ActiveSelf(); }));
+    boss->failScreen->GetComponent<game::FailScreen>()->RequestSkip();
+    ASSERT_TRUE(rig.Frames(600, [&] { return PlayRig::Level() && PlayRig::Level() != boss; }));
+
+    ASSERT_TRUE(ReadyAtStartScreen(rig));
+    rig.Tap();  // the next contract opens with its weapon offer: the free default weapon
+    ASSERT_TRUE(rig.Frames(30, [] { return PlayRig::Level()->inItemScreen; }));
+    auto* offer = PlayRig::Level()->itemCollectionScreen->GetComponent<game::ItemSelectionScreen>();
+    ASSERT_NE(offer, nullptr);
+    offer->Box(2)->Acquire();
+    ASSERT_TRUE(rig.StartLevel());
+    const Vector3 from = PlayRig::Ninja()->Position();
+    rig.stick->value = {1, 0};
+    rig.Frames(60);
+    rig.stick->value = {0, 0};
+    EXPECT_GT(glm::length(PlayRig::Ninja()->Position() - from), 1.0f) << "the stick steers the ninja";
+}
+
 TEST_F(FaultsPlay, ASecondWinOfTheBruteContractUnlocksNothingNewAndGoesStraightToTheWinScreen) {
     SaveAt(4, [](SaveState::State& r) { r.unlockedSkins = {"content/skin-brute"}; });
     PlayRig rig;

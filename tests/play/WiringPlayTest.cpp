@@ -2,19 +2,21 @@
 // item-award stop, a bonus level's win, the contract screen and its overview, a skin unlocked by
 // finishing its contracts, and the contract-complete screen with its unlock boxes and cards.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "engine/assets/Fields.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
+#include "game/flow/CountdownCanvas.h"
 #include "game/flow/LevelController.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemCache.h"
 #include "game/items/ItemSelectionScreen.h"
+#include "game/menus/ContractList.h"
 #include "game/menus/DetailedContractUIFetcher.h"
 #include "game/menus/DetailedLevelOverview.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/BonusWinScreen.h"
+#include "game/screens/FailScreen.h"
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "tests/play/PlayRig.h"
@@ -22,39 +24,13 @@
 namespace vantora::play {
 namespace {
 
-namespace fs = std::filesystem;
 using game::SaveState;
-
-// The shipped content with one more harbour contract in front of the shipped one, mixing an
-// item-award stop and a bonus level into shipped scenes (the shipped contracts have neither yet).
-std::string ContentWithMixedContract(const fs::path& dir) {
-    const fs::path source = VANTORA_SOURCE_DIR "/assets", root = dir / "assets";
-    // A copy, not links: the asset system refuses files that lead out of its folder.
-    fs::copy(source, root, fs::copy_options::recursive);
-    std::ofstream(root / "content/contract-mixed.json") << R"({"type": "ContractObject", "fields": {
-        "orderIndex": 1, "targetName": "contract.1-1.target", "subTitle": "The harbour warehouses",
-        "catchPhrase": "Nobody leaves my docks.", "reward": 250, "subLevels": [
-        {"sceneReference": "levels/w1-1", "type": "normal"},
-        {"sceneReference": "levels/w1-2", "type": "itemAward"},
-        {"sceneReference": "levels/w1-4", "type": "bonus"},
-        {"sceneReference": "levels/w1-5", "type": "boss"}]}})";
-    std::ofstream(root / "content/world-1.json")
-        << R"({"type": "WorldObject", "fields": {"worldName": "world.1.name",
-              "contracts": ["content/contract-mixed", "content/contract-1-1"]}})";
-    Json catalogue = Json::parse(std::ifstream(source / "catalogue.json"));
-    catalogue["assets"].push_back({{"address", "content/contract-mixed"},
-                                   {"kind", "definition"},
-                                   {"labels", Json::array({"Content"})},
-                                   {"file", "content/contract-mixed.json"}});
-    std::ofstream(root / "catalogue.json") << catalogue.dump(1);
-    return root.string();
-}
 
 class WiringPlay : public PlayTest {
   protected:
-    static void SaveAt(int contract, int subLevel, int coins) {
+    static void SaveAt(int contract, int subLevel, int coins, int world = 1) {
         SaveState::State& r = SaveState::Current();
-        r.currentWorld = 1;
+        r.currentWorld = world;
         r.currentContract = contract;
         r.currentSubLevel = subLevel;
         r.currency = coins;
@@ -62,6 +38,7 @@ class WiringPlay : public PlayTest {
         SaveState::Reset();
     }
     static bool Shown(const Handle<GameObject>& g) { return g && g->ActiveInHierarchy(); }
+    static bool Shown(const Handle<Label>& l) { return l && l->GetGameObject().ActiveInHierarchy(); }
     // Start sequence done, the announcer (if any) confirmed and the loading screen open.
     static bool Ready(PlayRig& rig) { return rig.ReadyForTap(); }
     // Walks to the level's exit and waits for the win.
@@ -74,10 +51,13 @@ class WiringPlay : public PlayTest {
     }
 };
 
+// The second harbour contract: w1-6, w1-7, the supply stop, w1-8, the bonus level, the boss.
+constexpr int kMixedContract = 1;
+constexpr int kStop = 2, kBonus = 4;
+
 TEST_F(WiringPlay, AnItemAwardStopSellsItemsAndGoesOnToTheNextLevel) {
-    const std::string assets = ContentWithMixedContract(dir);
-    SaveAt(0, 1, 1000);
-    PlayRig rig({}, assets);
+    SaveAt(kMixedContract, kStop, 1000);
+    PlayRig rig;
     ASSERT_TRUE(Ready(rig));
     game::LevelController* level = PlayRig::Level();
     ASSERT_TRUE(level->isItemOfferScene);
@@ -100,21 +80,39 @@ TEST_F(WiringPlay, AnItemAwardStopSellsItemsAndGoesOnToTheNextLevel) {
     EXPECT_FALSE(level->LevelStarted()) << "an item-award stop is never played";
     ASSERT_TRUE(offer->continueButton && offer->continueButton->ActiveSelf());
     offer->continueButton->GetComponent<Button>()->Click();
-    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-4"; }));
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 2);
+    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-8"; }));
+    EXPECT_EQ(SaveState::Current().currentSubLevel, kStop + 1);
     EXPECT_EQ(SaveState::LoadFile()->currency, 1000 - bought->cost) << "the purchase is saved";
 }
 
 TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
-    const std::string assets = ContentWithMixedContract(dir);
-    SaveAt(0, 2, 0);
-    PlayRig rig({}, assets);
+    SaveAt(kMixedContract, kBonus, 0);
+    PlayRig rig;
     ASSERT_TRUE(Ready(rig));
     game::LevelController* level = PlayRig::Level();
     ASSERT_TRUE(level->isBonusScene);
+    // Like every level outside the tutorial it waits on its start screen for the tap; the tap
+    // starts the count, and only GO! lets the ninja move.
+    ASSERT_TRUE(Shown(level->startScreen));
+    game::CountdownCanvas* countdown = level->bonusTimer.countdownCanvas.Get();
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_FALSE(countdown->GetGameObject().ActiveInHierarchy());
+    rig.Frames(90);
+    EXPECT_FALSE(level->LevelStarted()) << "no count before the tap";
     rig.Tap();
-    rig.Frames(60);
-    EXPECT_FALSE(level->LevelStarted()) << "the ninja waits for GO!";
+    std::vector<std::string> shown;
+    bool startedEarly = false;
+    rig.Frames(6 * 60, [&] {
+        const bool up = countdown->GetGameObject().ActiveInHierarchy();
+        if (up) {
+            const std::string text = countdown->numberDisplay->GetText();
+            if (shown.empty() || shown.back() != text) shown.push_back(text);
+        }
+        startedEarly |= shown.size() < 3 && level->LevelStarted();  // while 3 or 2 shows
+        return !up && !shown.empty();
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO!"}));
+    EXPECT_FALSE(startedEarly) << "the ninja waits for GO!";
     ASSERT_TRUE(rig.StartLevel());
     EXPECT_TRUE(level->bonusTimer.Running());
     ASSERT_TRUE(WinByTheExit(rig));
@@ -130,7 +128,7 @@ TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
     screen->DeclineDoubling();
     rig.Frames(2);
     EXPECT_EQ(SaveState::Current().currency, pending + timeBonus) << "the coins and the time bonus are paid";
-    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-5"; }));
+    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-9"; }));
 }
 
 TEST_F(WiringPlay, TheContractScreenShowsTheOverviewAndTheStartPanelOpensItAgain) {
@@ -194,7 +192,7 @@ TEST_F(WiringPlay, FinishingTheHarbourUnlocksTheBruteThenOffersItemsToUnlockAndS
         if (auto* b = t->GetGameObject().GetComponent<game::ItemBox>()) boxes.push_back(b);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0]->ConnectedItem()->GUID, "content/items/jammer-booster");
-    EXPECT_EQ(boxes[1]->ConnectedItem()->GUID, "content/items/extra-life-booster");
+    EXPECT_EQ(boxes[1]->ConnectedItem()->GUID, "content/items/stim-pack");
     const int coins = SaveState::Current().currency;
     EXPECT_GE(coins, 1000 + 250 + 600);
     boxes[0]->Acquire();
@@ -214,6 +212,75 @@ TEST_F(WiringPlay, FinishingTheHarbourUnlocksTheBruteThenOffersItemsToUnlockAndS
     ASSERT_TRUE(win->transitionContractEntry);
     win->RequestNextLevel();
     ASSERT_TRUE(rig.Frames(600, [&] { return PlayRig::Level() && PlayRig::Level() != level; }));
+}
+
+TEST_F(WiringPlay, TheContractListPlaysFinishedContractsAgainAndKeepsLaterOnesLocked) {
+    SaveAt(kMixedContract, 0, 500);  // the first harbour contract is behind the player
+    PlayRig rig;
+    ASSERT_TRUE(Ready(rig));
+    game::LevelController* level = PlayRig::Level();
+    ASSERT_TRUE(Shown(level->startScreenButtons)) << "a contract's first level shows the menu";
+    Transform* open = level->startScreenButtons->GetTransform().Find("ContractsButton");
+    ASSERT_NE(open, nullptr);
+    open->GetGameObject().GetComponent<Button>()->Click();
+    rig.Frames(2);
+    ASSERT_TRUE(Shown(level->contractListScreen));
+    auto* list = level->contractListScreen->GetComponent<game::ContractList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Tiles().size(), 9u) << "three contracts in each of three worlds";
+    auto state = [&](int n) {
+        Transform* line = list->Tiles()[static_cast<std::size_t>(n)]->GetTransform().Find("State");
+        return line ? line->GetGameObject().GetComponent<Label>()->GetText() : std::string();
+    };
+    EXPECT_NE(state(0).find("Play again"), std::string::npos) << state(0);
+    EXPECT_NE(state(1).find("Play"), std::string::npos) << state(1);
+    EXPECT_EQ(state(1).find("again"), std::string::npos) << state(1);
+    for (int n = 2; n < 9; ++n) {
+        EXPECT_NE(state(n).find("Locked"), std::string::npos) << n;
+        EXPECT_EQ(list->Tiles()[static_cast<std::size_t>(n)]->GetComponent<Button>(), nullptr) << n;
+    }
+    EXPECT_FALSE(list->Pick(5)) << "a contract ahead cannot be started";
+    EXPECT_TRUE(Shown(level->contractListScreen));
+    EXPECT_EQ(SaveState::Current().currentContract, kMixedContract);
+
+    // The finished harbour contract again, from its first level; the way ahead stays open.
+    list->Tiles()[0]->GetComponent<Button>()->Click();
+    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-1"; }));
+    EXPECT_EQ(SaveState::Current().currentContract, 0);
+    EXPECT_EQ(SaveState::Current().currentSubLevel, 0);
+    EXPECT_EQ(SaveState::Current().currency, 500);
+    EXPECT_EQ(SaveState::LoadFile()->finishedContracts, 1);
+}
+
+TEST_F(WiringPlay, SkippingTheLastBossSaysEveryContractIsDoneAndBackGoesOnToTheFirstHarbourContract) {
+    SaveAt(2, 5, 100, /*world=*/3);  // the magnate, the content's last boss
+    PlayRig rig;
+    ASSERT_TRUE(Ready(rig));
+    ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w3-12");
+    rig.Tap();
+    ASSERT_TRUE(rig.StartLevel());
+    PlayRig::Ninja()->Damage(1000, PlayRig::Ninja()->Position(), 0, false);
+    game::LevelController* level = PlayRig::Level();
+    ASSERT_TRUE(rig.Frames(300, [&] { return Shown(level->failScreen); }));
+    level->failScreen->GetComponent<game::FailScreen>()->RequestSkip();
+    rig.Frames(2);
+
+    // Not a silent loop: the list says so, and every contract can be played again.
+    ASSERT_TRUE(Shown(level->contractListScreen));
+    EXPECT_FALSE(Shown(level->failScreen));
+    auto* list = level->contractListScreen->GetComponent<game::ContractList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Shown(list->heading)) << "every contract is done";
+    ASSERT_EQ(list->Tiles().size(), 9u);
+    for (const auto& tile : list->Tiles()) EXPECT_NE(tile->GetComponent<Button>(), nullptr);
+    EXPECT_EQ(SaveState::LoadFile()->finishedContracts, 9);
+    EXPECT_EQ(SaveState::Current().currency, 100) << "no reward for a skipped boss";
+
+    // Back goes on to the saved position: the first harbour contract.
+    list->Close();
+    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-1"; }));
+    EXPECT_EQ(SaveState::Current().currentWorld, 1);
+    EXPECT_EQ(SaveState::Current().currentContract, 0);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ void Heal(const char* name, int amount) {
     using C = WeaponUpgradeItem::Change;
     Heal("MedkitItem", 50);
     Heal("BandageItem", 25);
+    Heal("StimPackItem", 75);
+    Heal("SurgeryKitItem", 100);
     Upgrade("SilencedPistolUpgradeItem", C{.timeBetweenBullets = 0.1f, .bulletBurst = 3});
     Upgrade("ThrowingKnifeUpgradeItem", C{.ricochetFromEnemies = true});
     Upgrade("LaserPistolUpgradeItem", C{.ricochetFromEnemies = true});

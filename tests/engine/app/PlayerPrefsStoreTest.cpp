@@ -64,13 +64,30 @@ TEST(PlayerPrefsStore, DamagedFileIsReportedKeptAsideAndReplacedByDefaults) {
         PlayerPrefsStore store(path);
         EXPECT_FALSE(store.HasKey("Mute")) << damaged;
         const auto lines = log.AtLeast(Log::Level::Warning);
-        ASSERT_EQ(lines.size(), 1u) << damaged;
+        std::string said;  // every warning, so a failure shows what else went wrong (a full disk)
+        for (const auto& l : lines) said += "\n  " + l;
+        ASSERT_EQ(lines.size(), 1u) << damaged << said;
         EXPECT_NE(lines[0].find(path.string()), std::string::npos);
         EXPECT_EQ(Files::ReadAll(dir / "preferences.json.damaged"), std::string(damaged));
         // The replacement is a valid, empty store.
         const auto doc = nlohmann::json::parse(*Files::ReadAll(path));
         EXPECT_TRUE(doc.is_object() && doc.empty());
     }
+}
+
+TEST(PlayerPrefsStore, DamagedFileThatCannotBeKeptAsideIsLeftUntouched) {
+    TempDir dir;
+    const auto path = dir / "preferences.json";
+    ASSERT_TRUE(Files::WriteAtomic(path, "{\"Mute\": 1,"));
+    // A folder already holds the name the damaged file would be kept under.
+    std::filesystem::create_directories(dir / "preferences.json.damaged" / "blocker");
+    LogCapture log;
+    PlayerPrefsStore store(path);
+    EXPECT_FALSE(store.HasKey("Mute"));
+    const auto lines = log.AtLeast(Log::Level::Warning);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("left in place"), std::string::npos) << lines[0];
+    EXPECT_EQ(Files::ReadAll(path), std::string("{\"Mute\": 1,"));
 }
 
 TEST(PlayerPrefsStore, SaveToAnUnwritablePlaceFailsAndKeepsValuesInMemory) {

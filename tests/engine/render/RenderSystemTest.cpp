@@ -23,6 +23,7 @@ struct RecordingBackend : RenderBackend {
         std::vector<const Material*> opaque, transparent;
         std::vector<float> transparentKeys;
         int billboards = 0;
+        std::vector<LineSegment> lines;
     };
     std::vector<View> views;
     std::vector<std::string> calls;
@@ -36,8 +37,8 @@ struct RecordingBackend : RenderBackend {
         viewport = v;
     }
     void DrawView(const ViewSetup& s, std::span<const DrawCall> o, std::span<const DrawCall> t,
-                  std::span<const ParticleBatch> p) override {
-        View v{s, {}, {}, {}, 0};
+                  std::span<const ParticleBatch> p, std::span<const LineSegment> l) override {
+        View v{s, {}, {}, {}, 0, {l.begin(), l.end()}};
         for (auto& c : o) v.opaque.push_back(c.material);
         for (auto& c : t) {
             v.transparent.push_back(c.material);
@@ -193,6 +194,30 @@ TEST(RenderSystem, NullBackendGathersNothingAndScreenshotsFailClearly) {
     rs.RequestScreenshot("/tmp/never.png");
     world.Step(1.0f / 60);
     EXPECT_FALSE(rs.LastScreenshotWritten());
+}
+
+TEST(RenderSystem, LinesOfAFrameReachTheScreenCamerasThatSeeTheirLayerAndThenAreGone) {
+    World world;
+    RecordingBackend backend;
+    auto& rs = world.AddSystem<RenderSystem>(world, backend);
+    const int photo = Layers::NameToLayer("Photo");
+    Camera& main = MakeCamera(world, "Main", 0);
+    main.cullingMask = int(Layers::kAll & ~(1u << photo));
+    Camera& booth = MakeCamera(world, "Booth", 1);
+    booth.targetTexture = std::make_shared<RenderTexture>(64, 64);
+    const Color cyan{0, 1, 1, 1};
+    rs.DrawLine({1, 0, 1}, {-1, 0, 1}, cyan);
+    rs.DrawLine({0, 0, 0}, {0, 0, 5}, cyan, photo);
+    world.Step(1.0f / 60);
+    ASSERT_EQ(backend.views.size(), 2u);
+    EXPECT_TRUE(backend.views[0].lines.empty()) << "a picture drawn into a texture has no helper lines";
+    ASSERT_EQ(backend.views[1].lines.size(), 1u) << "the line on a layer the camera does not see is left out";
+    EXPECT_EQ(backend.views[1].lines[0].from, Vector3(1, 0, 1));
+    EXPECT_EQ(backend.views[1].lines[0].to, Vector3(-1, 0, 1));
+    EXPECT_EQ(backend.views[1].lines[0].color, cyan);
+    world.Step(1.0f / 60);
+    ASSERT_EQ(backend.views.size(), 2u);
+    EXPECT_TRUE(backend.views[1].lines.empty()) << "a line lasts one frame";
 }
 
 TEST(RenderSystem, AModelPutOnThePhotoLayerIsSeenOnlyByTheBoothCamera) {

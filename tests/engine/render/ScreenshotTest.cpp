@@ -273,3 +273,49 @@ TEST_F(ScreenshotScene, ResizedWindowKeepsThePortraitPictureUnstretched) {
     EXPECT_LT(Luma(img.Mean(5, img.height / 2)), 2.0f);               // bar
     EXPECT_GT(Luma(img.Mean(img.width / 2, img.height / 2)), 30.0f);  // picture
 }
+
+TEST_F(ScreenshotScene, HelperLinesAreThinCyanEdgesDrawnOverFloorAndWalls) {
+    World world;
+    auto& rs = world.AddSystem<RenderSystem>(world, *gl_, window_.get());
+    Camera& cam = TopDownCamera(world, {0, 0, 0}, 16, 50);
+    Models::Build("floor")->GetTransform().SetLocalScale({12, 1, 20});
+    GameObject* wall = Models::Build("wall");
+    wall->GetTransform().SetPosition({2, 0, 0});
+    wall->GetTransform().SetLocalScale({1, 1, 6});
+    // A square of half-size 2 on the floor; its right edge runs under the wall's top.
+    const Color cyan{0, 1, 1, 1};
+    const Vector3 c[4] = {{2, 0, 2}, {-2, 0, 2}, {-2, 0, -2}, {2, 0, -2}};
+    world.Step(1.0f / 60);
+    for (int i = 0; i < 4; ++i) rs.DrawLine(c[i], c[(i + 1) % 4], cyan);
+    rs.RequestScreenshot("render_lines.png");
+    world.Step(1.0f / 60);
+    ASSERT_TRUE(rs.LastScreenshotWritten());
+    Image img;
+    ASSERT_TRUE(img.Load("render_lines.png"));
+    auto cyanAround = [&](const Vector3& at, int r) {
+        int x, y, n = 0;
+        ToImage(rs, cam, at, img.height, x, y);
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const Vector3 p = img.Mean(x + dx, y + dy, 0);
+                n += p.x < 60 && p.y > 200 && p.z > 200;
+            }
+        return n;
+    };
+    // Each edge is drawn, over the wall too (a helper is never hidden).
+    EXPECT_GE(cyanAround({0, 0, 2}, 2), 5) << "top edge";
+    EXPECT_GE(cyanAround({-2, 0, 0}, 2), 5) << "left edge";
+    EXPECT_GE(cyanAround({0, 0, -2}, 2), 5) << "bottom edge";
+    EXPECT_GE(cyanAround({2, 0, 1}, 2), 5) << "right edge, under the wall";
+    // Thin: a few pixels inside and outside the square there is none.
+    EXPECT_EQ(cyanAround({0, 0, 0}, 3), 0) << "inside";
+    EXPECT_EQ(cyanAround({-2.6f, 0, 0}, 3), 0) << "outside";
+    EXPECT_EQ(cyanAround({-1.4f, 0, 0}, 3), 0) << "inside, near the edge";
+    // The next frame asked for no lines: none are drawn.
+    rs.RequestScreenshot("render_lines_gone.png");
+    world.Step(1.0f / 60);
+    Image gone;
+    ASSERT_TRUE(gone.Load("render_lines_gone.png"));
+    img = gone;
+    EXPECT_EQ(cyanAround({0, 0, 2}, 2), 0) << "a line lasts one frame";
+}

@@ -41,12 +41,13 @@ using namespace vantora::testing_support;
 namespace {
 // Touches everything it is handed, as a real back end would, without keeping anything.
 struct CountingBackend : RenderBackend {
-    long calls = 0, billboards = 0, quads = 0;
+    long calls = 0, billboards = 0, quads = 0, lines = 0;
     bool IsNull() const override { return false; }
     void BeginFrame(int, int, const Viewport&) override {}
     void DrawView(const ViewSetup&, std::span<const DrawCall> o, std::span<const DrawCall> t,
-                  std::span<const ParticleBatch> p) override {
+                  std::span<const ParticleBatch> p, std::span<const LineSegment> l) override {
         calls += long(o.size() + t.size());
+        lines += long(l.size());
         for (auto& b : p) billboards += long(b.particles.size());
     }
     void DrawUi(const UiDrawList& l) override { quads += long(l.quads.size()); }
@@ -81,6 +82,7 @@ TEST(SteadyFrame, DrawingAllocatesNothing) {
         for (std::size_t i = 0; i < fans.size(); ++i)
             BuildFan(*fans[i], 90, 4.0f + float((f + int(i)) % 3), 91);
         sparks.Simulate(1.0f / 60);
+        for (int k = 0; k < 4; ++k) rs.DrawLine({float(k), 0, 0}, {float(k), 0, 1}, Color::Green());
         rs.Render();
         rs.EndOfFrame();
     };
@@ -93,4 +95,5 @@ TEST(SteadyFrame, DrawingAllocatesNothing) {
     EXPECT_GT(backend.calls, 120 * 6 * 10);  // the frames did draw
     EXPECT_GT(backend.billboards, 0);
     EXPECT_EQ(backend.quads, 130);
+    EXPECT_EQ(backend.lines, 130 * 4);
 }

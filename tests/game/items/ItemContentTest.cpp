@@ -1,6 +1,9 @@
 // The shipped item content as the catalogue loads it at start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/scene/World.h"
 #include "game/content/Item.h"
@@ -53,6 +56,41 @@ TEST_F(ShippedItems, LoadByLabelAndEveryItemHasItsEffectAndEveryUpgradeItsWeapon
     EXPECT_EQ(upgradesFound, 7);
 }
 
+// The win screen offers the two cheapest locked items at every contract's end. A player who
+// takes one at each of the nine contracts still has two to choose from at the last, and is never
+// offered what is already theirs.
+TEST_F(ShippedItems, TheUnlockOfferHasTwoChoicesAtEveryContractEndAndNeverAnOwnedItem) {
+    ItemCache::Shutdown();
+    World world;
+    world.AddSystem<AssetSystem>(world, VANTORA_SOURCE_DIR "/assets");
+    ItemCache::Init();
+    for (int i = 0; i < 10 && !ItemCache::Initialized(); ++i) world.Step(0.02f);
+    ASSERT_TRUE(ItemCache::Initialized());
+    ItemCache& c = *ItemCache::Instance();
+    SaveState::State& record = SaveState::Current();
+    record.currency = 100000;
+    std::set<ItemObject::Type> kinds;
+    for (int contract = 1; contract <= 9; ++contract) {
+        SCOPED_TRACE("contract " + std::to_string(contract));
+        const auto offer = c.GetUnlockableItems(2);
+        ASSERT_EQ(offer.size(), 2u);
+        for (const auto& item : offer) {
+            ASSERT_TRUE(item);
+            EXPECT_EQ(std::count(record.unlockedItems.begin(), record.unlockedItems.end(), item->GUID), 0)
+                << item->GUID << " is owned";
+            EXPECT_EQ(c.Find(item->GUID), nullptr) << item->GUID << " is already available";
+            EXPECT_GT(item->unlockPrice, 0) << item->GUID;
+        }
+        EXPECT_LE(offer[0]->unlockPrice, offer[1]->unlockPrice) << "cheapest first";
+        kinds.insert(offer[0]->type);
+        c.UnlockItem(offer[0]);
+        EXPECT_EQ(c.Find(offer[0]->GUID), offer[0]) << "unlocked items are available from now on";
+    }
+    EXPECT_EQ(kinds, (std::set<ItemObject::Type>{ItemObject::Type::Weapon, ItemObject::Type::Consumable,
+                                                 ItemObject::Type::Booster}))
+        << "the unlocks mix weapons, consumables and boosters";
+}
+
 TEST(ItemKinds, EveryKindOfTheTableIsRegistered) {
     for (const char* kind : {"SpeedItem",
                              "StealthItem",
@@ -61,6 +99,8 @@ TEST(ItemKinds, EveryKindOfTheTableIsRegistered) {
                              "CurrencyItem",
                              "MedkitItem",
                              "BandageItem",
+                             "StimPackItem",
+                             "SurgeryKitItem",
                              "ArmorItem",
                              "GeneralWeaponItem",
                              "SilencedPistolUpgradeItem",

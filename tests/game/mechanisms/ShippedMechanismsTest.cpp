@@ -35,15 +35,8 @@ class ShippedMechanismsTest : public MechanismsTest {
         MechanismsTest::SetUp();
         App::SetDataDir(dataDir.Path());  // the level's player reads a save record: never the real one
         assets = &world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
-        // Authored audio sources name their clips by sound address, as the game resolves them.
-        AssetDatabase* db = &assets->Database();
-        AudioSource::resolveSoundAddress = [db](const std::string& address) {
-            const auto path = db->FilePath(address, AssetKind::Sound);
-            return path ? path->string() : std::string();
-        };
     }
     void TearDown() override {
-        AudioSource::resolveSoundAddress = {};
         MechanismsTest::TearDown();
         App::SetDataDir({});
     }

@@ -112,7 +112,7 @@ TEST_F(ShippedLevelTest, EveryLevelsOpponentsLoadAndRun) {
         bool alarm;
     };
     const std::vector<Case> cases{{"levels/tutorial-2", 1, 1, 0, false},
-                                  {"levels/w1-1", 1, 1, 0, false},
+                                  {"levels/w1-1", 2, 2, 0, false},
                                   {"levels/w1-2", 1, 1, 0, false},
                                   {"levels/w1-3", 1, 0, 0, false},
                                   {"levels/w1-4", 2, 1, 1, true}};

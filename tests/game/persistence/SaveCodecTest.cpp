@@ -23,7 +23,7 @@ TEST_F(SaveCodecTest, JsonHasTheFieldsInFileOrderAndNoCache) {
         R"("selectedSkin":"skin-1","unlockedSkins":["skin-0","skin-1"],"unlockedItems":["item-a","item-b"],)"
         R"("forceItems":["item-b"],"currentSelectedWeapon":"weapon-bow","currentItems":["item-a"],)"
         R"("tutorialFinished":true,"usedFreeReroll":true,"usedFreeRevive":true,"ownsReviveBooster":true,)"
-        R"("showWeapons":false})");
+        R"("showWeapons":false,"finishedContracts":0})");
 }
 
 TEST_F(SaveCodecTest, FileIsTheBase64TextWithEveryCodeUnitXoredWithTheKey) {

@@ -375,6 +375,39 @@ TEST_F(SaveStateTest, UntrustedRecordIsCheckedAgainstTheCatalogue) {
     EXPECT_EQ(SaveState::Current().currentSubLevel, 0);
 }
 
+// Contracts finished count the contracts after the tutorial (two per world in this catalogue):
+// a record older than the count, or one with a damaged count, gets at least every contract
+// before its position, and never more than the content holds.
+TEST_F(SaveStateTest, FinishedContractsAreAtLeastThoseBeforeThePositionAndAtMostAllOfThem) {
+    Catalogue catalogue;
+    SaveState::SetCatalogue(&catalogue);
+    EXPECT_EQ(catalogue.ContractNumber(0, 1), -1) << "the tutorial is not counted";
+    EXPECT_EQ(catalogue.ContractNumber(2, 1), 3);
+    EXPECT_EQ(catalogue.ContractsAfterTutorial(), 4);
+    const struct {
+        int world, contract, stored, loaded;
+    } cases[] = {
+        {0, 0, 0, 0},   // the tutorial
+        {1, 1, 0, 1},   // an older record: the first harbour contract is behind it
+        {2, 1, 0, 3},   //
+        {1, 0, 4, 4},   // every contract finished, replaying the first
+        {2, 0, 99, 4},  // more than the content holds
+        {1, 0, -5, 0},  // damaged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.world) + "/" + std::to_string(c.contract) + " " +
+                     std::to_string(c.stored));
+        SaveRecord r = Sample();
+        r.currentWorld = c.world;
+        r.currentContract = c.contract;
+        r.currentSubLevel = 0;
+        r.finishedContracts = c.stored;
+        Write(SaveState::Path(), FileBytes(r));
+        ASSERT_TRUE(SaveState::Load());
+        EXPECT_EQ(SaveState::Current().finishedContracts, c.loaded);
+    }
+}
+
 TEST_F(SaveStateTest, UnwritableDataFolderKeepsTheRecordInMemory) {
     std::filesystem::create_directories(SaveState::Path() / "blocker");
     SaveState::Current() = Sample();

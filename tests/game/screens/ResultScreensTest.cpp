@@ -336,6 +336,33 @@ TEST_F(ResultScreens, FailScreenRestartAndSkipLeaveOnceEach) {
     }
 }
 
+// Both loss screens answer the shared choices alike: a free revive is taken once and closes the
+// other choices, an unpaid one may be asked for again and the skip still leaves, once.
+TEST_F(ResultScreens, BothLossScreensTakeAFreeReviveOnceAndLeaveOnce) {
+    for (const bool bonus : {false, true})
+        for (const bool usedFree : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (bonus ? "bonus" : "normal") << (usedFree ? ", paid" : ", free"));
+            Restart();
+            LevelSetup s = At(1);
+            s.bonus = bonus;
+            Build(s);
+            Tap();
+            SaveState::Current().usedFreeRevive = usedFree;
+            level->LevelLost();
+            ASSERT_TRUE(Shown(level->failScreen));
+            auto* screen = level->failScreen->GetComponent<LossScreen>();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->GetComponent<BonusFailScreen>() != nullptr, bonus);
+            screen->RequestRevive();
+            screen->RequestRevive();
+            EXPECT_EQ(Count("revive_tapped"), usedFree ? 2 : 1);
+            screen->RequestSkip();
+            screen->RequestSkip();
+            EXPECT_EQ(Count("request_next_level"), usedFree ? 1 : 0);
+        }
+}
+
 TEST_F(ResultScreens, BonusFailScreenShowsTheTimeLimitOrTheDeath) {
     EXPECT_EQ(BonusFailScreen::TimeLine(30), "00/30");
     EXPECT_EQ(BonusFailScreen::TimeLine(12.5f), "00/12.50");
