@@ -5,6 +5,7 @@
 
 #include "apps/vantora/GameStart.h"
 #include "engine/app/App.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 
 namespace vantora::app {
@@ -39,10 +40,14 @@ bool BotSession::Done() const {
     return settings_.levels && bot_->Results().size() >= *settings_.levels;
 }
 
+game::LevelController* BotSession::Level() const {
+    return runtime_ ? game::GameContext::Of(runtime_->GetWorld()).level : nullptr;
+}
+
 bool BotSession::Step() {
     if (Done()) return false;
-    auto playing = [] {
-        const game::LevelController* l = game::LevelController::Instance();
+    auto playing = [this] {
+        const game::LevelController* l = Level();
         return l && l->LevelStarted() && !l->LevelEnded();
     };
     const bool wasPlaying = playing();

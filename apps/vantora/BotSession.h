@@ -12,6 +12,10 @@
 #include "apps/vantora/Runtime.h"
 #include "game/bot/Bot.h"
 
+namespace vantora::game {
+class LevelController;
+}
+
 namespace vantora::app {
 
 struct BotRunSettings {
@@ -41,6 +45,8 @@ class BotSession {
 
     game::Bot& GetBot() { return *bot_; }
     Runtime& GetRuntime() { return *runtime_; }
+    // The live level's controller, or null between levels.
+    game::LevelController* Level() const;
     std::uint64_t Frames() const { return frames_; }
     double LongestFrameSeconds() const { return longestFrame_; }  // wall-clock, loads included
     // The longest frame while a level was being played (no scene load in it), wall-clock.

@@ -19,6 +19,7 @@
 #include "engine/app/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/GameContext.h"
 #include "game/devtools/DevOverlay.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -85,7 +86,7 @@ void Frame() {
     web->runtime->Frame();
     web->frameMs += (emscripten_get_now() - begin - web->frameMs) / 60.0;
     if (!web->firstPlayable) {
-        const game::LevelController* level = game::LevelController::Instance();
+        const game::LevelController* level = game::GameContext::Of(web->runtime->GetWorld()).level;
         if (level && level->LevelStarted() && game::PlayerController::Instance()) {
             web->firstPlayable = true;
             EM_ASM({ Module.vantoraFirstPlayableMs = performance.now(); });
@@ -111,7 +112,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vantora_probe() {
     if (!web || !web->runtime) return "{}";
     j["frame"] = web->runtime->GetWorld().GetTime().frameCount;
     j["frameMs"] = web->frameMs;
-    const game::LevelController* level = game::LevelController::Instance();
+    const game::LevelController* level = game::GameContext::Of(web->runtime->GetWorld()).level;
     j["levelStarted"] = level && level->LevelStarted();
     if (const game::PlayerController* ninja = game::PlayerController::Instance()) {
         const Vector3 p = ninja->Position();

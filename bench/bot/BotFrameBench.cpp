@@ -20,7 +20,7 @@ std::unique_ptr<app::BotSession> StartedSession(const char* level) {
     s.assetsRoot = VANTORA_SOURCE_DIR "/assets";
     auto session = std::make_unique<app::BotSession>(std::move(s));
     for (int i = 0; i < 1200 && session->Step(); ++i) {
-        const game::LevelController* l = game::LevelController::Instance();
+        const game::LevelController* l = session->Level();
         if (l && l->LevelStarted()) return session;
     }
     return nullptr;

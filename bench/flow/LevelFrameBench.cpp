@@ -15,6 +15,7 @@
 #include "engine/app/App.h"
 #include "engine/app/PlayerPrefsStore.h"
 #include "engine/core/Log.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -75,9 +76,9 @@ struct RunningLevel {
         Input::SetTouchSource(&thumb);
         for (int i = 0; i < 1200; ++i) {
             runtime->Frame();
-            LevelController* c = LevelController::Instance();
+            LevelController* c = GameContext::Of(runtime->GetWorld()).level;
             if (c && c->levelStarted && !gm.LoadUnderWay()) {
-                c->levelTime = 1e6f;  // the bonus timer never runs out here
+                c->bonusTimer.levelTime = 1e6f;  // the bonus timer never runs out here
                 ok = true;
                 break;
             }

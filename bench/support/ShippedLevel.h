@@ -11,6 +11,7 @@
 #include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
 #include "engine/input/InputSource.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -40,10 +41,11 @@ class ShippedLevel {
         game::BuildStartScene(runtime_->GetWorld(), start);
         for (int i = 0; i < 600; ++i) {
             runtime_->Frame();
-            game::LevelController* lc = game::LevelController::Instance();
+            game::LevelController* lc = game::GameContext::Of(runtime_->GetWorld()).level;
             if (lc && lc->StartSequenceDone() && game::PlayerController::Instance()) break;
         }
-        if (game::LevelController* lc = game::LevelController::Instance(); lc && !lc->LevelStarted())
+        if (game::LevelController* lc = game::GameContext::Of(runtime_->GetWorld()).level;
+            lc && !lc->LevelStarted())
             lc->StartLevel();
         if (!game::PlayerController::Instance()) error_ = "the level '" + level + "' did not start";
     }

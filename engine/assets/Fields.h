@@ -379,13 +379,14 @@ concept FieldType = requires(const Json& j, T& v, ReadContext& c) {
     { FieldCodec<T>::Read(j, v, c) } -> std::convertible_to<std::string>;
 };
 
-// Fills a field description's writer and Tiled type from the codec of M, where it has them.
-template <typename T, typename M, typename C>
-void DescribeForTiled(FieldInfo& info, M C::*member) {
+// Fills a field description's writer and Tiled type from the codec of M, where it has them;
+// `get` reaches the field inside an object of type T.
+template <typename T, typename M, typename Get>
+void DescribeForTiled(FieldInfo& info, Get get) {
     using Codec = FieldCodec<M>;
     if constexpr (requires(const M& m) { Codec::Write(m); }) {
-        info.write = [member](const void* object) -> Json {
-            return Codec::Write(static_cast<const T*>(object)->*member);
+        info.write = [get](const void* object) -> Json {
+            return Codec::Write(get(*static_cast<const T*>(object)));
         };
         if constexpr (std::is_default_constructible_v<M>) {
             Json d = Codec::Write(M{});
@@ -413,7 +414,23 @@ class Fields {
             T& o = *static_cast<T*>(object);
             return FieldCodec<M>::Read(value, o.*member, ctx);
         };
-        DescribeForTiled<T>(info, member);
+        DescribeForTiled<T, M>(info, [member](const T& o) -> const M& { return o.*member; });
+        list_->Add(std::move(info));
+        return *this;
+    }
+
+    // A field of a part the type holds by value (`part`), listed as the type's own.
+    template <typename P, typename C, typename M, typename D>
+    requires std::is_base_of_v<C, T> && std::is_base_of_v<D, P> && FieldType<M> Fields& Field(
+        std::string name, P C::*part, M D::*member) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.typeName = FieldCodec<M>::TypeName();
+        info.read = [part, member](void* object, const Json& value, ReadContext& ctx) {
+            T& o = *static_cast<T*>(object);
+            return FieldCodec<M>::Read(value, o.*part.*member, ctx);
+        };
+        DescribeForTiled<T, M>(info, [part, member](const T& o) -> const M& { return o.*part.*member; });
         list_->Add(std::move(info));
         return *this;
     }
@@ -436,7 +453,7 @@ class Fields {
             ctx.expectedKind = saved;
             return e;
         };
-        DescribeForTiled<T>(info, member);
+        DescribeForTiled<T, M>(info, [member](const T& o) -> const M& { return o.*member; });
         list_->Add(std::move(info));
         return *this;
     }

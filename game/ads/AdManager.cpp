@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/services/Services.h"
 #include "game/ads/FallbackAdvertisement.h"
+#include "game/core/GameContext.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
 
@@ -28,19 +29,20 @@ bool AdManager::IsKnownPlacement(std::string_view placement) {
 }
 
 void AdManager::Awake() {
-    if (instance && instance != this && !instance->IsDestroyed()) {
+    GameContext& context = GameContext::Of(GetWorld());
+    if (context.adManager && context.adManager != this && !context.adManager->IsDestroyed()) {
         Log::Warning("AdManager: a second ad manager destroys itself");
         GetWorld().Destroy(*this);
         return;
     }
-    instance = this;
+    context.adManager = this;
     IRewardOffers::Register(this);
     ads_ = Services::Ads();
     analytics_ = std::make_unique<AdEventLogger>(ads_);
 }
 
 void AdManager::Start() {
-    if (instance != this) return;
+    if (GameContext::Of(GetWorld()).adManager != this) return;
     if (ads_) {
         const std::string name = ads_->Name();
         // All three units are declared; only rewarded offers are ever requested.
@@ -77,7 +79,8 @@ void AdManager::OnDestroy() {
     Unsubscribe();
     analytics_.reset();
     IRewardOffers::Unregister(this);
-    if (instance == this) instance = nullptr;
+    if (GameContext& context = GameContext::Of(GetWorld()); context.adManager == this)
+        context.adManager = nullptr;
 }
 
 bool AdManager::IsRewardedReady() const {

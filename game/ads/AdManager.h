@@ -26,9 +26,6 @@ class AdManager : public Component, public IRewardOffers {
     ~AdManager() override;
     std::string TypeName() const override { return "AdManager"; }
 
-    // The live ad manager, or null.
-    static AdManager* Instance() { return instance; }
-
     // --- authored ---
     std::string appKey = "vantora-local";  // the mediation service's application key
     Handle<FallbackAdvertisement> fallback;
@@ -58,7 +55,6 @@ class AdManager : public Component, public IRewardOffers {
     void OnApplicationPause(bool paused) override;
 
   private:
-    static inline AdManager* instance = nullptr;
     void ShowFallbackRewarded();
     // The service or the fallback reports the reward earned.
     void RewardEarned();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/opponents/Enemy.h"
@@ -37,12 +38,12 @@ void Bot::Finish() {
 }
 
 void Bot::TrackLevel() {
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(*world_).level;
     if (record_ && (!level_.Get() || level_.Get() != level)) Finish();
     if (level && !record_) {
         level_.Reset(level);
         record_ = std::make_unique<Record>();
-        const GameManager* gm = GameManager::Instance();
+        const GameManager* gm = GameContext::Of(*world_).gameManager;
         record_->result.level = gm ? gm->CurrentSceneAddress() : std::string();
         screens_.Forget();
         pilot_.Forget(random_);
@@ -56,7 +57,7 @@ void Bot::TrackLevel() {
         r.started = true;
         r.result.seconds += world_->GetTime().deltaTime;
     }
-    r.result.kills = level->amountOfKilledEnemies;
+    r.result.kills = level->hud.amountOfKilledEnemies;
     const bool down = ninja && ninja->healthPoints <= 0;
     if (down && !r.wasDown) ++r.result.deaths;
     r.wasDown = down;
@@ -95,7 +96,7 @@ void Bot::ReadFrame(RawInputFrame& frame) {
     if (!world_) return;
     TrackLevel();
     Hash();
-    const LevelController* level = LevelController::Instance();
+    const LevelController* level = GameContext::Of(*world_).level;
     const bool playing = level && level->LevelStarted() && !level->LevelEnded();
     if (settings_.keepLedger) ledger_.Observe(*world_, screens_.LastTapped(), playing);
     if (releasing_) {

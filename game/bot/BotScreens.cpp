@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 
 namespace vantora::game {
@@ -103,7 +104,7 @@ bool BotScreens::ChooseTap(World& world, BotRandom& random, Vector2 screenSize, 
         --cooldown_;
         return false;
     }
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(world).level;
     const bool waitingForStartTap = level && level->StartSequenceDone() && !level->LevelStarted() &&
                                     !level->LevelEnded() && !level->inItemScreen && !level->isInSkinAnnouncer;
     if (!buttons.empty() && settle_ >= kSettleFrames) {

@@ -1,7 +1,8 @@
 #pragma once
 // What guards, coins and props tell the level's head-up display: opponents to count, kills,
-// coins picked up, a screen flash, a flying text. The level controller implements it and
-// registers itself while it lives; without one (a level opened on its own) nothing is shown.
+// coins picked up, a screen flash, a flying text. The level controller's display implements it
+// and stands in the game context (GameContext::hud) while it lives; without one (a level opened
+// on its own) nothing is shown.
 #include <string>
 
 namespace vantora::game {
@@ -19,17 +20,6 @@ class ILevelHud {
     virtual void ShowFlyingText(const std::string& text, float time) = 0;
     // Takes a flying text down before its time (a boss's intro ends).
     virtual void HideFlyingText() {}
-
-    // The registered display, or null.
-    static ILevelHud* Current() { return current; }
-    static void Register(ILevelHud* hud) { current = hud; }
-    // Clears the registration only when `hud` is the registered one.
-    static void Unregister(ILevelHud* hud) {
-        if (current == hud) current = nullptr;
-    }
-
-  private:
-    static inline ILevelHud* current = nullptr;
 };
 
 }  // namespace vantora::game

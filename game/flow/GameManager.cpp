@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/ads/AdManager.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelProgression.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
@@ -42,13 +43,19 @@ void GameManager::Awake() {
         Localisation::SelectLanguage("en");
         Log::Info("Locale was null, set to: " + Localisation::LanguageName("en"));
     }
-    if (instance && instance != this)
+    GameContext* context = &GameContext::Of(GetWorld());
+    if (context->gameManager && context->gameManager != this)
         Log::Warning("A second GameManager was created; the newest one is used");
-    instance = this;
+    context->gameManager = this;
     GetWorld().DontDestroyOnLoad(GetGameObject());
-    AnalyticsGate::gameManagerExists = [] { return GameManager::Instance() != nullptr; };
-    AnalyticsGate::backendInitialized = [] { return instance && instance->backendInitialized_; };
-    AnalyticsGate::levelName = [] { return instance ? instance->currentSceneAddress_ : std::string(); };
+    // The context outlives its game manager, which clears these hooks when it goes.
+    AnalyticsGate::gameManagerExists = [context] { return context->gameManager != nullptr; };
+    AnalyticsGate::backendInitialized = [context] {
+        return context->gameManager && context->gameManager->backendInitialized_;
+    };
+    AnalyticsGate::levelName = [context] {
+        return context->gameManager ? context->gameManager->currentSceneAddress_ : std::string();
+    };
 
     PlayerPreferences::Load();
     writtenPreferences_ = PlayerPreferences::StoredBits();
@@ -180,7 +187,7 @@ Routine GameManager::WaitForInitialisation() {
 void GameManager::FinishStartup() {
     if (startupFinished_) return;
     startupFinished_ = true;
-    if (auto* ads = AdManager::Instance()) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
+    if (auto* ads = GameContext::Of(GetWorld()).adManager) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
     RestartCurrentLevel();
 }
 
@@ -197,7 +204,7 @@ Routine GameManager::StartAtLevelOverride() {
         GetWorld().RequestQuit();
         co_return;
     }
-    if (auto* ads = AdManager::Instance()) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
+    if (auto* ads = GameContext::Of(GetWorld()).adManager) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
     const auto position = contentTree_ && !levelOnItsOwn ? contentTree_->Find(address) : std::nullopt;
     if (position) {
         SaveState::State& s = SaveState::Current();
@@ -419,8 +426,8 @@ void GameManager::OnDestroy() {
     }
     if (cutoutTween_.IsActive()) cutoutTween_.Kill();
     if (contentTree_) SaveState::SetCatalogue(nullptr);
-    if (instance == this) {
-        instance = nullptr;
+    if (GameContext& context = GameContext::Of(GetWorld()); context.gameManager == this) {
+        context.gameManager = nullptr;
         AudioSource::SetDefaultMixer(nullptr);
         AnalyticsGate::Reset();
     }

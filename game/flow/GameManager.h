@@ -32,9 +32,6 @@ class GameManager : public Component {
   public:
     std::string TypeName() const override { return "GameManager"; }
 
-    // The live game manager, or null (a level opened on its own).
-    static GameManager* Instance() { return instance; }
-
     // --- authored ---
     AssetRef worldListAddress;
     std::shared_ptr<const WorldList> worldList;
@@ -148,8 +145,6 @@ class GameManager : public Component {
     void OnApplicationPause(bool paused) override;
 
   private:
-    static inline GameManager* instance = nullptr;
-
     // The one end of the start-up, whichever path (ready or timed out) gets there first: the
     // consent goes to the ad service and the first level loads. Later calls do nothing.
     void FinishStartup();

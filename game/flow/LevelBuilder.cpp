@@ -21,6 +21,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/ObjectTemplate.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/mechanisms/Exit.h"
@@ -155,7 +156,7 @@ void MakeExit(GameObject& exit) {
             sound->SetClip(
                 SoundLibrary::Of(exit.GetWorld()).Clip("sounds/exit_teleport", "Exit", "teleportSound"));
             // Heard as a sound effect: the player's sound-effects switch mutes it.
-            if (GameManager* gm = GameManager::Instance(); gm && gm->audioMixer)
+            if (GameManager* gm = GameContext::Of(exit.GetWorld()).gameManager; gm && gm->audioMixer)
                 sound->SetOutputAudioMixerGroup(gm->audioMixer->FindGroup("SFX"));
         }
         pad.teleportSound.Reset(sound);

@@ -71,13 +71,13 @@ void BuildHud(World& world, LevelController& level) {
     ui::AddLabel(skull, Icons::kSkull, 60).raycastTarget = false;
     GameObject& counter =
         ui::Widget(world, "EnemyCounter", &counterPanel.GetTransform(), {0, 0.5f}, {84, 0}, {180, 90});
-    level.enemyCounter = &ui::AddLabel(counter, "0/0", 54);
+    level.hud.enemyCounter = &ui::AddLabel(counter, "0/0", 54);
 
     // Bonus timer, top centre (shown by the bonus start).
     GameObject& timerPanel = Centred(world, "TimerPanel", r, {0.5f, 1}, {0, -110}, {320, 110});
     ui::AddImage(timerPanel, kPanel).raycastTarget = false;
     GameObject& timer = ui::Stretched(world, "CountdownText", &timerPanel.GetTransform());
-    level.countdownText = &ui::AddLabel(timer, "30.00", 70, kGold);
+    level.bonusTimer.countdownText = &ui::AddLabel(timer, "30.00", 70, kGold);
     timerPanel.SetActive(false);
 
     // Coins, top right, on a canvas of their own over the start, offer and wardrobe screens: the
@@ -101,17 +101,18 @@ void BuildHud(World& world, LevelController& level) {
     display.arrowDistance = 40;
     display.arrowDurationTotal = 0.9f;
     display.Awake();  // the arrow is set only now; take its rest height and build the warning again
-    level.currencyDisplay = &display;
-    if (!level.coinCounter) level.coinCounter = &BuildCoinCounter(world);
+    level.hud.currencyDisplay = &display;
+    if (!level.hud.coinCounter) level.hud.coinCounter = &BuildCoinCounter(world);
 
     // Kill-streak banner and flying text in the middle.
     GameObject& streak = Centred(world, "KillstreakText", r, {0.5f, 0.7f}, {0, 0}, {900, 140});
-    level.killstreakText = &ui::AddLabel(streak, "", 80, kGold);
+    level.hud.killstreakText = &ui::AddLabel(streak, "", 80, kGold);
     streak.SetActive(false);
-    if (level.killstreakStrings.empty())
-        level.killstreakStrings = {{"hud.streak.2"}, {"hud.streak.3"}, {"hud.streak.4"}, {"hud.streak.5"}};
+    if (level.hud.killstreakStrings.empty())
+        level.hud.killstreakStrings = {
+            {"hud.streak.2"}, {"hud.streak.3"}, {"hud.streak.4"}, {"hud.streak.5"}};
     GameObject& flying = Centred(world, "FlyingText", r, {0.5f, 0.55f}, {0, 0}, {1000, 160});
-    level.flyingText = &ui::AddLabel(flying, "", 90);
+    level.hud.flyingText = &ui::AddLabel(flying, "", 90);
     flying.SetActive(false);
 
     // Full-screen flash, above the rest of the HUD.
@@ -119,7 +120,7 @@ void BuildHud(World& world, LevelController& level) {
     Image& flashImage = ui::AddImage(flash, {1, 1, 1, 0});
     flashImage.raycastTarget = false;
     flash.SetActive(false);
-    level.flashImage = &flashImage;
+    level.hud.flashImage = &flashImage;
 
     root.SetActive(false);
     level.inGameScreen = &root;
@@ -177,7 +178,7 @@ void BuildCountdown(World& world, LevelController& level) {
     auto& countdown = root.AddComponent<CountdownCanvas>();
     countdown.numberDisplay = &label;
     root.SetActive(false);
-    level.countdownCanvas = &countdown;
+    level.bonusTimer.countdownCanvas = &countdown;
 }
 
 constexpr Color kGreen{0.22f, 0.68f, 0.36f, 1};
@@ -503,7 +504,7 @@ void BuildLevelScreens(World& world, LevelController& level) {
             StartMenuBuilderSlot()(world, &start->GetTransform(), level);
     }
     if (!level.controlHint) BuildControlHint(world, level);
-    if (!level.countdownCanvas) BuildCountdown(world, level);
+    if (!level.bonusTimer.countdownCanvas) BuildCountdown(world, level);
     if (!level.doubleMoneyScreen) level.doubleMoneyScreen = &BuildDoubleMoneyScreen(world);
     if (!level.winScreen) level.winScreen = &BuildWinScreen(world);
     // A bonus level has screens of its own for the win and the loss (loaded ones replace them).

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/audio/SoundLibrary.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 
@@ -16,8 +17,8 @@ void PlayMusicOnEnableForTime::Awake() {
 }
 
 void PlayMusicOnEnableForTime::OnEnable() {
-    GameManager* gm = GameManager::Instance();
-    LevelController* level = LevelController::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
+    LevelController* level = GameContext::Of(GetWorld()).level;
     if (!clip || !gm || !level) return;
     gm->PlayMusic(clip);
     level->PlayMusicDelayed(4);

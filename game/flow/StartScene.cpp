@@ -8,6 +8,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/FallbackAdvertisement.h"
+#include "game/core/GameContext.h"
 #include "game/flow/CutoutOverlay.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelBuilder.h"
@@ -114,29 +115,40 @@ void BuildUpdatePrompt(World& world, GameManager& gm) {
 // The item screens and the catalogue reach the level's director through this.
 class LevelItemOfferHost : public IItemOfferHost {
   public:
-    bool HasLevel() const override { return LevelController::Instance() != nullptr; }
+    bool HasLevel() const override { return Level() != nullptr; }
     bool IsItemOfferScene() const override {
-        LevelController* l = LevelController::Instance();
+        LevelController* l = Level();
         return l && l->isItemOfferScene;
     }
-    bool HasGameManager() const override { return GameManager::Instance() != nullptr; }
+    bool HasGameManager() const override { return Manager() != nullptr; }
     void StartLevel() override {
-        if (LevelController* l = LevelController::Instance()) l->StartLevel();
+        if (LevelController* l = Level()) l->StartLevel();
     }
     void PlaySound(const std::shared_ptr<AudioClip>& clip, float volume) override {
-        if (LevelController* l = LevelController::Instance()) l->PlaySound(clip, volume);
+        if (LevelController* l = Level()) l->PlaySound(clip, volume);
     }
     void PlayUIButtonSound() override {
-        if (LevelController* l = LevelController::Instance()) l->PlayUIButtonSound();
+        if (LevelController* l = Level()) l->PlayUIButtonSound();
     }
     void IndicateLackOfCurrency() override {
-        if (LevelController* l = LevelController::Instance()) l->IndicateLackOfCurrency();
+        if (LevelController* l = Level()) l->hud.IndicateLackOfCurrency();
     }
     void RefreshCurrencyDisplay() override {
-        if (LevelController* l = LevelController::Instance()) l->RefreshCurrencyDisplay();
+        if (LevelController* l = Level()) l->hud.RefreshCurrencyDisplay();
     }
     void HideLoadingScreen() override {
-        if (GameManager* gm = GameManager::Instance()) gm->ToggleLoadingScreen(false, true);
+        if (GameManager* gm = Manager()) gm->ToggleLoadingScreen(false, true);
+    }
+
+  private:
+    // The item screens call in from the running world.
+    static GameManager* Manager() {
+        GameContext* context = GameContext::Running();
+        return context ? context->gameManager : nullptr;
+    }
+    static LevelController* Level() {
+        GameContext* context = GameContext::Running();
+        return context ? context->level : nullptr;
     }
 };
 

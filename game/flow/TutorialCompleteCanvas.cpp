@@ -1,6 +1,7 @@
 #include "game/flow/TutorialCompleteCanvas.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SaveState.h"
@@ -19,19 +20,19 @@ void TutorialCompleteCanvas::Awake() {
 void TutorialCompleteCanvas::Continue() {
     if (continued_) return;
     continued_ = true;
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     if (level) {
         level->PlayUIButtonSound();
-        level->AddCurrency(rewardAmount);
+        level->hud.AddCurrency(rewardAmount);
     }
     // The run has already ended when this screen shows, so nothing later confirms these coins:
     // fold them into the balance here; advancing the position saves them.
     SaveState::ValidateItems(true);
-    if (GameManager* gm = GameManager::Instance())
+    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager)
         gm->GetNextLevel();
     else
         SaveState::Save(false, false);
-    if (level) level->RequestNextLevel(false, -1);
+    if (level) level->results.RequestNextLevel(false, -1);
 }
 
 }  // namespace vantora::game

@@ -1,6 +1,7 @@
 #include "game/menus/AddSoundToButton.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 
 namespace vantora::game {
@@ -8,8 +9,8 @@ namespace vantora::game {
 void AddSoundToButton::Awake() {
     Button* b = button.Get();
     if (!b || subscribed_) return;
-    token_ = b->onClick.Subscribe([] {
-        if (LevelController* level = LevelController::Instance()) level->PlayUIButtonSound();
+    token_ = b->onClick.Subscribe([world = &GetWorld()] {
+        if (LevelController* level = GameContext::Of(*world).level) level->PlayUIButtonSound();
     });
     subscribed_ = b;
 }

@@ -1,6 +1,7 @@
 #include "game/menus/ButtonSubscriber.h"
 
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 
 namespace vantora::game {
@@ -22,7 +23,7 @@ void ButtonSubscriber::OnDestroy() {
 }
 
 void ButtonSubscriber::Clicked() {
-    if (LevelController* level = LevelController::Instance()) level->PlayUIButtonSound();
+    if (LevelController* level = GameContext::Of(GetWorld()).level) level->PlayUIButtonSound();
     OnButtonClicked();
 }
 

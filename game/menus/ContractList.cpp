@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/ui/Icons.h"
+#include "game/core/GameContext.h"
 #include "game/flow/ContentTree.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/MenuTemplates.h"
@@ -43,7 +44,7 @@ Label& Line(World& world, Transform* parent, const char* name, float y, float wi
 
 std::vector<ContractList::Row> ContractList::Rows() {
     std::vector<Row> rows;
-    const GameManager* gm = GameManager::Instance();
+    const GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     if (!gm || !gm->Content()) return rows;
     const int finished = gm->FinishedContracts();
     int number = 0;
@@ -74,7 +75,7 @@ void ContractList::Refresh() {
     built_.clear();
     tiles_.clear();
     const std::vector<Row> all = Rows();
-    const GameManager* gm = GameManager::Instance();
+    const GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     const bool allFinished = gm && gm->ContractsAfterTutorial() > 0 &&
                              gm->FinishedContracts() >= gm->ContractsAfterTutorial();
     if (Label* l = heading.Get()) l->GetGameObject().SetActive(allFinished);
@@ -166,7 +167,7 @@ void ContractList::BuildTile(Transform* column, int number, const Row& row, floa
 }
 
 bool ContractList::Pick(int number) {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     if (!gm || !gm->StartContract(number)) return false;
     onClose = nullptr;  // the picked contract is on its way
     GetGameObject().SetActive(false);

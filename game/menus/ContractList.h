@@ -34,7 +34,7 @@ class ContractList : public Component {
 
     // The contracts in playing order, from the running game; a row's index is the contract's
     // running number. Empty without a game manager or content.
-    static std::vector<Row> Rows();
+    std::vector<Row> Rows();
 
     // --- authored ---
     Handle<GameObject> grid;   // the tiles' parent, one column per world

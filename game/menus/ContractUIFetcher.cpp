@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Label.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/menus/SubLevelEntry.h"
@@ -12,7 +13,7 @@
 
 namespace vantora::game {
 void ContractUIFetcher::Start() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     if (!gm || !gm->currentContract) return;
     Fetch(*gm->currentContract);
 }
@@ -29,7 +30,7 @@ void ContractUIFetcher::Fetch(const ContractObject& contract) {
                                    if (Label* t = titleText.Get()) t->SetText(text);
                                },
                                {std::to_string(number)});
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     if (worldNameText && gm && gm->currentWorld)
         Localisation::GetAsync(gm->currentWorld->worldName, this, [this](const std::string& text) {
             if (Label* t = worldNameText.Get()) t->SetText(text);

@@ -4,6 +4,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/MenuTemplates.h"
 
@@ -12,7 +13,7 @@ namespace vantora::game {
 void DetailedContractUIFetcher::Set(bool next, int currentContract) {
     nextContract = next;
     GetTransform().SetLocalScale(Vector3{0});
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     if (!next) {
         myContract = gm ? gm->currentContract : nullptr;
         Fetch(currentContract);
@@ -54,7 +55,7 @@ void DetailedContractUIFetcher::Fetch(int currentContract) {
         if (Label* t = targetText.Get()) t->SetText(menus::OneLine(text));
         doneFetching = true;
     });
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     if (!gm || !gm->currentWorld) return;
     if (Image* thumb = worldThumbnail.Get()) menus::ShowTexture(*thumb, gm->currentWorld->thumbnail);
     if (worldNameText)

@@ -1,6 +1,7 @@
 #include "game/menus/MuteMusicToggle.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/PlayerPreferences.h"
 
@@ -12,7 +13,7 @@ bool MuteMusicToggle::GetOutsideValue() const {
 
 void MuteMusicToggle::SetOutsideValue(bool value) {
     PlayerPreferences::muteMusic = !value;
-    if (GameManager* gm = GameManager::Instance()) gm->ToggleMusicVolume(value);
+    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ToggleMusicVolume(value);
 }
 
 VANTORA_COMPONENT(MuteMusicToggle) {

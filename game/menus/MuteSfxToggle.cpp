@@ -1,6 +1,7 @@
 #include "game/menus/MuteSfxToggle.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/PlayerPreferences.h"
 
@@ -12,7 +13,7 @@ bool MuteSfxToggle::GetOutsideValue() const {
 
 void MuteSfxToggle::SetOutsideValue(bool value) {
     PlayerPreferences::muteSfx = !value;
-    if (GameManager* gm = GameManager::Instance()) gm->ToggleSFXVolume(value);
+    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ToggleSFXVolume(value);
 }
 
 VANTORA_COMPONENT(MuteSfxToggle) {

@@ -1,6 +1,7 @@
 #include "game/menus/MuteToggle.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/MenuFields.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -14,7 +15,7 @@ bool MuteToggle::LoadSetting() const {
 void MuteToggle::OnButtonClicked() {
     SettingToggle::OnButtonClicked();
     PlayerPreferences::muteGame = on;
-    if (GameManager* gm = GameManager::Instance()) gm->ToggleVolume("masterVolume", !on);
+    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ToggleVolume("masterVolume", !on);
 }
 
 VANTORA_COMPONENT(MuteToggle) {

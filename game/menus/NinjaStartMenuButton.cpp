@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 #include "game/menus/MenuFields.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -22,7 +23,7 @@ void NinjaStartMenuButton::SetLinkedCanvas(GameObject& canvas) {
 void NinjaStartMenuButton::Update() {
     // The level controller loads the skin selection screen on its own; link it when it arrives.
     if (linkedCanvas) return;
-    if (LevelController* level = LevelController::Instance())
+    if (LevelController* level = GameContext::Of(GetWorld()).level)
         if (GameObject* screen = level->skinSelectionScreen.Get()) SetLinkedCanvas(*screen);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 
 namespace vantora::game {
@@ -46,7 +47,7 @@ bool ResetButton::Asking() const {
 void ResetButton::Confirm() {
     if (!Asking()) return;
     if (GameObject* panel = confirmPanel.Get()) panel->SetActive(false);
-    if (GameManager* gm = GameManager::Instance()) gm->ResetGame();
+    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ResetGame();
 }
 
 void ResetButton::Cancel() {

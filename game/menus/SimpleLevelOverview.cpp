@@ -6,6 +6,7 @@
 #include "engine/ui/Icons.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/MenuFields.h"
 #include "game/menus/MenuTemplates.h"
@@ -18,7 +19,7 @@ void SimpleLevelOverview::OnEnable() {
 }
 
 void SimpleLevelOverview::Refresh() {
-    GameManager* gm = GameManager::Instance();
+    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
     if (gm && gm->currentContract) SetEverything(*gm->currentContract);
 }
 

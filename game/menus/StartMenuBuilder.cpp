@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
 #include "game/flow/PlayMusicOnEnableForTime.h"
@@ -115,8 +116,8 @@ T& ToggleRow(World& world, Transform* contents, std::string name, std::string_vi
     Toggle& toggle = SwitchWidget(world, row);
     T& subscriber = toggle.GetGameObject().AddComponent<T>();
     // A toggle is no button: its click sound comes with each flip.
-    toggle.onValueChanged.Subscribe([](bool) {
-        if (LevelController* level = LevelController::Instance()) level->PlayUIButtonSound();
+    toggle.onValueChanged.Subscribe([w = &world](bool) {
+        if (LevelController* level = GameContext::Of(*w).level) level->PlayUIButtonSound();
     });
     return subscriber;
 }

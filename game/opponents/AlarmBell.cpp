@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmController.h"
 
 namespace vantora::game {
@@ -19,11 +20,11 @@ void AlarmBell::Start() {
         a->SetEnabled(false);
     }
     ringing_ = false;
-    if (AlarmController* c = AlarmController::Instance()) c->AddAlarmBell(*this);
+    if (AlarmController* c = GameContext::Of(GetWorld()).alarm) c->AddAlarmBell(*this);
     started_ =
         EventSubscription(AlarmController::OnAlarmStarted, [this](int, Vector3) { ToggleVisuals(true); });
     ended_ = EventSubscription(AlarmController::OnAlarmEnded, [this](int) {
-        AlarmController* c = AlarmController::Instance();
+        AlarmController* c = GameContext::Of(GetWorld()).alarm;
         if (!c || c->AmountOfAlarmEvents() == 0) ToggleVisuals(false);
     });
 }

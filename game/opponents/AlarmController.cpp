@@ -4,6 +4,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/scene/Time.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmBell.h"
 
 namespace vantora::game {
@@ -14,12 +15,12 @@ VANTORA_COMPONENT(AlarmController) {
 }
 
 void AlarmController::Awake() {
-    instance = this;
+    GameContext::Of(GetWorld()).alarm = this;
     alarmEvents.reserve(8);
 }
 
 void AlarmController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (GameContext& context = GameContext::Of(GetWorld()); context.alarm == this) context.alarm = nullptr;
 }
 
 void AlarmController::StartAlarm(const Vector3& position) {

@@ -22,8 +22,6 @@ class AlarmController : public Component {
     static inline Event<int, Vector3> OnAlarmStarted;
     static inline Event<int> OnAlarmEnded;
 
-    static AlarmController* Instance() { return instance; }
-
     std::vector<Handle<AlarmBell>> alarmBells;
     std::vector<std::pair<int, float>> alarmEvents;  // id -> game seconds left, in id order
     int alarmCount = 0;                              // id of the next event
@@ -44,7 +42,6 @@ class AlarmController : public Component {
     std::string TypeName() const override { return "AlarmController"; }
 
   private:
-    static inline AlarmController* instance = nullptr;
     bool sirenPlaying_ = false;
 };
 

@@ -15,7 +15,9 @@
 #include "game/combat/INinja.h"
 #include "game/combat/ObjectTemplate.h"
 #include "game/combat/ShotSettings.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
+#include "game/core/ILevelHud.h"
 #include "game/core/ILevelHud.h"
 #include "game/core/Utils.h"
 #include "game/opponents/BossAnimatorReceiver.h"
@@ -104,7 +106,7 @@ void Boss::Start() {
 
     ToggleRagdoll(false);
     SetState(currentState);
-    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) hud->AddEnemyCounter();
     if (akimbo)
         if (Animator* a = animator.Get()) a->SetBool(hashAkimbo, true);
 
@@ -146,12 +148,12 @@ Routine Boss::Intro() {
         cam->TransitionFOV(kIntroFov, 0.5f);
     }
     co_await Wait::Seconds(1.5f);
-    if (ILevelHud* hud = ILevelHud::Current()) hud->ShowFlyingText(displayName, -1);
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) hud->ShowFlyingText(displayName, -1);
     // A blow that landed during the intro has already sent it on to a later station.
     if (movementAI && multiMovement && !multiMovement->behaviours.empty() && currentBehaviour == 0)
         movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
     co_await Wait::Seconds(2.0f);
-    if (ILevelHud* hud = ILevelHud::Current()) hud->HideFlyingText();
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) hud->HideFlyingText();
     if (CameraController* cam = CameraController::Instance()) {
         INinja* player = INinja::Current();
         cam->SetFollowingObject(player ? &player->NinjaObject() : nullptr, true, false);
@@ -218,7 +220,7 @@ void Boss::Damage(int amount, Vector3 from, float force, bool) {
 
 void Boss::Die(Vector3 from, float force) {
     const Vector3 here = GetTransform().Position();
-    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyKill();
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) hud->AddEnemyKill();
     OnEnemyDied.Invoke(here);
     ToggleRagdoll(true);
     const Vector3 away = here - from;

@@ -22,6 +22,7 @@
 #include "game/combat/INinja.h"
 #include "game/combat/IVisionTarget.h"
 #include "game/combat/ShotSettings.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/StatusDisplay.h"
@@ -68,7 +69,7 @@ void Enemy::Awake() {
     if (FieldOfView* fov = fieldOfView.Get()) {
         fov->OnDeadBodyDetected.Subscribe([this](Vector3 p) {
             InvestigatePoint(p);
-            if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(p);
+            if (AlarmController* alarm = GameContext::Of(GetWorld()).alarm) alarm->StartAlarm(p);
         });
     }
     startHealthPoints = healthPoints;
@@ -120,7 +121,7 @@ void Enemy::Start() {
         a->GetGameObject().AddComponent<EnemyAnimatorReceiver>().enemy.Reset(this);
     ToggleRagdoll(false);
     SetState(currentState);
-    if (ILevelHud* hud = ILevelHud::Current()) hud->AddEnemyCounter();
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) hud->AddEnemyCounter();
 
     if (healthPoints > 1 && pipTemplate) {
         Transform* parent = healthPointParent.Get() ? &healthPointParent->GetTransform() : nullptr;
@@ -179,7 +180,7 @@ void Enemy::Update() {
         IVisionTarget* ninja = IVisionTarget::Current();
         const Vector3 last = ninja ? ninja->TargetPosition() : GetTransform().Position();
         InvestigatePoint(last);
-        if (AlarmController* alarm = AlarmController::Instance()) alarm->StartAlarm(last);
+        if (AlarmController* alarm = GameContext::Of(GetWorld()).alarm) alarm->StartAlarm(last);
     }
 }
 
@@ -241,7 +242,7 @@ void Enemy::OnAlarmStarted(int, Vector3 position) {
 
 void Enemy::OnAlarmEnded(int) {
     if (isRagdoll) return;
-    if (AlarmController* alarm = AlarmController::Instance(); alarm && alarm->AmountOfAlarmEvents() > 0)
+    if (AlarmController* alarm = GameContext::Of(GetWorld()).alarm; alarm && alarm->AmountOfAlarmEvents() > 0)
         return;
     SetState(State::patrolling);
     if (movementAI) {
@@ -253,7 +254,7 @@ void Enemy::OnAlarmEnded(int) {
 
 void Enemy::OnInvestigationFinished() {
     if (isRagdoll) return;  // a routine of a fallen guard may still report
-    AlarmController* alarm = AlarmController::Instance();
+    AlarmController* alarm = GameContext::Of(GetWorld()).alarm;
     if (alarm && alarm->AmountOfAlarmEvents() > 0) {
         SetState(State::alarmed);
     } else {
@@ -303,7 +304,7 @@ void Enemy::Die(Vector3 from, float force, bool payload) {
     Vector3 push{here.x - from.x, 0.1f, here.z - from.z};
     push = glm::normalize(push) * force;
     ApplyForceToRagdoll(push, ForceMode::Impulse);
-    if (ILevelHud* hud = ILevelHud::Current()) {
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) {
         hud->FlashScreen(0.1f, 0.5f);
         hud->AddEnemyKill();
     }

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/combat/IVisionTarget.h"
 #include "game/core/MaterialAccessorBlinking.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmController.h"
 
 namespace vantora::game {
@@ -129,7 +130,7 @@ void SecurityCamera::SetState(State state) {
             rotationSequence.Play();
             break;
         case State::alarmed: {
-            AlarmController* alarm = AlarmController::Instance();
+            AlarmController* alarm = GameContext::Of(GetWorld()).alarm;
             IVisionTarget* player = IVisionTarget::Current();
             if (alarm && player) alarm->StartAlarm(player->TargetPosition());
             break;

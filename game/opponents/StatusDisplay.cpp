@@ -10,6 +10,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Font.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmController.h"
 
 namespace vantora::game {
@@ -182,7 +183,7 @@ void StatusDisplay::RefreshSprite() {
             renderer->SetTexture(alarmedTexture);
             break;
         case Enemy::State::investigating: {
-            AlarmController* alarm = AlarmController::Instance();
+            AlarmController* alarm = GameContext::Of(GetWorld()).alarm;
             const bool alarmRuns = alarm && alarm->AmountOfAlarmEvents() > 0;
             renderer->SetTexture(alarmRuns ? alarmedTexture : investigateTexture);
             break;

@@ -1,6 +1,7 @@
 #include "game/player/Coin.h"
 
 #include "engine/assets/Registry.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHud.h"
 #include "game/player/PlayerController.h"
 
@@ -21,7 +22,7 @@ bool LevelLost() {
 
 void Coin::Arrive() {
     Collectible::Arrive();
-    if (ILevelHud* hud = ILevelHud::Current())
+    if (ILevelHud* hud = GameContext::Of(GetWorld()).hud)
         if (!LevelLost()) hud->AddCurrency(value);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/ui/NumberFormat.h"
+#include "game/core/GameContext.h"
 #include "game/screens/IResultHost.h"
 
 namespace vantora::game {
@@ -24,7 +25,7 @@ std::string BonusFailScreen::TimeLine(float startSeconds) {
 }
 
 void BonusFailScreen::OnEnable() {
-    IResultHost* host = IResultHost::Current();
+    IResultHost* host = GameContext::Of(GetWorld()).results;
     if (Label* t = timeText.Get()) t->SetText(TimeLine(host ? host->StartCountdownTime() : 0.0f));
     const bool died = host && host->PlayerHealth() <= 0;
     if (GameObject* g = timeObject.Get()) g->SetActive(!died);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/IRewardOffers.h"
+#include "game/core/GameContext.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/IResultHost.h"
 #include "game/screens/ScreenTweens.h"
@@ -33,7 +34,7 @@ int BonusWinScreen::TimeBonusFor(float levelTime, int perSecond) {
 }
 
 void BonusWinScreen::OnEnable() {
-    IResultHost* host = IResultHost::Current();
+    IResultHost* host = GameContext::Of(GetWorld()).results;
     const int pending = SaveState::Cache().temporaryCurrency;
     timeBonus = TimeBonusFor(host ? host->LevelTime() : 0.0f, bonusCoinsPerSecond);
     totalCoins = pending + timeBonus;
@@ -106,7 +107,9 @@ void BonusWinScreen::RequestNextLevel(bool doubleCoins) {
     record.cache.temporaryCurrency = (doubleCoins ? 2 * totalCoins : totalCoins) + late;
     record.currency += record.cache.temporaryCurrency;
     record.cache.temporaryCurrency = 0;
-    IResultHost* host = IResultHost::Current();
+    // Static: the offer's payout may come after the screen has gone.
+    GameContext* context = GameContext::Running();
+    IResultHost* host = context ? context->results : nullptr;
     if (!host) return;
     host->RefreshCurrencyDisplay();
     host->PlayUIButtonSound();

@@ -1,8 +1,8 @@
 #pragma once
 // What the result screens need from the level's director: the routes out of the level, its
 // sounds and coin display, the bonus timer's values and the world's contracts. The level
-// controller implements it and registers itself while it lives; without one the screens still
-// credit coins but go nowhere.
+// controller's routing implements it and stands in the game context (GameContext::results)
+// while it lives; without one the screens still credit coins but go nowhere.
 #include <functional>
 #include <string>
 
@@ -41,17 +41,6 @@ class IResultHost {
     virtual bool FinishesAllContracts() const = 0;
     // Shows the list of every contract, from which a finished one is played again.
     virtual void OpenContractList() = 0;
-
-    // The registered host, or null.
-    static IResultHost* Current() { return current; }
-    static void Register(IResultHost* host) { current = host; }
-    // Clears the registration only when `host` is the registered one.
-    static void Unregister(IResultHost* host) {
-        if (current == host) current = nullptr;
-    }
-
-  private:
-    static inline IResultHost* current = nullptr;
 };
 
 }  // namespace vantora::game

@@ -4,6 +4,7 @@
 // choice that leaves the level closes the screen's choices; a paid revive stays open, so an offer
 // closed without paying leaves the choice to the player and a second request replaces the first.
 #include "engine/scene/Component.h"
+#include "game/core/GameContext.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/IResultHost.h"
 
@@ -32,7 +33,7 @@ template <typename Choice>
 void LossScreen::Choose(bool leaves, Choice choice) {
     if (chosen_) return;
     chosen_ = leaves;
-    if (IResultHost* host = IResultHost::Current()) {
+    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
         choice(*host);
         host->PlayUIButtonSound();
     }

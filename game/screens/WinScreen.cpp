@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/GameContext.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/IContractPanels.h"
 #include "game/screens/IResultHost.h"
@@ -84,7 +85,7 @@ void WinScreen::OnDestroy() {
 void WinScreen::Set(int myCurrentContract) {
     SetShown(playButton, false);
     playButtonShown_ = false;
-    IResultHost* host = IResultHost::Current();
+    IResultHost* host = GameContext::Of(GetWorld()).results;
     const int count = host ? host->ContractsInWorld() : 0;
     BuildContractRow(myCurrentContract, count);
     if (IContractPanels* panels = GetComponent<IContractPanels>()) panels->SetCards(myCurrentContract);
@@ -163,7 +164,8 @@ void WinScreen::ReceiveCredits(bool forAd) {
     record.currency += forAd ? kOfferCoins : kContractCoins;
     record.cache.temporaryCurrency = 0;
     SaveState::Save(false, false);
-    if (IResultHost* host = IResultHost::Current()) host->RefreshCurrencyDisplay();
+    if (GameContext* context = GameContext::Running(); context && context->results)
+        context->results->RefreshCurrencyDisplay();
 }
 
 void WinScreen::RunUnlockOffer() {
@@ -312,7 +314,7 @@ void WinScreen::RequestNextLevel() {
     if (finishedAllContracts) {
         // Every contract is done: the player picks which one to play again (the position has
         // already moved to the first harbour contract, which a restart of the game keeps).
-        if (IResultHost* host = IResultHost::Current()) {
+        if (IResultHost* host = GameContext::Of(GetWorld()).results) {
             host->PlayUIButtonSound();
             host->OpenContractList();
         }
@@ -320,7 +322,7 @@ void WinScreen::RequestNextLevel() {
     }
     if (continued_) return;
     continued_ = true;
-    if (IResultHost* host = IResultHost::Current()) {
+    if (IResultHost* host = GameContext::Of(GetWorld()).results) {
         host->PlayUIButtonSound();
         host->RequestNextLevel(false, -1);
     }

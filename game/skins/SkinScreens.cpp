@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "game/skins/PhotoBooth.h"
@@ -176,7 +177,7 @@ void BuildSkinUnlockScreens(World& world, SkinUnlocker& unlocker) {
         if (!unlocker.freeSkinCanvas) BuildFreeSkinCanvas(world, unlocker, booth, stage);
     }
     // The bar on the level's start screen fills by the last level's step each time it shows.
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(world).level;
     if (GameObject* start = level ? level->startScreen.Get() : nullptr;
         start && !start->GetComponentInChildren<SkinUnlockProgression>(true))
         // Hung from the top, under the contract panel, so the two keep apart whatever the screen's shape.
@@ -275,7 +276,7 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     };
 
     // The level opens the wardrobe from a button of its start screen; add one when it has none.
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(world).level;
     if (level && !level->skinSelectionButton) {
         GameObject* host =
             level->startScreenButtons ? level->startScreenButtons.Get() : level->startScreen.Get();

@@ -10,6 +10,7 @@
 #include "engine/ui/Icons.h"
 #include "game/content/ItemObject.h"
 #include "game/core/IRewardOffers.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/items/ItemSelectionScreen.h"
@@ -51,8 +52,8 @@ void Show(const Handle<Button>& b, bool on) {
 }
 }  // namespace
 
-bool SkinSelection::CheckSkinAvailability(const PlayerSkinObject& skin) {
-    if (!GameManager::Instance()) return true;
+bool SkinSelection::CheckSkinAvailability(const PlayerSkinObject& skin) const {
+    if (!GameContext::Of(GetWorld()).gameManager) return true;
     if (skin.availableFromStart || skin.index == 0) return true;
     return Has(SaveState::Current().unlockedSkins, SkinUnlocker::GuidOf(skin));
 }
@@ -235,13 +236,13 @@ void SkinSelection::UnlockWithCurrency() {
     auto skin = currentlyShowingSkin;
     if (!skin || !skin->unlockWithCurrency || CheckSkinAvailability(*skin)) return;
     SaveState::State& record = SaveState::Current();
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     if (record.currency < skin->unlockPrice) {
-        if (level) level->IndicateLackOfCurrency();
+        if (level) level->hud.IndicateLackOfCurrency();
         return;
     }
     record.currency -= skin->unlockPrice;
-    if (level) level->RefreshCurrencyDisplay();
+    if (level) level->hud.RefreshCurrencyDisplay();
     Unlocked(*skin);
 }
 
@@ -268,7 +269,7 @@ void SkinSelection::Close() {
     }
     GetGameObject().SetActive(false);
     // The skins button hid the start screen (its own parent) when it opened the wardrobe.
-    if (LevelController* level = LevelController::Instance()) level->ReturnToStartScreen();
+    if (LevelController* level = GameContext::Of(GetWorld()).level) level->ReturnToStartScreen();
     SaveState::Save(false, false);
 }
 

@@ -64,7 +64,7 @@ class SkinSelection : public Component {
     void Close();
     // Whether the player may wear `skin`: always without a game manager, when it is available
     // from the start or the first of the list, or when the record has unlocked it.
-    static bool CheckSkinAvailability(const PlayerSkinObject& skin);
+    bool CheckSkinAvailability(const PlayerSkinObject& skin) const;
     // Which of the buttons the shown skin gets (also for tests): selected, selectable, or locked.
     ButtonState CurrentButtonState() const;
     const std::vector<Handle<SkinEntry>>& Entries() const { return entries_; }

@@ -4,6 +4,7 @@
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 #include "game/player/Input.h"
 #include "game/player/SkinCatalog.h"
@@ -15,7 +16,7 @@ namespace vantora::game {
 
 GameObject* SkinUnlockAnnouncer::StartScreen() const {
     if (GameObject* g = startScreen.Get()) return g;
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     return level ? level->startScreen.Get() : nullptr;
 }
 
@@ -46,7 +47,7 @@ void SkinUnlockAnnouncer::OnEnable() {
 }
 
 GameObject* SkinUnlockAnnouncer::ShownContractScreen() const {
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     GameObject* contract = level ? level->contractScreen.Get() : nullptr;
     return contract && contract->ActiveInHierarchy() ? contract : nullptr;
 }
@@ -76,7 +77,7 @@ void SkinUnlockAnnouncer::EndTutorial() {
 void SkinUnlockAnnouncer::Finish() {
     suppression_.Stop();
     if (Canvas* canvas = GetGameObject().GetComponent<Canvas>()) canvas->SetEnabled(true);
-    if (LevelController* level = LevelController::Instance()) level->isInSkinAnnouncer = false;
+    if (LevelController* level = GameContext::Of(GetWorld()).level) level->isInSkinAnnouncer = false;
     if (PhotoBooth* booth = photoBooth.Get()) booth->GetGameObject().SetActive(false);
     GetGameObject().SetActive(false);
     if (GameObject* start = StartScreen()) start->SetActive(true);

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/content/ContractObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/SaveState.h"
 
@@ -68,7 +69,9 @@ std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int sub
 }
 
 const ContractObject* SkinUnlockOrder::CurrentContract() {
-    GameManager* gm = GameManager::Instance();
+    // A content object has no world of its own: the running one's.
+    GameContext* context = GameContext::Running();
+    GameManager* gm = context ? context->gameManager : nullptr;
     return gm ? gm->currentContract.get() : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/SkinCatalog.h"
@@ -75,12 +76,12 @@ void SkinUnlockProgression::OnDisable() {
 }
 
 bool SkinUnlockProgression::PausesForContractScreen() const {
-    LevelController* level = LevelController::Instance();
+    LevelController* level = GameContext::Of(GetWorld()).level;
     return isStartOfSubLevel && level && level->contractScreen && level->ShowContractScreen();
 }
 
-float SkinUnlockProgression::ContractScreenDelay() {
-    LevelController* level = LevelController::Instance();
+float SkinUnlockProgression::ContractScreenDelay() const {
+    LevelController* level = GameContext::Of(GetWorld()).level;
     GameObject* screen = level ? level->contractScreen.Get() : nullptr;
     auto* off = screen ? screen->GetComponent<TurnOffAfterTime>() : nullptr;
     return off ? off->Delay() : 0.0f;
@@ -97,8 +98,11 @@ void SkinUnlockProgression::FillFromXtoY(std::pair<float, float> fromTo) {
     if (PausesForContractScreen()) s.AppendInterval(ContractScreenDelay());
     if (from < to) {
         auto clip = fillUpAudioClip;
-        s.AppendCallback([clip] {
-            if (LevelController* level = LevelController::Instance()) level->PlaySound(clip, 1);
+        Handle<SkinUnlockProgression> self(this);
+        s.AppendCallback([clip, self] {
+            SkinUnlockProgression* p = self.Get();
+            if (LevelController* level = p ? GameContext::Of(p->GetWorld()).level : nullptr)
+                level->PlaySound(clip, 1);
         });
     }
     Image* bar = filling.Get();
@@ -124,7 +128,8 @@ void SkinUnlockProgression::FillFromXtoY(std::pair<float, float> fromTo) {
         s.AppendCallback([self] {
             SkinUnlockProgression* p = self.Get();
             if (!p) return;
-            if (LevelController* level = LevelController::Instance()) level->PlaySound(p->unlockAudioClip, 1);
+            if (LevelController* level = GameContext::Of(p->GetWorld()).level)
+                level->PlaySound(p->unlockAudioClip, 1);
             if (Image* face = p->portrait.Get())
                 p->punch_ = DoPunchScale(face->GetTransform(), Vector3{0.8f}, 1, 3, 0.3f);
         });

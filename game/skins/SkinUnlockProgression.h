@@ -49,7 +49,7 @@ class SkinUnlockProgression : public Component {
     // Seconds from switching on to the end of the fill.
     float DurationTillUnlock() const;
     // The contract screen's switch-off delay when this level shows one, else 0.
-    static float ContractScreenDelay();
+    float ContractScreenDelay() const;
 
   private:
     bool PausesForContractScreen() const;

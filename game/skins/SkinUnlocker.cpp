@@ -6,6 +6,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
 #include "game/items/ItemSelectionScreen.h"
 #include "game/persistence/SaveState.h"
@@ -67,7 +68,7 @@ void SkinUnlocker::ShowAnnouncer() {
         return;
     }
     // Without an announcer nothing would ever let the start tap through.
-    if (LevelController* level = LevelController::Instance()) level->isInSkinAnnouncer = false;
+    if (LevelController* level = GameContext::Of(GetWorld()).level) level->isInSkinAnnouncer = false;
 }
 
 bool SkinUnlocker::UnlockCurrentSkin() {

@@ -134,10 +134,10 @@ TEST_F(BotPlay, TheLedgerReportsCoinsThatComeFromNowhere) {
     // Into the first level's play, then seven coins appear with no pick-up, reward or offer.
     for (int i = 0; i < 1200; ++i) {
         session.Step();
-        const LevelController* level = LevelController::Instance();
+        const LevelController* level = session.Level();
         if (level && level->LevelStarted() && !level->LevelEnded()) break;
     }
-    ASSERT_TRUE(LevelController::Instance() && LevelController::Instance()->LevelStarted());
+    ASSERT_TRUE(session.Level() && session.Level()->LevelStarted());
     session.Step();
     ASSERT_TRUE(session.GetBot().Ledger().Problems().empty()) << session.GetBot().Ledger().Problems().front();
     SaveState::Current().currency += 7;

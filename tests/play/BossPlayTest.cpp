@@ -46,12 +46,12 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     EXPECT_EQ(cam->FollowingObject(), &boss->GetGameObject());
     EXPECT_FLOAT_EQ(cam->FieldOfView(), 20.0f);
     rig.Frames(60);
-    ASSERT_NE(rig.Level()->flyingText.Get(), nullptr);
-    EXPECT_TRUE(rig.Level()->flyingText->GetGameObject().ActiveSelf());
-    EXPECT_EQ(rig.Level()->flyingText->GetText(), "Harbour boss Draven");  // the contract's target
+    ASSERT_NE(rig.Level()->hud.flyingText.Get(), nullptr);
+    EXPECT_TRUE(rig.Level()->hud.flyingText->GetGameObject().ActiveSelf());
+    EXPECT_EQ(rig.Level()->hud.flyingText->GetText(), "Harbour boss Draven");  // the contract's target
     ASSERT_TRUE(rig.Frames(4 * 60, [&] { return !boss->IntroRunning(); }));
     EXPECT_EQ(cam->FollowingObject(), &rig.Ninja()->GetGameObject());
-    EXPECT_FALSE(rig.Level()->flyingText->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(rig.Level()->hud.flyingText->GetGameObject().ActiveSelf());
 
     // Chase it along the navigation mesh: each blow that does not kill sends it running to the
     // next station, where the chase goes on.
@@ -104,6 +104,6 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     rig.Frames(2 * 60);
     EXPECT_EQ(rig.Sent("level_completed"), 1);
     EXPECT_EQ(rig.Sent("level_lost"), 0);
-    EXPECT_EQ(rig.Level()->amountOfKilledEnemies, 1);
+    EXPECT_EQ(rig.Level()->hud.amountOfKilledEnemies, 1);
     std::printf("boss killed on frame %d with the ninja at health %d\n", diedAt, rig.Ninja()->HealthPoints());
 }

@@ -82,8 +82,8 @@ TEST_F(FaultsPlay, TheWardrobeUnlocksByOfferGivesTheStartScreenBackAndTheOfferFo
     selection->UnlockWithCurrency();
     rig.Frames(3);
     EXPECT_FALSE(level->inGameScreen->ActiveInHierarchy());
-    ASSERT_TRUE(level->currencyDisplay && level->currencyDisplay->arrow);
-    EXPECT_TRUE(level->currencyDisplay->arrow->ActiveInHierarchy()) << "the warning arrow shows";
+    ASSERT_TRUE(level->hud.currencyDisplay && level->hud.currencyDisplay->arrow);
+    EXPECT_TRUE(level->hud.currencyDisplay->arrow->ActiveInHierarchy()) << "the warning arrow shows";
     EXPECT_EQ(SaveState::Current().selectedSkin, worn) << "nothing bought";
 
     // With 600 it is bought and worn, and the wardrobe closed: the start screen is back.

@@ -184,7 +184,7 @@ TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoin
     EXPECT_FALSE(seen) << "the guard saw the ninja coming";
     EXPECT_EQ(rig.Ninja()->HealthPoints(), 100);
     EXPECT_EQ(guard->CurrentState(), Enemy::State::dead);
-    EXPECT_EQ(rig.Level()->amountOfKilledEnemies, 1);
+    EXPECT_EQ(rig.Level()->hud.amountOfKilledEnemies, 1);
 
     // Its coins hop out and fly to the ninja on their own: 5 coins of 2, doubled by the level.
     rig.Frames(4 * 60);

@@ -18,6 +18,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/services/LocalServices.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -69,7 +70,11 @@ class PlayRig {
 
     World& GetWorld() { return runtime->GetWorld(); }
     static game::PlayerController* Ninja() { return game::PlayerController::Instance(); }
-    static game::LevelController* Level() { return game::LevelController::Instance(); }
+    // The live level's controller, or null between levels (the rig's world is the running one).
+    static game::LevelController* Level() {
+        game::GameContext* context = game::GameContext::Running();
+        return context ? context->level : nullptr;
+    }
 
     // Runs up to `n` frames, stopping early once `until` holds; returns whether it holds.
     bool Frames(

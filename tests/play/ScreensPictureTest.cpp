@@ -7,6 +7,7 @@
 #include "apps/vantora/Runtime.h"
 #include "engine/services/LocalServices.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -68,7 +69,10 @@ class ScreensPicture : public PlayTest {
         for (int i = 0; i < n && !until(); ++i) runtime->Frame();
         return until();
     }
-    static game::LevelController* Level() { return game::LevelController::Instance(); }
+    static game::LevelController* Level() {
+        game::GameContext* context = game::GameContext::Running();
+        return context ? context->level : nullptr;
+    }
     bool StartSequenceDone() {
         return Frames(1200, [] { return Level() && Level()->StartSequenceDone(); });
     }

@@ -85,7 +85,7 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
 
     // The coin screen's decline button, once it has grown in: the next level loads behind the
     // loading screen.
-    LevelController& level = *LevelController::Instance();
+    LevelController& level = *rig.Level();
     ASSERT_TRUE(level.doubleMoneyScreen && level.doubleMoneyScreen->ActiveSelf());
     auto* screen = level.doubleMoneyScreen->GetComponent<DoubleMoneyScreen>();
     ASSERT_NE(screen, nullptr);

@@ -94,7 +94,7 @@ TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
     // Like every level outside the tutorial it waits on its start screen for the tap; the tap
     // starts the count, and only GO! lets the ninja move.
     ASSERT_TRUE(Shown(level->startScreen));
-    game::CountdownCanvas* countdown = level->countdownCanvas.Get();
+    game::CountdownCanvas* countdown = level->bonusTimer.countdownCanvas.Get();
     ASSERT_NE(countdown, nullptr);
     EXPECT_FALSE(countdown->GetGameObject().ActiveInHierarchy());
     rig.Frames(90);
@@ -114,10 +114,10 @@ TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO!"}));
     EXPECT_FALSE(startedEarly) << "the ninja waits for GO!";
     ASSERT_TRUE(rig.StartLevel());
-    EXPECT_TRUE(level->BonusTimerRunning());
+    EXPECT_TRUE(level->bonusTimer.Running());
     ASSERT_TRUE(WinByTheExit(rig));
     ASSERT_TRUE(rig.Frames(60, [&] { return Shown(level->bonusWinScreen); }));
-    const float left = level->levelTime;
+    const float left = level->bonusTimer.levelTime;
     EXPECT_GT(left, 0.0f);
     const int pending = SaveState::Cache().temporaryCurrency;
     const int timeBonus = game::BonusWinScreen::TimeBonusFor(left, 5);

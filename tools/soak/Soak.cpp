@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
             finished = played;
             lastFinish = run.Frames();
         } else if (run.Frames() - lastFinish > kStallFrames) {
-            const game::LevelController* level = game::LevelController::Instance();
+            const game::LevelController* level = run.Level();
             failures.push_back("no level finished in five minutes of game time after level " +
                                std::to_string(played) + (level ? " (in a level)" : " (between levels)"));
             break;

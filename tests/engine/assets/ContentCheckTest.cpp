@@ -60,6 +60,8 @@ TEST(ContentCheck, TiledProjectDescribesComponentsWithTypesAndDefaults) {
     EXPECT_EQ(member("ammo"), Json({{"name", "ammo"}, {"type", "int"}, {"value", 0}}));
     EXPECT_EQ(member("tint"), Json({{"name", "tint"}, {"type", "color"}, {"value", "#ffffffff"}}));
     EXPECT_EQ(member("buddy")["type"], "object");
+    // A part's field, at the part's fresh value.
+    EXPECT_EQ(member("range"), Json({{"name", "range"}, {"type", "float"}, {"value", 10}}));
     EXPECT_EQ(member("route")["type"], "object");  // a polyline of the level
     EXPECT_EQ(member("offset")["propertyType"], "Vector3");
     EXPECT_EQ(member("mode")["propertyType"], "Sentry.mode");

@@ -32,6 +32,9 @@ TEST(Template, InstantiatesHierarchyWithFieldsBeforeAwake) {
     Transform* muzzle = g->GetTransform().Find("Body/Muzzle");
     ASSERT_NE(muzzle, nullptr);
     EXPECT_EQ(s->muzzle.Get(), &muzzle->GetGameObject());
+    // Fields of a part the component holds read like its own, references included.
+    EXPECT_FLOAT_EQ(s->sights.range, 7);
+    EXPECT_EQ(s->sights.eye.Get(), &g->GetTransform().Find("Body")->GetGameObject());
     const Vector3 p = muzzle->Position();
     EXPECT_FLOAT_EQ(p.x, 10);
     EXPECT_FLOAT_EQ(p.y, 1);

@@ -14,6 +14,8 @@ VANTORA_COMPONENT(Sentry) {
     f.Field("route", &Sentry::route);
     f.Field("muzzle", &Sentry::muzzle);
     f.Field("buddy", &Sentry::buddy);
+    f.Field("range", &Sentry::sights, &Sights::range);
+    f.Field("eye", &Sentry::sights, &Sights::eye);
 }
 
 VANTORA_DEFINITION(Blade) {

@@ -14,6 +14,12 @@ namespace vantora::test {
 enum class Mode { Patrol = 0, Watch = 1 };
 VANTORA_ENUM(Mode, {"patrol", Mode::Patrol}, {"watch", Mode::Watch})
 
+// A part a component holds by value; its fields are registered as the component's own.
+struct Sights {
+    float range = 10;
+    Handle<GameObject> eye;
+};
+
 class Sentry : public Component {
   public:
     VANTORA_TYPE_NAME(Sentry)
@@ -28,6 +34,7 @@ class Sentry : public Component {
     std::vector<Vector3> route;
     Handle<GameObject> muzzle;  // a path inside the template, or an object id in a level
     Handle<Sentry> buddy;
+    Sights sights;
     // What the fields held when the component woke, to prove they were set before Awake.
     float speedAtAwake = -1;
     void Awake() override { speedAtAwake = speed; }

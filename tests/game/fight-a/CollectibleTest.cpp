@@ -160,7 +160,7 @@ TEST_F(CoinsInALevel, HopsLandWithinTwoMetresOnEachAxis) {
 TEST_F(CoinsInALevel, CoinsStillInTheAirWhenTheLevelIsLostCountNothing) {
     Build(At(1));
     Tap();
-    level->AddCurrency(5);
+    level->hud.AddCurrency(5);
     ASSERT_EQ(SaveState::Cache().temporaryCurrency, 10);
     std::vector<Coin*> coins;
     for (int i = 0; i < 3; ++i) coins.push_back(&Dropped({8, 0, 0}));

@@ -1,4 +1,5 @@
 #include "engine/services/LocalServices.h"
+#include "game/core/GameContext.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/TutorialCompleteCanvas.h"
 #include "game/screens/DoubleMoneyScreen.h"
@@ -115,7 +116,7 @@ TEST_F(LevelTest, WinOnAMiddleSubLevelCarriesHealthAndWaitsForTheResultScreen) {
     Tap();
     player->SetHealthPoints(70);
     player->SetArmor(30);
-    level->AddCurrency(20);
+    level->hud.AddCurrency(20);
     level->LevelWon();
 
     const SaveRecord& r = SaveState::Current();
@@ -145,7 +146,7 @@ TEST_F(LevelTest, WinOnTheLastSubLevelEndsTheRunAndSavesTheNextPosition) {
     Build(s);
     SaveState::Current().usedFreeRevive = true;
     Tap();
-    level->AddCurrency(10);
+    level->hud.AddCurrency(10);
     level->LevelWon();
 
     const SaveRecord disk = OnDisk();
@@ -187,7 +188,7 @@ TEST_F(LevelTest, LossDiscardsPendingCoinsAndRetryRestartsWithFullHealth) {
     s.health = 40;
     Build(s);
     Tap();
-    level->AddCurrency(15);
+    level->hud.AddCurrency(15);
     player->GetTransform().SetPosition({12.7f, 0, -3.2f});
     level->LevelLost();
 
@@ -206,7 +207,7 @@ TEST_F(LevelTest, LossDiscardsPendingCoinsAndRetryRestartsWithFullHealth) {
             EXPECT_TRUE(found);
         }
 
-    level->RequestRevive();
+    level->results.RequestRevive();
     const SaveRecord disk = OnDisk();
     EXPECT_EQ(disk.playerHealth, 100);
     EXPECT_EQ(disk.playerArmor, 0);
@@ -228,7 +229,7 @@ TEST_F(LevelTest, TheLevelEndsOnceWhicheverEndComesFirst) {
         SetUp();
         Build(At(1));
         Tap();
-        level->AddCurrency(5);
+        level->hud.AddCurrency(5);
         auto end = [this](bool win) { win ? level->LevelWon() : level->LevelLost(); };
         end(c.firstWins);
         end(c.secondWins);
@@ -248,7 +249,7 @@ TEST_F(LevelTest, WithoutAGameManagerWinAndLossDoNothing) {
     s.gameManager = false;
     Build(s);
     Tap();
-    level->AddCurrency(5);
+    level->hud.AddCurrency(5);
     level->LevelLost();
     level->LevelWon();
     EXPECT_FALSE(level->LevelEnded());
@@ -268,7 +269,7 @@ TEST_F(LevelTest, FirstReviveIsFreeTheSecondAsksForAnOfferUnlessAnExtraLifeIsHel
         r.ownsReviveBooster = c.booster;
         offers.shown.clear();
         gm->inLoadingScreen = false;
-        level->RequestRevive();
+        level->results.RequestRevive();
         EXPECT_EQ(offers.shown.empty(), c.free);
         EXPECT_TRUE(r.usedFreeRevive);
         EXPECT_FALSE(r.ownsReviveBooster && c.free);
@@ -281,7 +282,7 @@ TEST_F(LevelTest, FirstReviveIsFreeTheSecondAsksForAnOfferUnlessAnExtraLifeIsHel
 TEST_F(LevelTest, ContractRestartGoesBackToTheFirstSubLevelAndEndsTheRun) {
     Build(At(2));
     SaveState::Current().usedFreeRevive = true;
-    level->RestartContract();
+    level->results.RestartContract();
     const SaveRecord disk = OnDisk();
     EXPECT_EQ(disk.currentSubLevel, 0);
     EXPECT_FALSE(disk.usedFreeRevive);
@@ -291,15 +292,15 @@ TEST_F(LevelTest, ContractRestartGoesBackToTheFirstSubLevelAndEndsTheRun) {
 TEST_F(LevelTest, ReviewPromptOnTheLastSubLevelKeepsTheCallersSaveChoice) {
     Build(At(2));
     Frames(3);  // the review request is answered on a later frame
-    ASSERT_TRUE(level->fetchedReviewInfo);
+    ASSERT_TRUE(level->results.fetchedReviewInfo);
     EXPECT_EQ(services->review.Requests(), 1);
 
-    level->RequestNextLevel(true);
+    level->results.RequestNextLevel(true);
     EXPECT_EQ(Count("review_prompt_open"), 1);
     EXPECT_EQ(OnDisk().currentSubLevel, 2) << "nothing moves while the prompt shows";
     Frames(3);
     EXPECT_EQ(services->review.Launches(), 1);
-    EXPECT_FALSE(level->fetchedReviewInfo);
+    EXPECT_FALSE(level->results.fetchedReviewInfo);
     EXPECT_EQ(Count("request_next_level"), 1);
     EXPECT_EQ(OnDisk().currentContract, 1) << "the position advanced as the caller asked";
     EXPECT_EQ(OnDisk().currentSubLevel, 0);
@@ -309,9 +310,9 @@ TEST_F(LevelTest, ReviewErrorsAreLoggedAndPlayGoesOn) {
     services->review.SetFailure(ServiceStatus::InternalError);
     Build(At(2));
     Frames(3);
-    EXPECT_FALSE(level->fetchedReviewInfo);
+    EXPECT_FALSE(level->results.fetchedReviewInfo);
     EXPECT_TRUE(log.Contains("IAR Fetch: "));
-    level->RequestNextLevel(false);
+    level->results.RequestNextLevel(false);
     EXPECT_EQ(Count("review_prompt_open"), 0);
     EXPECT_EQ(Count("request_next_level"), 1);
 }
@@ -355,8 +356,8 @@ TEST_F(LevelTest, BonusCountdownThenTimerRunsOutAndLoses) {
     Frames(2);
     EXPECT_EQ(SaveState::Current().playerHealth, 100) << "a bonus level heals the ninja";
     Tap();
-    EXPECT_EQ(level->countdownText->GetText(), "30.00");
-    Label* number = level->countdownCanvas->numberDisplay.Get();
+    EXPECT_EQ(level->bonusTimer.countdownText->GetText(), "30.00");
+    Label* number = level->bonusTimer.countdownCanvas->numberDisplay.Get();
     std::vector<std::string> shown;
     for (int i = 0; i < 200 && !level->levelStarted; ++i) {
         if (shown.empty() || shown.back() != number->GetText()) shown.push_back(number->GetText());
@@ -365,16 +366,16 @@ TEST_F(LevelTest, BonusCountdownThenTimerRunsOutAndLoses) {
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"})) << "play waits for the whole count";
     Frames(3);
     EXPECT_EQ(number->GetText(), "GO!");
-    EXPECT_TRUE(level->BonusTimerRunning());
+    EXPECT_TRUE(level->bonusTimer.Running());
 
     Seconds(10);
-    EXPECT_NEAR(std::stof(level->countdownText->GetText()), 20.0f - 0.06f, 0.05f);
+    EXPECT_NEAR(std::stof(level->bonusTimer.countdownText->GetText()), 20.0f - 0.06f, 0.05f);
     Seconds(20.2f);
-    EXPECT_EQ(level->countdownText->GetText(), "00.00");
+    EXPECT_EQ(level->bonusTimer.countdownText->GetText(), "00.00");
     EXPECT_TRUE(level->LevelEnded());
     EXPECT_TRUE(Shown(level->failScreen));
     EXPECT_TRUE(player->GameOver()) << "the time-out puts the ninja out of play";
-    EXPECT_FALSE(level->BonusTimerRunning());
+    EXPECT_FALSE(level->bonusTimer.Running());
 }
 
 TEST_F(LevelTest, BonusWinStopsTheTimerAlsoOnTheContractsLastSubLevel) {
@@ -387,12 +388,47 @@ TEST_F(LevelTest, BonusWinStopsTheTimerAlsoOnTheContractsLastSubLevel) {
         Build(s);
         Tap();
         Seconds(3.6f);
-        ASSERT_TRUE(level->BonusTimerRunning());
+        ASSERT_TRUE(level->bonusTimer.Running());
         level->LevelWon();
-        EXPECT_FALSE(level->BonusTimerRunning());
-        const std::string frozen = level->countdownText->GetText();
+        EXPECT_FALSE(level->bonusTimer.Running());
+        const std::string frozen = level->bonusTimer.countdownText->GetText();
         Seconds(30);
-        EXPECT_EQ(level->countdownText->GetText(), frozen);
+        EXPECT_EQ(level->bonusTimer.countdownText->GetText(), frozen);
         EXPECT_FALSE(Shown(level->failScreen));
     }
+}
+
+// The level stands in its own world's context while it lives: the newest of two is the one used
+// and the older one's end leaves it there; another world's context never sees either.
+TEST_F(LevelTest, TheLevelStandsInItsWorldsContextUntilItGoes) {
+    Build(At(1));
+    GameContext& context = GameContext::Of(*world);
+    EXPECT_EQ(context.gameManager, gm);
+    EXPECT_EQ(context.level, level);
+    EXPECT_EQ(context.hud, &level->hud);
+    EXPECT_EQ(context.results, &level->results);
+
+    {
+        World other;
+        const GameContext& fresh = GameContext::Of(other);
+        EXPECT_EQ(fresh.gameManager, nullptr);
+        EXPECT_EQ(fresh.level, nullptr);
+        EXPECT_EQ(fresh.hud, nullptr);
+    }
+
+    LevelController* first = level;
+    LevelController& second = world->CreateGameObject("Second").AddComponent<LevelController>();
+    EXPECT_TRUE(log.Contains("A second LevelController was created"));
+    EXPECT_EQ(context.level, &second);
+    world->Destroy(first->GetGameObject());
+    Frames(1);
+    EXPECT_EQ(context.level, &second) << "the older one's end leaves the newer one";
+    EXPECT_EQ(context.hud, &second.hud);
+    EXPECT_EQ(context.results, &second.results);
+    world->Destroy(second.GetGameObject());
+    Frames(1);
+    EXPECT_EQ(context.level, nullptr);
+    EXPECT_EQ(context.hud, nullptr);
+    EXPECT_EQ(context.results, nullptr);
+    EXPECT_EQ(context.gameManager, gm) << "the game manager stays across levels";
 }

@@ -16,28 +16,28 @@ class HudTest : public LevelTest {
     void SetUp() override {
         LevelTest::SetUp();
         Build(LevelSetup{});
-        level->killstreakStrings = {{"s.double"}, {"s.triple"}, {"s.quad"}, {"s.more"}};
+        level->hud.killstreakStrings = {{"s.double"}, {"s.triple"}, {"s.quad"}, {"s.more"}};
         Tap();
     }
-    Label& Banner() { return *level->killstreakText; }
+    Label& Banner() { return *level->hud.killstreakText; }
 };
 }  // namespace
 
 TEST_F(HudTest, StreakContinuesWithinTheIntervalAndRestartsAfterIt) {
-    level->AddEnemyKill();  // 0.0 s
+    level->hud.AddEnemyKill();  // 0.0 s
     EXPECT_FALSE(Banner().GetGameObject().ActiveSelf()) << "one kill is no streak";
     Seconds(0.4f);
-    level->AddEnemyKill();
-    EXPECT_EQ(level->killedEnemyStreak, 2);
+    level->hud.AddEnemyKill();
+    EXPECT_EQ(level->hud.killedEnemyStreak, 2);
     EXPECT_EQ(Banner().GetText(), "s.double");
     EXPECT_TRUE(Banner().GetGameObject().ActiveSelf());
     Seconds(0.4f);
-    level->AddEnemyKill();
-    EXPECT_EQ(level->killedEnemyStreak, 3);
+    level->hud.AddEnemyKill();
+    EXPECT_EQ(level->hud.killedEnemyStreak, 3);
     EXPECT_EQ(Banner().GetText(), "s.triple");
     Seconds(0.6f);
-    level->AddEnemyKill();
-    EXPECT_EQ(level->killedEnemyStreak, 1) << "0.6 s is too late";
+    level->hud.AddEnemyKill();
+    EXPECT_EQ(level->hud.killedEnemyStreak, 1) << "0.6 s is too late";
     EXPECT_EQ(Banner().GetText(), "s.triple") << "a new streak shows nothing";
     Seconds(1.5f);
     EXPECT_FALSE(Banner().GetGameObject().ActiveSelf()) << "the banner goes away after its hold";
@@ -53,10 +53,10 @@ TEST_F(HudTest, BannerEntryAndSizeGrowWithTheStreakAndStopAtTheLast) {
                  {4, "s.quad", 5.0f / 3},
                  {5, "s.more", 2},
                  {6, "s.more", 2}};
-    level->AddEnemyKill();
+    level->hud.AddEnemyKill();
     for (const auto& c : cases) {
-        level->AddEnemyKill();
-        ASSERT_EQ(level->killedEnemyStreak, c.streak);
+        level->hud.AddEnemyKill();
+        ASSERT_EQ(level->hud.killedEnemyStreak, c.streak);
         EXPECT_EQ(Banner().GetText(), c.text) << c.streak;
         EXPECT_NEAR(Banner().GetTransform().LocalScale().x, c.size, 1e-5f) << c.streak;
         Frames(1);
@@ -64,51 +64,51 @@ TEST_F(HudTest, BannerEntryAndSizeGrowWithTheStreakAndStopAtTheLast) {
 }
 
 TEST_F(HudTest, CounterShowsKilledOverTotal) {
-    for (int i = 0; i < 7; ++i) level->AddEnemyCounter();
-    EXPECT_EQ(level->enemyCounter->GetText(), "0/7");
-    for (int i = 0; i < 6; ++i) level->AddEnemyKill();
-    EXPECT_EQ(level->enemyCounter->GetText(), "6/7");
-    EXPECT_TRUE(level->IsLastEnemy());
-    EXPECT_FALSE(level->KilledAllEnemies());
-    level->AddEnemyKill();
-    EXPECT_EQ(level->enemyCounter->GetText(), "7/7");
-    EXPECT_TRUE(level->KilledAllEnemies());
+    for (int i = 0; i < 7; ++i) level->hud.AddEnemyCounter();
+    EXPECT_EQ(level->hud.enemyCounter->GetText(), "0/7");
+    for (int i = 0; i < 6; ++i) level->hud.AddEnemyKill();
+    EXPECT_EQ(level->hud.enemyCounter->GetText(), "6/7");
+    EXPECT_TRUE(level->hud.IsLastEnemy());
+    EXPECT_FALSE(level->hud.KilledAllEnemies());
+    level->hud.AddEnemyKill();
+    EXPECT_EQ(level->hud.enemyCounter->GetText(), "7/7");
+    EXPECT_TRUE(level->hud.KilledAllEnemies());
 }
 
 TEST_F(HudTest, ACoinCountsDoubleInThePendingCoinsTheDisplayAndTheNinjasCounter) {
     SaveState::Current().currency = 100;
-    level->AddCurrency(5);
+    level->hud.AddCurrency(5);
     EXPECT_EQ(SaveState::Cache().temporaryCurrency, 10);
-    EXPECT_EQ(level->currencyDisplay->amountText->GetText(), "110");
+    EXPECT_EQ(level->hud.currencyDisplay->amountText->GetText(), "110");
     EXPECT_EQ(coinCounter->targetAmount, 10);
     EXPECT_TRUE(coinCounter->GetGameObject().ActiveSelf());
-    level->RemoveCurrency(4);
-    EXPECT_EQ(level->currencyDisplay->amountText->GetText(), "106");
+    level->hud.RemoveCurrency(4);
+    EXPECT_EQ(level->hud.currencyDisplay->amountText->GetText(), "106");
 }
 
 TEST_F(HudTest, FlyingTextStaysWithoutATimeAndGoesAfterOne) {
-    level->ShowFlyingText("The Boss", -1);
+    level->hud.ShowFlyingText("The Boss", -1);
     Seconds(5);
-    EXPECT_TRUE(level->flyingText->GetGameObject().ActiveSelf());
-    level->HideFlyingText();
-    EXPECT_FALSE(level->flyingText->GetGameObject().ActiveSelf());
-    level->ShowFlyingText("Again", 1);
+    EXPECT_TRUE(level->hud.flyingText->GetGameObject().ActiveSelf());
+    level->hud.HideFlyingText();
+    EXPECT_FALSE(level->hud.flyingText->GetGameObject().ActiveSelf());
+    level->hud.ShowFlyingText("Again", 1);
     Seconds(0.9f);
-    EXPECT_TRUE(level->flyingText->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(level->hud.flyingText->GetGameObject().ActiveSelf());
     Seconds(0.2f);
-    EXPECT_FALSE(level->flyingText->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(level->hud.flyingText->GetGameObject().ActiveSelf());
 }
 
 TEST_F(HudTest, FlashFadesOutAndAZeroTimeLeavesNoNaN) {
-    Image& flash = *level->flashImage;
-    level->FlashScreen(0.5f, 0.5f);
+    Image& flash = *level->hud.flashImage;
+    level->hud.FlashScreen(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(flash.Alpha(), 0.5f);
     Seconds(0.25f);
     EXPECT_GT(flash.Alpha(), 0.0f);
     EXPECT_LT(flash.Alpha(), 0.5f);
     Seconds(0.3f);
     EXPECT_FLOAT_EQ(flash.Alpha(), 0.0f);
-    level->FlashScreen(0, 0.5f);
+    level->hud.FlashScreen(0, 0.5f);
     Frames(2);
     EXPECT_TRUE(std::isfinite(flash.Alpha()));
     EXPECT_FLOAT_EQ(flash.Alpha(), 0.0f);
@@ -140,7 +140,7 @@ TEST(LevelTimeFormat, TwoIntegerAndTwoDecimalDigits) {
                  {-0.3f, "00.00"}, {NAN, "00.00"},   {123.5f, "123.50"}};
     for (const auto& c : cases) {
         char out[16];
-        LevelController::FormatLevelTime(c.seconds, out);
+        BonusTimer::FormatLevelTime(c.seconds, out);
         EXPECT_STREQ(out, c.text) << c.seconds;
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/app/PlayerPrefsStore.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/ui/Selectable.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -83,12 +84,12 @@ TEST_F(TutorialScenario, TheTutorialWorldIsPlayedThroughToTheFirstContract) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(levels[i]);
         ASSERT_TRUE(RunUntil(runtime, [&] {
-            LevelController* c = LevelController::Instance();
+            LevelController* c = GameContext::Of(runtime.GetWorld()).level;
             return c && !c->LevelEnded() && c->levelStarted && !gm.LoadUnderWay();
         })) << "the tutorial level starts by itself";
         EXPECT_EQ(gm.CurrentSceneAddress(), levels[i]);
         EXPECT_FALSE(gm.inLoadingScreen) << "the controller took the loading screen down";
-        LevelController& level = *LevelController::Instance();
+        LevelController& level = *GameContext::Of(runtime.GetWorld()).level;
         level.LevelWon();
         ASSERT_TRUE(level.doubleMoneyScreen && level.doubleMoneyScreen->ActiveSelf());
         Button* next = ButtonUnder(level.doubleMoneyScreen.Get(), "Continue");
@@ -98,10 +99,10 @@ TEST_F(TutorialScenario, TheTutorialWorldIsPlayedThroughToTheFirstContract) {
     }
 
     ASSERT_TRUE(RunUntil(runtime, [&] {
-        LevelController* c = LevelController::Instance();
+        LevelController* c = GameContext::Of(runtime.GetWorld()).level;
         return c && !c->LevelEnded() && !gm.LoadUnderWay() && c->hasStartedLevelStartRoutine;
     }));
-    LevelController& bonus = *LevelController::Instance();
+    LevelController& bonus = *GameContext::Of(runtime.GetWorld()).level;
     EXPECT_EQ(gm.CurrentSceneAddress(), "levels/tutorial-bonus");
     EXPECT_TRUE(bonus.isBonusScene) << "the contract marks it";
     EXPECT_FALSE(bonus.levelStarted) << "counting down";
@@ -136,16 +137,16 @@ TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
     int loads = 0;
     gm.OnLevelLoaded.Subscribe([&loads](const std::string&) { ++loads; });
     ASSERT_TRUE(RunUntil(runtime, [&] {
-        LevelController* c = LevelController::Instance();
+        LevelController* c = GameContext::Of(runtime.GetWorld()).level;
         return c && c->levelStarted && !gm.LoadUnderWay();
     }));
-    LevelController& level = *LevelController::Instance();
+    LevelController& level = *GameContext::Of(runtime.GetWorld()).level;
     EXPECT_EQ(gm.CurrentSceneAddress(), "levels/tutorial-bonus");
     SaveState::Cache().temporaryCurrency = 24;
     ASSERT_TRUE(RunUntil(
         runtime, [&] { return level.LevelEnded(); }, 31 * 60));
-    EXPECT_EQ(level.countdownText->GetText(), "00.00");
-    EXPECT_EQ(level.startCountdownTime, 30.0f);
+    EXPECT_EQ(level.bonusTimer.countdownText->GetText(), "00.00");
+    EXPECT_EQ(level.bonusTimer.startCountdownTime, 30.0f);
     EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0) << "a loss drops the level's coins";
     ASSERT_NE(PlayerController::Instance(), nullptr) << "the level loader placed the ninja";
     EXPECT_TRUE(PlayerController::Instance()->GameOver()) << "out of play: unseen, not attacking";

@@ -11,6 +11,7 @@
 #include "engine/scene/Time.h"
 #include "game/combat/CameraController.h"
 #include "game/core/ILevelHost.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/Boss.h"
 #include "game/player/Input.h"
@@ -50,14 +51,13 @@ class BossTest : public OpponentsTest {
         world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
         const std::vector<WallBox> floor{{{0, -0.5f, 0}, {20, 0.5f, 20}, 0}};
         ASSERT_TRUE(NavigationSystem::Get(*world).BuildNavMesh(floor, NavMeshBuildSettings{}));
-        ILevelHud::Register(&level);
+        GameContext::Of(*world).hud = &level;
         ILevelHost::Register(&level);
         Input::GetInputHandler().Unblocked();
         // As every built level has it: shots pass through one another.
         Physics::IgnoreLayerCollision(Layers::NameToLayer("Bullet"), Layers::NameToLayer("Bullet"), true);
     }
     void TearDown() override {
-        ILevelHud::Unregister(&level);
         ILevelHost::Unregister(&level);
         Input::GetInputHandler().Unblocked();
         OpponentsTest::TearDown();

@@ -7,6 +7,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/LevelData.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/SectorFOV.h"
@@ -132,7 +133,7 @@ TEST_F(ShippedLevelTest, EveryLevelsOpponentsLoadAndRun) {
         std::vector<SecurityCamera*> cams = world->FindObjectsOfType<SecurityCamera>();
         EXPECT_EQ(static_cast<int>(cams.size()), c.cameras) << c.level;
         for (SecurityCamera* cam : cams) EXPECT_FALSE(cam->SweepPaused()) << c.level;
-        AlarmController* alarm = AlarmController::Instance();
+        AlarmController* alarm = GameContext::Of(*world).alarm;
         EXPECT_EQ(alarm && alarm->available, c.alarm) << c.level;
     }
 }

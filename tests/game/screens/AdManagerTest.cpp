@@ -15,6 +15,7 @@
 #include "engine/services/Services.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/FallbackAdvertisement.h"
+#include "game/core/GameContext.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
 #include "tests/engine/app/TestSupport.h"
@@ -159,7 +160,7 @@ TEST_F(AdManagerTest, ANewRequestBeforeThePayoutReplacesTheWaitingOne) {
 TEST_F(AdManagerTest, ASecondAdManagerDestroysItself) {
     Handle<AdManager> second(AddManager(*world));
     Frames(1);
-    EXPECT_EQ(AdManager::Instance(), ads);
+    EXPECT_EQ(GameContext::Of(*world).adManager, ads);
     EXPECT_EQ(IRewardOffers::Current(), ads);
     EXPECT_FALSE(second) << "the second one is gone";
     EXPECT_TRUE(ads->fallback) << "the first keeps its fallback";

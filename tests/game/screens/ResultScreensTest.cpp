@@ -45,7 +45,7 @@ class ResultScreens : public LevelTest {
         Seconds(3.2f);  // the countdown
         EXPECT_TRUE(level->levelStarted);
         SaveState::Cache().temporaryCurrency = pending;
-        level->levelTime = left;
+        level->bonusTimer.levelTime = left;
         level->LevelWon();
         if (!Shown(level->bonusWinScreen)) return nullptr;
         return level->bonusWinScreen->GetComponent<BonusWinScreen>();
@@ -366,7 +366,7 @@ TEST_F(ResultScreens, FailScreenRestartAndSkipLeaveOnceEach) {
     {
         Build(At(1));
         Tap();
-        level->AddCurrency(15);
+        level->hud.AddCurrency(15);
         level->LevelLost();
         auto* screen = level->failScreen->GetComponent<FailScreen>();
         screen->RequestSkip();

@@ -14,6 +14,7 @@
 #include "engine/app/App.h"
 #include "engine/app/PlayerPrefsStore.h"
 #include "engine/services/LocalServices.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
@@ -270,8 +271,8 @@ TEST_F(Startup, WhateverTheServicesAnswerWhenTheLevelStartsOnceAndTheNewestRecor
         EXPECT_EQ(loads, 1) << "no restart in play";
         // The report waits for the backend; without one it is never sent.
         EXPECT_EQ(std::count(names.begin(), names.end(), "level_started"), c.backendFrame < 0 ? 0 : 1);
-        ASSERT_NE(LevelController::Instance(), nullptr);
-        EXPECT_TRUE(LevelController::Instance()->LevelStarted());
+        ASSERT_NE(GameContext::Of(runtime.GetWorld()).level, nullptr);
+        EXPECT_TRUE(GameContext::Of(runtime.GetWorld()).level->LevelStarted());
         EXPECT_EQ(currencyAtFirstLoad, c.currencyInPlay);
         EXPECT_EQ(SaveState::Current().currency, c.currencyInPlay) << "nothing replaced the record in play";
 
