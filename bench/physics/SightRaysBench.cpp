@@ -139,7 +139,8 @@ class BulletReference {
     }
     void Finish() {
         if (mesh_.getNumTriangles() > 0) {
-            wallShape_ = std::make_unique<btBvhTriangleMeshShape>(&mesh_, true);
+            // Unquantized: the quantized tree crashed Bullet's ray walk on one shipped map (w2-10).
+            wallShape_ = std::make_unique<btBvhTriangleMeshShape>(&mesh_, false);
             walls_.setCollisionShape(wallShape_.get());
             world_.addCollisionObject(&walls_);
         }
@@ -180,6 +181,8 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
     const int sightLayer = Layers::NameToLayer("Obstacle");
     const std::uint32_t mask = 1u << sightLayer;
     BulletReference bullet(false), exact(true);
+    // Each prop's bounding sphere: grid origins stay clear of props as they do of walls.
+    std::vector<std::pair<Vector3, float>> propBounds;
     for (Collider* c : world.FindObjectsOfType<Collider>()) {
         const GameObject& g = c->GetGameObject();
         if (!c->IsActiveAndEnabled() || g.Layer() != sightLayer || c->isTrigger) continue;
@@ -192,6 +195,12 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
                                  b.center.z, b.halfExtents.x, b.halfExtents.y, b.halfExtents.z, b.yaw);
         } else {
             bullet.AddProp(c->Shape(), c->GetTransform().Position(), c->GetTransform().Rotation());
+            const auto& shape = c->Shape();
+            const float reach = shape.type == decltype(shape.type)::Box
+                                    ? glm::length(shape.size * 0.5f)
+                                    : shape.radius + shape.height * 0.5f;
+            propBounds.emplace_back(c->GetTransform().Position() + c->GetTransform().Rotation() * shape.center,
+                                    reach + 0.05f);
             exact.AddProp(c->Shape(), c->GetTransform().Position(), c->GetTransform().Rotation());
             if (std::getenv("VANTORA_BENCH_SHOW")) {
                 const Vector3 p = c->GetTransform().Position();
@@ -231,7 +240,8 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
             rays.push_back({o, glm::normalize(d), range});
         }
     }
-    // Guard-height origins on a 2 m grid over the walls' extent, outside every box, 36 rays each
+    // Guard-height origins on a 2 m grid over the walls' extent, outside every wall box and clear
+    // of every prop (an origin on a crate's corner is no guard's eye), 36 rays each
     // at a guard's range: levels without cones get rays too.
     std::vector<WallBox> boxes;
     for (const StaticWallsCollider* w : world.FindObjectsOfType<StaticWallsCollider>())
@@ -243,6 +253,8 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
     auto inside = [&](const Vector3& p) {
         for (const WallBox& b : boxes)
             if (glm::all(glm::lessThanEqual(glm::abs(p - b.center), b.halfExtents))) return true;
+        for (const auto& [centre, reach] : propBounds)
+            if (glm::distance(p, centre) <= reach) return true;
         return false;
     };
     for (float x = lo.x + 1; x < hi.x; x += 2)
@@ -258,6 +270,12 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
     }
 
     const PhysicsWorld& physics = PhysicsSystem::Get(world).GetPhysicsWorld();
+    if (std::getenv("VANTORA_BENCH_SHOW"))
+        for (const SightRay& r : rays)
+            if (!std::isfinite(r.origin.x + r.origin.y + r.origin.z + r.direction.x + r.direction.y +
+                               r.direction.z + r.range))
+                std::fprintf(stderr, "non-finite ray o=(%g %g %g) d=(%g %g %g) r=%g\n", r.origin.x,
+                             r.origin.y, r.origin.z, r.direction.x, r.direction.y, r.direction.z, r.range);
     int mismatches = 0, nativeMismatches = 0;
     for (const SightRay& r : rays) {
         PhysicsHit h;
@@ -309,8 +327,7 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
 }
 
 const bool registered = [] {
-    for (const char* level : bench::kShippedLevels) {
-        const std::string address = level;
+    for (const std::string& address : bench::ShippedLevelAddresses()) {
         const std::string name = "BM_SightRays/" + address.substr(address.find('/') + 1);
         benchmark::RegisterBenchmark(name.c_str(),
                                      [address](benchmark::State& s) { BM_SightRays(s, address); });

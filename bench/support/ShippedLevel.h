@@ -4,9 +4,11 @@
 // Shared by the benchmarks that measure the game as it ships.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
@@ -69,9 +71,14 @@ class ShippedLevel {
 };
 
 // The levels a player meets, in the catalogue's order.
-inline const char* const kShippedLevels[] = {
-    "levels/tutorial-1",     "levels/tutorial-2", "levels/tutorial-3",
-    "levels/tutorial-bonus", "levels/w1-1",       "levels/w1-2",
-    "levels/w1-3",           "levels/w1-4",       "levels/w1-5"};
+// Every shipped level map (assets/levels/*.tmj but the editor's demo), by address, sorted.
+inline std::vector<std::string> ShippedLevelAddresses() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(VANTORA_SOURCE_DIR "/assets/levels"))
+        if (e.path().extension() == ".tmj" && e.path().stem() != "demo")
+            out.push_back("levels/" + e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 }  // namespace vantora::bench
