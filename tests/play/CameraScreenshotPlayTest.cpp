@@ -1,8 +1,6 @@
 // The shipped office level (w1-4) drawn by the game in a hidden window under a private Xvfb, as it
 // starts: the security camera's model on its mount, its cone on the floor along the line its head
 // looks down (and not beside it), and the alarm bell over the middle corridor.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,8 +9,8 @@
 #include "engine/render/Camera.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/SecurityCamera.h"
-#include "tests/engine/render/Xvfb.h"
 #include "tests/play/PlayRig.h"
+#include "tests/play/WindowedLevel.h"
 #include "tests/support/PngPicture.h"
 
 using namespace vantora;
@@ -54,26 +52,11 @@ bool Green(int r, int g, int b) {
 }
 
 TEST_F(CameraScreenshotPlay, TheOfficeShowsTheCameraItsConeAlongItsHeadAndTheBell) {
-    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    testing_support::XvfbSession xvfb(540, 960);
-    if (!xvfb.Ok()) GTEST_SKIP() << "no Xvfb for the screenshot test: " << xvfb.Error();
-    app::RuntimeSettings settings;
-    settings.headless = false;
-    settings.hiddenWindow = true;
-    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
-    app::Runtime runtime(std::move(settings));
-    ASSERT_TRUE(runtime.Valid()) << runtime.Error();
-    app::ScriptedBackend backend{true};
-    app::InstallBackend(backend);
-    game::StartSceneSettings start;
-    start.levelOverride = "levels/w1-4";
-    // The picture is of the level itself, not of its contract's screens: the level runs alone.
-    start.levelOnItsOwn = true;
-    game::BuildStartScene(runtime.GetWorld(), start);
-    auto started = [] { return PlayRig::Level() && PlayRig::Level()->LevelStarted() && PlayRig::Ninja(); };
-    for (int i = 0; i < 900 && !started(); ++i) runtime.Frame();
-    ASSERT_TRUE(started());
+    WindowedLevel level("levels/w1-4");
+    if (!level.skip.empty()) GTEST_SKIP() << level.skip;
+    ASSERT_TRUE(level.error.empty()) << level.error;
+    app::Runtime& runtime = *level.runtime;
+    ASSERT_TRUE(level.RunUntilStarted());
     for (int i = 0; i < 90; ++i) runtime.Frame();  // the cones unfold
 
     World& world = runtime.GetWorld();

@@ -1,8 +1,6 @@
 // A guide square placed in a shipped level, drawn by the game in a hidden window under a
 // private Xvfb: nothing while the developer overlay is hidden, four thin cyan edges once the
 // overlay (backquote) is shown.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,8 +8,8 @@
 #include "engine/render/Camera.h"
 #include "game/devtools/DevOverlay.h"
 #include "game/devtools/QuadGuideLines.h"
-#include "tests/engine/render/Xvfb.h"
 #include "tests/play/PlayRig.h"
+#include "tests/play/WindowedLevel.h"
 #include "tests/support/PngPicture.h"
 
 using namespace vantora;
@@ -43,27 +41,12 @@ int CyanAround(const std::string& path, const Vector3& world, int r) {
 }
 
 TEST_F(GuideLinesPicture, TheSquareShowsOnlyWithTheDeveloperOverlay) {
-    for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    testing_support::XvfbSession xvfb(540, 960);
-    if (!xvfb.Ok()) GTEST_SKIP() << "no Xvfb for the screenshot test: " << xvfb.Error();
-    app::RuntimeSettings settings;
-    settings.headless = false;
-    settings.hiddenWindow = true;
-    settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
-    app::Runtime runtime(std::move(settings));
-    ASSERT_TRUE(runtime.Valid()) << runtime.Error();
-    app::ScriptedBackend backend{true};
-    app::InstallBackend(backend);
-    game::StartSceneSettings start;
-    start.levelOverride = "levels/w1-1";
-    // The picture is of the level itself, not of its contract's screens: the level runs alone.
-    start.levelOnItsOwn = true;
-    game::BuildStartScene(runtime.GetWorld(), start);
+    WindowedLevel level("levels/w1-1");
+    if (!level.skip.empty()) GTEST_SKIP() << level.skip;
+    ASSERT_TRUE(level.error.empty()) << level.error;
+    app::Runtime& runtime = *level.runtime;
     DevOverlay& overlay = DevOverlay::Create(runtime.GetWorld());
-    auto started = [] { return PlayRig::Level() && PlayRig::Level()->LevelStarted() && PlayRig::Ninja(); };
-    for (int i = 0; i < 900 && !started(); ++i) runtime.Frame();
-    ASSERT_TRUE(started());
+    ASSERT_TRUE(level.RunUntilStarted());
 
     // A guide of half-size 1.5 around the ninja, at floor height.
     World& world = runtime.GetWorld();
