@@ -27,6 +27,7 @@ class GameManager;
 class IItemOfferHost;
 class ILevelHost;
 class ILevelHud;
+class ILevelMenus;
 class INinja;
 class IResultHost;
 class IRewardOffers;
@@ -74,9 +75,11 @@ class GameContext final : public System {
     IVisionTarget* visionTarget = nullptr;
     // Ray casts for vision set by a test or benchmark; null: vision asks the world's physics.
     IVisionQueries* visionQueries = nullptr;
+    // The menus the level adds to the screens it builds in code; null: the plain screens.
+    ILevelMenus* levelMenus = nullptr;
 
-    // The level's ninja, its camera rig and its one-shot effects; each reads empty once its
-    // component is destroyed. The first one made that still lives is kept.
+    // The level's ninja (the newest), its camera rig and its one-shot effects (the first made
+    // that still lives); each reads empty once its component is destroyed.
     Handle<PlayerController> player;
     Handle<CameraController> camera;
     Handle<EffectManager> effects;
