@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;
