@@ -209,8 +209,45 @@ struct PhysicsWorld::Impl {
         btCollisionObject* object;
         std::uint32_t collider;
     };
-    mutable std::array<std::vector<Candidate>, 32> candidates;  // by layer
-    mutable bool candidatesDirty = true;
+    std::uint64_t structureSerial = 0;            // grows when colliders join, leave or switch
+    std::array<std::uint64_t, 32> layerSerial{};  // grows when a collider on the layer moves or changes
+    void Restructured() { ++structureSerial; }
+    // The bounds of one layer's colliders (walls aside), four to a block, for rays that test
+    // them all; made again on the first ray after one of them changed.
+    struct LayerBlocks {
+        std::uint64_t structure = ~0ull, serial = ~0ull;  // what they were made from
+        BoxTree bounds;
+        std::vector<Candidate> items;
+    };
+    mutable std::array<LayerBlocks, 32> layerBlocks;
+    static constexpr float kBlockPad = 1e-3f;  // the bounds' margin round the shapes (metres)
+    const LayerBlocks& BlocksOf(int layer) const {
+        LayerBlocks& lb = layerBlocks[static_cast<std::size_t>(layer)];
+        const std::uint64_t serial = layerSerial[static_cast<std::size_t>(layer)];
+        if (lb.structure == structureSerial && lb.serial == serial) return lb;
+        lb.structure = structureSerial, lb.serial = serial;
+        lb.bounds.Clear();
+        lb.items.clear();
+        for (const ColliderRec& r : colliders) {
+            if (!r.alive || !r.enabled || r.isWalls || (r.layer & 31) != layer) continue;
+            btCollisionObject* o = nullptr;
+            if (r.body != kNone) {
+                const BodyRec& b = bodies[r.body];
+                if (b.inWorld && b.enabled) o = b.rb.get();
+            } else if (r.plainInWorld) {
+                o = r.plain.get();
+            }
+            if (!o) continue;
+            btVector3 lo, hi;
+            o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+            lb.bounds.Add(FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f) + Vector3{kBlockPad},
+                          static_cast<std::uint32_t>(lb.items.size()));
+            lb.items.push_back(
+                {1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(&r - colliders.data())});
+        }
+        lb.bounds.Finish();
+        return lb;
+    }
     // The ray focus (SetRayFocus): the colliders on focusMask whose bounds meet the disc.
     mutable std::vector<Candidate> focus;
     mutable bool focusActive = false;
@@ -257,25 +294,7 @@ struct PhysicsWorld::Impl {
         for (int b = b0; b <= b1 && b < b0 + kFocusBins; ++b)
             focusBins[static_cast<std::size_t>(((b % kFocusBins) + kFocusBins) % kFocusBins)].push_back(c);
     }
-    static constexpr int kDirectRayLimit = 48;  // more candidates than this: Bullet's broadphase
-
-    void RebuildCandidates() const {
-        for (auto& list : candidates) list.clear();
-        for (const ColliderRec& r : colliders) {
-            if (!r.alive || !r.enabled || r.isWalls) continue;
-            btCollisionObject* o = nullptr;
-            if (r.body != kNone) {
-                const BodyRec& b = bodies[r.body];
-                if (b.inWorld && b.enabled) o = b.rb.get();
-            } else if (r.plainInWorld) {
-                o = r.plain.get();
-            }
-            if (o)
-                candidates[static_cast<std::size_t>(r.layer & 31)].push_back(
-                    {1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(&r - colliders.data())});
-        }
-        candidatesDirty = false;
-    }
+    static constexpr int kBlockRayLimit = 256;  // more candidates than this: Bullet's broadphase
 
     std::vector<Pair> prev, cur;
     std::vector<ContactEvent> events, removalEvents, removalOut;
@@ -346,7 +365,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RecountLayers() {
-        candidatesDirty = true;
+        Restructured();
         movingPerLayer.fill(0);
         movingLayers = 0;
         for (const ColliderRec& r : colliders)
@@ -442,7 +461,7 @@ struct PhysicsWorld::Impl {
         Touch(ci, true);
     }
     void RefreshObjects(std::uint32_t ci) {
-        candidatesDirty = true;
+        Restructured();
         ColliderRec& r = colliders[ci];
         if (r.isWalls) {
             for (auto& o : r.wallObjects) {
@@ -527,7 +546,7 @@ struct PhysicsWorld::Impl {
         if (bodies[bi].collider != kNone) Touch(bodies[bi].collider, true);
     }
     void RefreshBodyObjects(std::uint32_t bi) {
-        candidatesDirty = true;
+        Restructured();
         BodyRec& b = bodies[bi];
         btRigidBody& rb = *b.rb;
         const bool wasStatic = rb.isStaticObject();
@@ -685,6 +704,8 @@ struct PhysicsWorld::Impl {
         if (!force && now == r.hasBounds &&
             (!now || (r.boundsLayer == r.layer && r.boundsShape == r.shape && SamePose(pose, r.boundsPose))))
             return;
+        ++layerSerial[static_cast<std::size_t>(r.boundsLayer & 31)];
+        ++layerSerial[static_cast<std::size_t>(r.layer & 31)];
         if (r.hasBounds) changes.Mark(r.boundsLayer, r.boundsLo.x, r.boundsLo.z, r.boundsHi.x, r.boundsHi.z);
         if (now) changes.Mark(r.layer, lo.x, lo.z, hi.x, hi.z);
         r.hasBounds = now, r.boundsLo = lo, r.boundsHi = hi, r.boundsLayer = r.layer;
@@ -1576,8 +1597,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     }
     // Bullet only for what is not a wall, and only up to the wall hit.
     if ((mask & m.movingLayers) == 0 || reach <= 0) return found;
-    // Moving bodies get exact ray tests; candidates come from a short list when few are on
-    // the mask's layers, else from Bullet's broadphase.
+    // The other colliders get exact ray tests; candidates come from the layers' bounds in
+    // blocks when there are not too many, else from Bullet's broadphase.
     struct Best {
         float t;
         Vector3 normal{0};
@@ -1634,7 +1655,17 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         int count = 0;
         for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
             count += m.movingPerLayer[static_cast<std::size_t>(__builtin_ctz(l))];
-        if (count > Impl::kDirectRayLimit) {
+        if (count <= Impl::kBlockRayLimit) {
+            const BlockRay ray(origin, direction, inv, 0.0f);
+            for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1) {
+                const Impl::LayerBlocks& lb = m.BlocksOf(__builtin_ctz(l));
+                lb.bounds.Meet(ray, best.t, [&](std::uint32_t k, float) {
+                    const Impl::Candidate& c = lb.items[k];
+                    if (!(c.trigger && triggers == QueryTriggerInteraction::Ignore)) test(c.object);
+                    return best.t;
+                });
+            }
+        } else {
             struct Broad : btBroadphaseRayCallback {
                 decltype(test)* fn;
                 bool process(const btBroadphaseProxy* proxy) override {
@@ -1650,10 +1681,6 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             cb.m_lambda_max = reach;
             const_cast<btDiscreteDynamicsWorld&>(m.world).getBroadphase()->rayTest(
                 ToBt(origin), ToBt(origin + direction * reach), cb);
-        } else {
-            if (m.candidatesDirty) m.RebuildCandidates();
-            for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
-                testList(m.candidates[static_cast<std::size_t>(__builtin_ctz(l))]);
         }
     }
     if (best.collider == kNone) return found;

@@ -18,6 +18,8 @@ void StaticWallIndex::Clear() {
     cellStart_.clear();
     cellItems_.clear();
     global_.clear();
+    groups_.clear();
+    turned_.clear();
     stamp_.clear();
     nx_ = nz_ = 0;
 }
@@ -103,6 +105,49 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize,
     }
     stamp_.assign(boxes_.size(), 0);
     query_ = 0;
+    for (std::size_t b = 0; b < boxes_.size(); ++b) {
+        const Packed& p = boxes_[b];
+        if (!p.axisAligned) {
+            turned_.push_back(static_cast<std::uint32_t>(b));
+            continue;
+        }
+        auto g =
+            std::find_if(groups_.begin(), groups_.end(), [&](const Group& e) { return e.bits == p.bits; });
+        if (g == groups_.end()) g = groups_.insert(groups_.end(), Group{p.bits, {}});
+        g->boxes.Add({p.cx, p.cy, p.cz}, {p.hx, p.hy, p.hz}, static_cast<std::uint32_t>(b));
+    }
+    for (Group& g : groups_) g.boxes.Finish();
+}
+
+bool StaticWallIndex::RaycastEvery(const Vector3& o, const Vector3& d, float maxDistance, std::uint32_t mask,
+                                   int& box, float& t, int& axis) const {
+    int count = 0;
+    for (const Group& g : groups_)
+        if (g.bits & mask) count += g.boxes.Count();
+    for (const std::uint32_t b : turned_) count += (boxes_[b].bits & mask) != 0;
+    if (count > kBlockLimit) return false;
+    box = -1;
+    if (!(maxDistance >= 0)) return true;
+    const Vector3 invD{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
+    float best = maxDistance;
+    const BlockRay ray(o, d, invD, kBoxSkin);
+    for (const Group& g : groups_) {
+        if (!(g.bits & mask)) continue;
+        g.boxes.Meet(ray, best, [&](std::uint32_t b, float at) {
+            if (box < 0 || at < best) best = at, box = static_cast<int>(b);
+            return best;
+        });
+    }
+    for (const std::uint32_t b : turned_) {
+        float tb = 0;
+        int ab = 0;
+        if ((boxes_[b].bits & mask) && TestBox(boxes_[b], o, d, invD, best, tb, ab) && (box < 0 || tb < best))
+            best = tb, box = static_cast<int>(b);
+    }
+    // The entry face of the box kept, from the one-box test (the same arithmetic).
+    if (box >= 0 && !TestBox(boxes_[static_cast<std::size_t>(box)], o, d, invD, maxDistance, t, axis))
+        box = -1;
+    return true;
 }
 
 // Slab test in the box's own frame; reports the entry when it lies in [0, maxT]. Height first:
@@ -268,10 +313,11 @@ bool StaticWallIndex::Raycast(const Vector3& origin, const Vector3& direction, f
                               WallHit& hit, std::uint32_t mask) const {
     int box = -1, entryAxis = 0;
     float nearest = 0;
-    Traverse(origin, direction, maxDistance, mask, false, [&](int b, float t, int axis) {
-        if (box < 0 || t < nearest) box = b, nearest = t, entryAxis = axis;
-        return true;
-    });
+    if (!RaycastEvery(origin, direction, maxDistance, mask, box, nearest, entryAxis))
+        Traverse(origin, direction, maxDistance, mask, false, [&](int b, float t, int axis) {
+            if (box < 0 || t < nearest) box = b, nearest = t, entryAxis = axis;
+            return true;
+        });
     if (box < 0) return false;
     hit = MakeHit(box, origin, direction, nearest, entryAxis);
     return true;

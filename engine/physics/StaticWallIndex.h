@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/BoxBlock.h"
 
 namespace vantora {
 
@@ -61,6 +62,16 @@ class StaticWallIndex {
         bool axisAligned;
         std::uint32_t bits;  // layer bits given to Build
     };
+    // The unturned boxes of one set of layer bits, four to a block; a ray that asks for few
+    // boxes meets every one of them this way instead of walking the grid.
+    struct Group {
+        std::uint32_t bits = 0;
+        BoxTree boxes;
+    };
+    static constexpr int kBlockLimit = 1024;  // boxes on a ray's layers up to which the blocks serve
+    // Nearest box by testing every box on the mask's layers; false when there are too many.
+    bool RaycastEvery(const Vector3& o, const Vector3& d, float maxDistance, std::uint32_t mask, int& box,
+                      float& t, int& axis) const;
     template <typename F>
     void Traverse(const Vector3& origin, const Vector3& dir, float maxDistance, std::uint32_t mask, bool all,
                   F&& onHit) const;
@@ -75,6 +86,8 @@ class StaticWallIndex {
     std::vector<std::uint32_t> cellStart_;  // nx*nz+1 offsets into cellItems_
     std::vector<std::uint32_t> cellItems_;
     std::vector<std::uint32_t> global_;         // boxes tested once per ray (they cover much of the grid)
+    std::vector<Group> groups_;                 // the unturned boxes by layer bits
+    std::vector<std::uint32_t> turned_;         // the turned ones
     mutable std::vector<std::uint32_t> stamp_;  // last query that tested each box
     mutable std::uint32_t query_ = 0;
     float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, cell_ = 2, invCell_ = 0.5f;
