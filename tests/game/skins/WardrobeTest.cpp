@@ -2,9 +2,9 @@
 // dressing again only when the choice changed, and how its weapon line and list look.
 #include <algorithm>
 
-#include "game/core/GameContext.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/skins/SkinEntry.h"
 #include "game/skins/SkinSelection.h"
