@@ -2,9 +2,9 @@
 
 #include "engine/app/SaveWriter.h"
 
-#include <SDL.h>
-
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/App.h"
@@ -26,6 +26,12 @@
 
 namespace vantora::app {
 namespace {
+
+// Milliseconds on a steady clock: frame times in whole milliseconds.
+std::uint64_t Ticks() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
 
 // Hands the pointer to the interface each frame, in the interface's pixels: the drawn
 // viewport's, which on a wide window is narrower than the window (bars at the sides).
@@ -96,18 +102,7 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
         backend_ = std::move(gl);
         auto sdl = std::make_unique<SdlInputSource>();
         Window* w = window_.get();
-        sdl->SetEventHook([this, w](const void* e) {
-            const SDL_Event& event = *static_cast<const SDL_Event*>(e);
-            w->HandleEvent(event);
-            // Losing the focus (or being minimised) is the desktop's "sent to the background".
-            if (event.type == SDL_WINDOWEVENT) {
-                const auto what = event.window.event;
-                if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED)
-                    focusChange_ = true;
-                else if (what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_RESTORED)
-                    focusChange_ = false;
-            }
-        });
+        sdl->SetEventHook([w](const void* e) { w->HandleEvent(e); });
         input = std::move(sdl);
     }
 
@@ -134,7 +129,7 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     render_->SetUiDrawList(&ui.DrawList());
     // Runs after the input system in the frame's input phase.
     world_->AddSystem<UiInputBridge>(ui, *render_, window_.get());
-    lastTicks_ = SDL_GetTicks64();
+    lastTicks_ = Ticks();
 }
 
 Runtime::~Runtime() {
@@ -147,19 +142,17 @@ Runtime::~Runtime() {
 }
 
 void Runtime::Frame() {
-    if (focusChange_) {
-        const bool pause = *focusChange_;
-        focusChange_.reset();
-        if (pause != paused_) {
-            paused_ = pause;
-            world_->SendApplicationPause(pause);
-        }
+    // Losing the focus (or being minimised) is the desktop's "sent to the background".
+    if (const std::optional<bool> pause = window_ ? window_->TakeBackgroundChange() : std::nullopt;
+        pause && *pause != paused_) {
+        paused_ = *pause;
+        world_->SendApplicationPause(*pause);
     }
     if (headless_) {
         world_->Step(kHeadlessFrameTime);
         return;
     }
-    const std::uint64_t now = SDL_GetTicks64();
+    const std::uint64_t now = Ticks();
     const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
     lastTicks_ = now;
     world_->Step(dt);
@@ -168,8 +161,8 @@ void Runtime::Frame() {
     const int target = App::TargetFrameRate();
     if (target > 0) {
         const std::uint64_t frameMs = 1000u / static_cast<std::uint64_t>(target);
-        const std::uint64_t spent = SDL_GetTicks64() - now;
-        if (spent < frameMs) SDL_Delay(static_cast<std::uint32_t>(frameMs - spent));
+        const std::uint64_t spent = Ticks() - now;
+        if (spent < frameMs) std::this_thread::sleep_for(std::chrono::milliseconds(frameMs - spent));
     }
 #endif
 }
