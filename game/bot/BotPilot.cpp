@@ -230,14 +230,17 @@ BotPilot::Goal BotPilot::ChooseGoal(World& world, const PlayerController& ninja,
         if (!done) consider(GoalKind::button, b->GetGameObject(), b->GetTransform().Position());
     }
     if (best.kind != GoalKind::none) return best;
-    // Coins close by, when no guard is after the ninja.
-    // (by the straight line first, as no walk is shorter; then by the walk).
+    // Coins close by, when no guard is after the ninja: near as the crow flies (no walk is
+    // shorter), then near by the walk.
     if (!alerted)
         for (Coin* c : world.FindObjectsOfType<Coin>())
             if (!c->collected && c->canBeCollected && Flat(p, c->GetTransform().Position()) < coinReach_)
                 consider(GoalKind::coin, c->GetGameObject(), c->GetTransform().Position(),
                          c->collectionDistance);
-    if (best.kind == GoalKind::coin && bestD > coinReach_) best = {};  // near only as the crow flies
+    if (best.kind == GoalKind::coin && bestD > coinReach_) {
+        best = {};  // near only as the crow flies: not worth the walk
+        bestD = 1e9f;
+    }
     if (best.kind != GoalKind::none) return best;
     for (Exit* e : world.FindObjectsOfType<Exit>())
         consider(GoalKind::exit, e->GetGameObject(), e->GetTransform().Position());

@@ -1,12 +1,14 @@
 // The shipped harbour levels played headless from their start: a guard that sees the ninja
 // shoots it down and the level is lost once; the ninja creeps up behind a patrolling guard,
 // cuts it down and collects the coins it drops; and a button and a key open the way out
-// (positions taken from the maps, so that a rework of the levels keeps the walks).
+// (positions taken from the maps, so that a rework of the levels keeps the walks); and a fallen
+// guard's body lies in the way without barring it.
 #include "tests/play/PlayRig.h"
 
 #include <optional>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/content/ItemObject.h"
 #include "game/mechanisms/Door.h"
 #include "game/mechanisms/LaserGate.h"
@@ -267,4 +269,38 @@ TEST_F(HarbourPlay, TheButtonAndTheKeyOpenTheWayToTheExit) {
         std::printf("%s won with health %d, %d coins pending\n", level, rig.Ninja()->HealthPoints(),
                     SaveState::Cache().temporaryCurrency);
     }
+}
+
+TEST_F(HarbourPlay, AFallenGuardNeitherBarsTheWayNorIsKickedAbout) {
+    // A guard cut down in a one-tile crossing would close it: the ninja walks over its body.
+    PlayRig rig("levels/w1-1");
+    ASSERT_TRUE(rig.StartLevel());
+    Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
+    ASSERT_NE(guard, nullptr);
+    // Out along its patrol line, where the floor is open on both sides of it.
+    ASSERT_TRUE(rig.Frames(20 * 60, [&] { return guard->GetTransform().Position().x > 5.5f; }));
+    guard->Damage(guard->HealthPoints(), guard->GetTransform().Position() + Vector3{0, 0, 1}, 0, false);
+    ASSERT_EQ(guard->CurrentState(), Enemy::State::dead);
+    rig.Frames(3 * 60);  // the body settles
+    ASSERT_FALSE(guard->ragdollMains.empty());
+    Rigidbody* body = guard->ragdollMains[0].Get();
+    ASSERT_NE(body, nullptr);
+    const Vector3 lying = body->GetTransform().Position();
+
+    // Straight across the body along the patrol line, from 2 m before it to 2 m past it.
+    Rigidbody* ninja = rig.Ninja()->GetComponent<Rigidbody>();
+    ninja->SetPosition({lying.x - 2.0f, rig.Ninja()->Position().y, lying.z});
+    rig.Frames(2);
+    float drift = 0;
+    const bool crossed = rig.Frames(5 * 60, [&] {
+        rig.stick->value = {1, 0};
+        drift = std::max(drift, std::abs(rig.Ninja()->Position().z - lying.z));
+        return rig.Ninja()->Position().x > lying.x + 2.0f;
+    });
+    rig.stick->value = {0, 0};
+    EXPECT_TRUE(crossed) << "the ninja stopped at " << rig.Ninja()->Position().x << " by the body at "
+                         << lying.x;
+    EXPECT_LT(drift, 0.1f) << "the body pushed the ninja aside";
+    EXPECT_LT(glm::length(body->GetTransform().Position() - lying), 0.05f)
+        << "the ninja kicked the body along";
 }
