@@ -16,7 +16,7 @@
 #include "game/opponents/Enemy.h"
 #include "game/player/Coin.h"
 #include "game/player/Key.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;

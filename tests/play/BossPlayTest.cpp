@@ -1,7 +1,7 @@
 // The harbour master's level played headless from its start: the intro shows the boss's name,
 // the ninja cuts the boss down at each of its stations, and the level is won once, 3 s of real
 // time after the killing blow.
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 #include "engine/scene/Time.h"
 #include "game/combat/CameraController.h"

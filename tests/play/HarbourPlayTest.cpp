@@ -3,7 +3,7 @@
 // cuts it down and collects the coins it drops; and a button and a key open the way out
 // (positions taken from the maps, so that a rework of the levels keeps the walks); and a fallen
 // guard's body lies in the way without barring it.
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 #include <optional>
 

@@ -17,9 +17,9 @@
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "game/skins/SkinUnlockAnnouncer.h"
-#include "tests/engine/render/Xvfb.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Xvfb.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libGLX_mesa\nleak:libX11\n";

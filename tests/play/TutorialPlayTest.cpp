@@ -24,7 +24,7 @@
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/DoubleMoneyScreen.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;

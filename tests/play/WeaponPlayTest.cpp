@@ -16,7 +16,7 @@
 #include "game/items/ItemCache.h"
 #include "game/opponents/Enemy.h"
 #include "game/player/PlayerCombat.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -23,7 +23,7 @@
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -14,7 +14,7 @@
 #include "game/items/ItemCache.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
 

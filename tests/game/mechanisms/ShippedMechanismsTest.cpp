@@ -23,8 +23,8 @@
 #include "game/mechanisms/LaserWallCollider.h"
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
-#include "tests/engine/app/TestSupport.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
 namespace {

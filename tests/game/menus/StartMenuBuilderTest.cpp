@@ -11,8 +11,8 @@
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StartMenuBuilder.h"
 #include "game/menus/SubLevelEntry.h"
-#include "tests/game/flow/LevelFixture.h"
 #include "tests/game/menus/MenusFixture.h"
+#include "tests/support/LevelFixture.h"
 
 namespace vantora::game::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "game/player/IRunRecord.h"
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
-#include "tests/game/player/ScriptedTouches.h"
+#include "tests/support/ScriptedTouches.h"
 
 using namespace vantora;
 using namespace vantora::game;

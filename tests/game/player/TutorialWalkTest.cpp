@@ -16,7 +16,7 @@
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerRig.h"
-#include "tests/game/player/ScriptedTouches.h"
+#include "tests/support/ScriptedTouches.h"
 
 using namespace vantora;
 using namespace vantora::game;

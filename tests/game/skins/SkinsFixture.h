@@ -16,7 +16,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/SaveStateRunRecord.h"
 #include "game/player/SkinCatalog.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
 

@@ -10,7 +10,7 @@
 #include "game/skins/SkinUnlockOrder.h"
 #include "game/skins/SkinUnlockProgression.h"
 #include "game/skins/SkinUnlocker.h"
-#include "tests/game/flow/LevelFixture.h"
+#include "tests/support/LevelFixture.h"
 
 namespace vantora::game::testing {
 namespace {

@@ -28,8 +28,8 @@
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
-#include "tests/engine/app/TestSupport.h"
-#include "tests/game/player/ScriptedTouches.h"
+#include "tests/support/ScriptedTouches.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
 

@@ -18,7 +18,7 @@
 #include "game/core/GameContext.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game {
 namespace {

@@ -52,7 +52,7 @@ struct CountingLevel : ILevelHost {
     void TurnOffControlHint() override {}
 };
 
-class FightTest : public ::testing::Test {
+class ArenaTest : public ::testing::Test {
   protected:
     CountingLevel level;
     World world;

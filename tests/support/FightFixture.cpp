@@ -1,4 +1,4 @@
-#include "tests/game/fight-b/FightFixture.h"
+#include "tests/support/FightFixture.h"
 
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
