@@ -54,7 +54,7 @@ struct ShotDown {
 void Equip(PlayRig& rig, const char* address) {
     const auto item = rig.runtime->Assets().Database().Load<ItemObject>(address);
     ASSERT_TRUE(item) << address;
-    PlayerController::ResyncWeapon(item.value);
+    PlayerController::ResyncWeapon(rig.GetWorld(), item.value);
     PlayerCombat* combat = rig.Ninja()->GetComponent<PlayerCombat>();
     ASSERT_NE(combat, nullptr);
     ASSERT_TRUE(

@@ -198,7 +198,7 @@ TEST_F(ShippedMechanismsTest, ALevelsExitIsAnExitPadWithItsSoundThatTheNinjaPlay
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(exit->teleportSound);
     EXPECT_TRUE(exit->teleportSound->Clip()) << "the teleport sound loads";
-    PlayerController* ninja = PlayerController::Instance();
+    PlayerController* ninja = PlayerController::Of(*world);
     ASSERT_NE(ninja, nullptr) << "the level's ninja";
     Step();
     EXPECT_FALSE(exit->teleportSound->IsPlaying());

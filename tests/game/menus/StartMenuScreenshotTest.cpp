@@ -112,7 +112,6 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
         c->subLevels[3].type = ContractObject::SubLevel::Type::bonus;
         gm->currentContract = c;
         world->ActivateDeferred(g);
-        NoAutomaticStartMenu manualMenu;  // the menu below is built by hand, once
         GameObject& l = world->CreateGameObjectDeferred("LevelController");
         level = &l.AddComponent<LevelController>();
         world->ActivateDeferred(l);
