@@ -35,7 +35,7 @@ btTransform MakeTransform(const Vector3& p, const Quaternion& q) {
 }  // namespace
 
 // Exact entry of a ray into a box, sphere or upright capsule posed at `pose`, within
-// [0, maxT]. A ray that starts inside reports nothing (as the wall index does).
+// [0, maxT]. A ray that starts inside passes out unseen (unlike a wall's, which stops it).
 bool ExactRay(const ShapeDesc& shape, const btTransform& pose, const Vector3& origin, const Vector3& dir,
               float maxT, float& tOut, Vector3& normalOut) {
     const Quaternion q = FromBt(pose.getRotation());
@@ -46,21 +46,23 @@ bool ExactRay(const ShapeDesc& shape, const btTransform& pose, const Vector3& or
     Vector3 n{0};
     switch (shape.type) {
         case ShapeDesc::Type::Box: {
+            // As in the wall index: closed, met within its skin, entered on the box itself.
             const Vector3 h = glm::abs(shape.size) * 0.5f;
-            float tNear = -1e30f, tFar = 1e30f;
+            float tNear = -1e30f, sNear = -1e30f, sFar = 1e30f;
             int axis = -1;
             for (int a = 0; a < 3; ++a) {
                 if (std::abs(ld[a]) < 1e-12f) {
-                    if (lo[a] < -h[a] || lo[a] > h[a]) return false;
+                    if (std::abs(lo[a]) > h[a] + StaticWallIndex::kBoxSkin) return false;
                     continue;
                 }
                 float t0 = (-h[a] - lo[a]) / ld[a], t1 = (h[a] - lo[a]) / ld[a];
                 if (t0 > t1) std::swap(t0, t1);
+                const float grow = StaticWallIndex::kBoxSkin / std::abs(ld[a]);
                 if (t0 > tNear) tNear = t0, axis = a;
-                tFar = std::min(tFar, t1);
-                if (tNear > tFar) return false;
+                sNear = std::max(sNear, t0 - grow), sFar = std::min(sFar, t1 + grow);
+                if (sNear > sFar) return false;
             }
-            if (axis < 0 || tNear < 0) return false;
+            if (axis < 0 || sNear < 0) return false;  // behind, or starting in it: passed
             t = tNear;
             n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
             break;
