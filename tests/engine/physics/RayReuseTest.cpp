@@ -124,9 +124,10 @@ TEST_F(RayReuse, AFocusGivesTheSameHitsAsThePlainPath) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> pos(-6, 6), yaw(0, 360);
     // Enough props that the plain path asks Bullet's broadphase.
+    std::vector<ColliderId> props;
     for (int i = 0; i < 80; ++i)
-        world.AddCollider(Box({0.6f, 1, 0.6f}), {pos(rng), 0.5f, pos(rng)}, QuaternionFromYaw(yaw(rng)),
-                          kSight, i % 7 == 0, nullptr);
+        props.push_back(world.AddCollider(Box({0.6f, 1, 0.6f}), {pos(rng), 0.5f, pos(rng)},
+                                          QuaternionFromYaw(yaw(rng)), kSight, i % 7 == 0, nullptr));
     int compared = 0, hits = 0;
     // Level rays all round from the focus centre (every heading's slice), some tilted, one nearly
     // upright (no heading to speak of), and some from beside the centre.
@@ -137,6 +138,14 @@ TEST_F(RayReuse, AFocusGivesTheSameHitsAsThePlainPath) {
         return std::pair{i % 7 == 3 ? Vector3{0.3f, 0, -0.2f} : Vector3{0}, d};
     };
     for (int k = 0; k < 40; ++k) {
+        // Between focuses some props move, some far (from one end of the floor to the other),
+        // and one is switched off or on: every focus must see the props where they are now.
+        for (int j = 0; j < 6; ++j) {
+            const float spread = j % 2 ? 6.0f : 0.5f;
+            world.SetColliderPose(props[static_cast<std::size_t>((k * 13 + j * 7) % 80)],
+                                  {pos(rng) * spread / 6, 0.5f, pos(rng) * spread / 6}, kId);
+        }
+        world.SetColliderEnabled(props[static_cast<std::size_t>(k % 80)], k % 3 != 0);
         const Vector3 at{pos(rng), 0.5f, pos(rng)};
         std::vector<PhysicsHit> plain;
         std::vector<bool> struck;
