@@ -1541,6 +1541,11 @@ bool PhysicsWorld::ChangedSince(std::uint64_t serial, const Vector3& center, flo
     return impl_->changes.ChangedSince(serial, center, radius, mask);
 }
 
+bool PhysicsWorld::ChangesSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask,
+                                std::vector<ChangeGrid::Bounds>& out) const {
+    return impl_->changes.ChangesSince(serial, center, radius, mask, out);
+}
+
 const std::vector<ContactEvent>& PhysicsWorld::Events() const {
     return impl_->events;
 }

@@ -44,6 +44,43 @@ TEST(ChangeGrid, ChangesCountOnlyNearAndOnTheirLayerAndUntrackedHistoryIsUnknown
     EXPECT_TRUE(g.ChangedSince(s3, {-3000, 0, 70}, 1, sight));
 }
 
+TEST(ChangeGrid, ChangesSinceListsTheNearChangesBoundsOrSaysTheyAreNotAllKnown) {
+    ChangeGrid g;
+    const std::uint32_t sight = 1u << kSight;
+    std::vector<ChangeGrid::Bounds> out{{9, 9, 9, 9}};
+    g.ChangedSince(0, {0, 0, 0}, 6, sight);  // starts tracking
+    const std::uint64_t s0 = g.Serial();
+    ASSERT_TRUE(g.ChangesSince(s0, {0, 0, 0}, 6, sight, out));
+    EXPECT_TRUE(out.empty()) << "nothing since, and the list is cleared first";
+    g.Mark(kSight, 1, 1, 2, 2);
+    g.Mark(kGuards, 0, 0, 1, 1);     // another layer
+    g.Mark(kSight, 30, 30, 31, 31);  // far away
+    g.Mark(kSight, -2, 3, -1, 4);
+    ASSERT_TRUE(g.ChangesSince(s0, {0, 0, 0}, 6, sight, out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].x0, -2) << "newest first";
+    EXPECT_EQ(out[1].x1, 2);
+    const std::uint64_t s1 = g.Serial();
+    ASSERT_TRUE(g.ChangesSince(s1, {0, 0, 0}, 6, sight, out));
+    EXPECT_TRUE(out.empty());
+    // More changes than are kept: an old serial no longer knows them all, a recent one does.
+    for (int i = 0; i < 5000; ++i) g.Mark(kSight, 50, 50, 51, 51);
+    const std::uint64_t s2 = g.Serial();
+    g.Mark(kSight, 0, 0, 1, 1);
+    EXPECT_FALSE(g.ChangesSince(s1, {0, 0, 0}, 6, sight, out));
+    ASSERT_TRUE(g.ChangesSince(s2, {0, 0, 0}, 6, sight, out));
+    EXPECT_EQ(out.size(), 1u);
+    // A change everywhere, or one too large for the cells, has no bounds to list.
+    const std::uint64_t s3 = g.Serial();
+    g.MarkAll(sight);
+    EXPECT_FALSE(g.ChangesSince(s3, {0, 0, 0}, 6, sight, out));
+    const std::uint64_t s4 = g.Serial();
+    g.Mark(kSight, -1000, -1000, 1000, 1000);
+    EXPECT_FALSE(g.ChangesSince(s4, {0, 0, 0}, 6, sight, out));
+    // An untracked layer's history is unknown.
+    EXPECT_FALSE(g.ChangesSince(s4, {0, 0, 0}, 6, 1u << kFloor, out));
+}
+
 class RayReuse : public ::testing::Test {
   protected:
     void SetUp() override {
