@@ -9,7 +9,7 @@
 
 #include "bench/support/ShippedLevel.h"
 #include "engine/render/Window.h"
-#include "tests/engine/render/Xvfb.h"
+#include "tests/support/Xvfb.h"
 
 using namespace vantora;
 
