@@ -348,6 +348,9 @@ struct PhysicsWorld::Impl {
     mutable std::vector<WallHit> wallScratchHits;
 
     Impl() {
+        // Room for a busy focus up front, so sweeps do not grow the lists while a level plays.
+        focus.reserve(64);
+        for (auto& bin : focusBins) bin.reserve(16);
         layerMatrix.fill(0xFFFFFFFFu);
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
