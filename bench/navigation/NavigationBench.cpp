@@ -11,7 +11,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/World.h"
-#include "tests/engine/physics/WallLevel.h"
+#include "tests/support/WallLevel.h"
 
 using namespace vantora;
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "tests/engine/physics/WallLevel.h"
+#include "tests/support/WallLevel.h"
 
 using namespace vantora;
 

@@ -17,7 +17,7 @@
 #include "engine/app/App.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
-#include "tests/engine/render/Xvfb.h"
+#include "tests/support/Xvfb.h"
 
 using namespace vantora;
 

@@ -16,8 +16,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
-#include "tests/engine/render/TestScene.h"
-#include "tests/engine/render/Xvfb.h"
+#include "tests/support/TestScene.h"
+#include "tests/support/Xvfb.h"
 
 using namespace vantora;
 using namespace vantora::testing_support;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "BusyScreen.h"
 #include "engine/ui/Font.h"
+#include "tests/support/BusyScreen.h"
 
 #include "tests/support/CountingAllocator.h"
 

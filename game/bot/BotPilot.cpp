@@ -188,7 +188,7 @@ Vector2 BotPilot::FollowPath(World& world, Vector3 from, Vector3 to) {
 
 Vector2 BotPilot::Steer(World& world) {
     ++frame_;
-    PlayerController* ninja = PlayerController::Instance();
+    PlayerController* ninja = PlayerController::Of(world);
     if (!ninja || ninja->GameOver()) return {0, 0};
     const Vector3 p = ninja->Position();
     PlayerCombat* combat = ninja->GetGameObject().GetComponent<PlayerCombat>();

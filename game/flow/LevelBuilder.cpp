@@ -285,7 +285,7 @@ void LevelBuilder::Populate(LevelData& level) {
 
     // The ninja with its camera rig and pools at the start position.
     GameObject* start = world.Find("PlayerStart");
-    if (start && !PlayerController::Instance()) {
+    if (start && !PlayerController::Of(world)) {
         PlayerRigOptions options;
         options.position = start->GetTransform().Position();
         options.position.y = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The physics queries vision makes: ray casts against layer masks and a sphere overlap.
 // PhysicsSightQueries answers them from the engine's physics (tests also use a wall-grid stand-in).
-// The current one is per level (SetCurrent), so vision stays testable headless.
+// They are asked per world (a test may set its own in the world's GameContext), so vision stays
+// testable headless.
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace vantora {
 class GameObject;
-}
+class World;
+}  // namespace vantora
 
 namespace vantora::game {
 
@@ -49,16 +51,9 @@ class IVisionQueries {
     }
     virtual void EndSweep() {}
 
-    // The queries set with SetCurrent, else the current world's physics (when it has a physics
-    // system; the game's own path), else null.
-    static IVisionQueries* Current();
-    static void SetCurrent(IVisionQueries* q) { current_ = q; }
-    static void ClearCurrent(const IVisionQueries* q) {
-        if (current_ == q) current_ = nullptr;
-    }
-
-  private:
-    static inline IVisionQueries* current_ = nullptr;
+    // The queries of `world`: the ones a test set in its GameContext (visionQueries), else the
+    // world's physics (when it has a physics system; the game's own path), else null.
+    static IVisionQueries* Of(World& world);
 };
 
 }  // namespace vantora::game

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "game/combat/IVisionTarget.h"
+#include "game/core/GameContext.h"
 #include "game/core/Utils.h"
 #include "game/opponents/IGuardBody.h"
 
@@ -40,7 +41,7 @@ SectorFOV::ViewCastInfo SectorFOV::ViewCastAlong(float globalAngle, const Vector
     // Inside a sweep the origin is the sweep's, worked out once.
     const Vector3 origin = queries_ ? sweepPosition_ : GetTransform().Position();
     SightHit hit;
-    IVisionQueries* q = queries_ ? queries_ : IVisionQueries::Current();
+    IVisionQueries* q = queries_ ? queries_ : IVisionQueries::Of(GetWorld());
     if (q && q->Raycast(origin, dir, viewDistance, obstacleMask, hit))
         return ViewCastInfo{true, hit.point, hit.distance, globalAngle};
     return ViewCastInfo{false, origin + dir * viewDistance, viewDistance, globalAngle};
@@ -77,7 +78,7 @@ void SectorFOV::DrawFieldOfView() {
     Transform& t = GetTransform();
     const Vector3 pos = t.Position();
     const Quaternion rot = t.Rotation();
-    IVisionQueries* q = IVisionQueries::Current();
+    IVisionQueries* q = IVisionQueries::Of(GetWorld());
     if (hasSweep_ && q == sweepQueries_ && pos == sweepPosition_ && rot == sweepRotation_ &&
         viewDistance == sweepRange_ && viewWidth == sweepWidth_ && n == sweepRays_ &&
         edgeResolveIterations == sweepIterations_ && edgeDistanceThreshold == sweepThreshold_ &&
@@ -181,8 +182,8 @@ bool SectorFOV::HasReportedBody(std::uint64_t bodyObjectId) const {
 }
 
 void SectorFOV::FindTargets() {
-    IVisionTarget* player = IVisionTarget::Current();
-    IVisionQueries* q = IVisionQueries::Current();
+    IVisionTarget* player = GameContext::Of(GetWorld()).visionTarget;
+    IVisionQueries* q = IVisionQueries::Of(GetWorld());
     const Vector3 pos = GetTransform().Position();
     if (player && player->IsGameOver()) {
         seesPlayer = false;

@@ -9,8 +9,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Icons.h"
 #include "game/content/ItemObject.h"
-#include "game/core/IRewardOffers.h"
 #include "game/core/GameContext.h"
+#include "game/core/IRewardOffers.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/items/ItemSelectionScreen.h"
@@ -249,7 +249,7 @@ void SkinSelection::UnlockWithCurrency() {
 void SkinSelection::UnlockWithAd() {
     auto skin = currentlyShowingSkin;
     if (!skin || !skin->unlockWithAd || CheckSkinAvailability(*skin)) return;
-    IRewardOffers* offers = IRewardOffers::Current();
+    IRewardOffers* offers = GameContext::Of(GetWorld()).rewardOffers;
     if (!offers) {
         Log::Info("SkinSelection: no reward offers to unlock '" + SkinUnlocker::GuidOf(*skin) + "'");
         return;
@@ -264,7 +264,7 @@ void SkinSelection::Close() {
     if (SaveState::Current().selectedSkin != oldSkinGUID) {
         // The weapon offer shows the old skin's weapons until it draws again.
         ItemSelectionScreen::switchedSkin = true;
-        SkinUnlocker::ReloadNinja();
+        SkinUnlocker::ReloadNinja(GetWorld());
         oldSkinGUID = SaveState::Current().selectedSkin;
     }
     GetGameObject().SetActive(false);

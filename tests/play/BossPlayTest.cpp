@@ -1,7 +1,7 @@
 // The harbour master's level played headless from its start: the intro shows the boss's name,
 // the ninja cuts the boss down at each of its stations, and the level is won once, 3 s of real
 // time after the killing blow.
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 #include "engine/scene/Time.h"
 #include "game/combat/CameraController.h"
@@ -38,7 +38,7 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w1-5");
     Boss* boss = FindBoss(rig.GetWorld());
     ASSERT_NE(boss, nullptr);
-    CameraController* cam = CameraController::Instance();
+    CameraController* cam = CameraController::Of(rig.GetWorld());
     ASSERT_NE(cam, nullptr);
 
     // The intro: the camera closes in on the boss and its name shows; the pad is off.

@@ -9,8 +9,8 @@
 #include "engine/render/Camera.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/SecurityCamera.h"
-#include "tests/play/PlayRig.h"
 #include "tests/play/WindowedLevel.h"
+#include "tests/support/PlayRig.h"
 #include "tests/support/PngPicture.h"
 
 using namespace vantora;

@@ -15,7 +15,7 @@
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "game/skins/SkinSelection.h"
 #include "game/skins/SkinUnlockProgression.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 namespace vantora::play {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/mechanisms/Door.h"
 #include "game/opponents/Enemy.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;

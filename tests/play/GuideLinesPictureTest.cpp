@@ -8,8 +8,8 @@
 #include "engine/render/Camera.h"
 #include "game/devtools/DevOverlay.h"
 #include "game/devtools/QuadGuideLines.h"
-#include "tests/play/PlayRig.h"
 #include "tests/play/WindowedLevel.h"
+#include "tests/support/PlayRig.h"
 #include "tests/support/PngPicture.h"
 
 using namespace vantora;

@@ -1,7 +1,7 @@
 // The shipped harbour levels played headless from their start: a guard that sees the ninja
 // shoots it down and the level is lost once; the ninja creeps up behind a patrolling guard,
 // cuts it down and collects the coins it drops; and a button and a key open the way out.
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 #include "engine/physics/Physics.h"
 #include "game/content/ItemObject.h"
@@ -46,7 +46,7 @@ struct ShotDown {
 void Equip(PlayRig& rig, const char* address) {
     const auto item = rig.runtime->Assets().Database().Load<ItemObject>(address);
     ASSERT_TRUE(item) << address;
-    PlayerController::ResyncWeapon(item.value);
+    PlayerController::ResyncWeapon(rig.GetWorld(), item.value);
     PlayerCombat* combat = rig.Ninja()->GetComponent<PlayerCombat>();
     ASSERT_NE(combat, nullptr);
     ASSERT_TRUE(

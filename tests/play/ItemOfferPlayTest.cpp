@@ -6,7 +6,7 @@
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerCombat.h"
 #include "game/skins/SkinUnlockAnnouncer.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 namespace vantora::play {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/flow/LevelController.h"
 #include "game/mechanisms/Door.h"
 #include "game/player/KeyDisplay.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/persistence/SaveState.h"
 #include "game/skins/SkinUnlockProgression.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 namespace vantora::play {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/flow/LevelController.h"
 #include "game/opponents/Enemy.h"
 #include "game/player/PlayerController.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -16,7 +16,7 @@
 #include "game/items/ItemCache.h"
 #include "game/opponents/Enemy.h"
 #include "game/player/PlayerCombat.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -47,7 +47,7 @@ std::unique_ptr<PlayRig> Arena(const std::string& weapon, const std::string& upg
     // standing ninja, so only the wind-up case keeps the level's stealth.
     ninja->stealthWhenStanding = stealth;
     ninja->GetTransform().SetRotation(QuaternionFromYaw(0));
-    PlayerController::ResyncWeapon(Item(*rig, weapon));
+    PlayerController::ResyncWeapon(rig->GetWorld(), Item(*rig, weapon));
     PlayerCombat* combat = ninja->GetComponent<PlayerCombat>();
     EXPECT_TRUE(rig->Frames(120,
                             [&] {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "tests/engine/render/Xvfb.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
+#include "tests/support/Xvfb.h"
 
 namespace vantora::play {
 

@@ -19,7 +19,7 @@
 #include "game/screens/FailScreen.h"
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 
 namespace vantora::play {
 namespace {

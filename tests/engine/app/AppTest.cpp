@@ -2,7 +2,7 @@
 #include <stdlib.h>
 
 #include "engine/app/App.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "vantora/Version.h"
 
 using namespace vantora;

@@ -2,7 +2,7 @@
 
 #include "engine/app/Base64.h"
 #include "engine/app/Files.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vantora;
 using vantora::testing::LogCapture;

@@ -4,7 +4,7 @@
 
 #include "engine/app/Files.h"
 #include "engine/app/PlayerPrefsStore.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vantora;
 using vantora::testing::LogCapture;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "tests/engine/physics/WallLevel.h"
+#include "tests/support/WallLevel.h"
 
 using namespace vantora;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/StaticWallIndex.h"
-#include "tests/engine/physics/WallLevel.h"
+#include "tests/support/WallLevel.h"
 
 using namespace vantora;
 

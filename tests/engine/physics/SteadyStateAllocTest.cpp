@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
-#include "tests/engine/physics/WallLevel.h"
+#include "tests/support/WallLevel.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

@@ -17,9 +17,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
-#include "tests/engine/render/TestScene.h"
-#include "tests/engine/render/Xvfb.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/TestScene.h"
+#include "tests/support/Xvfb.h"
 
 using namespace vantora;
 using namespace vantora::testing_support;

@@ -13,7 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
-#include "tests/engine/render/TestScene.h"
+#include "tests/support/TestScene.h"
 
 // The replacements below pair malloc with free; GCC's check cannot see through that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

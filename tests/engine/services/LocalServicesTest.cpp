@@ -5,7 +5,7 @@
 
 #include "engine/app/Files.h"
 #include "engine/services/LocalServices.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vantora;
 using vantora::testing::TempDir;

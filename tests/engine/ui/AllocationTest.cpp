@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "BusyScreen.h"
+#include "tests/support/BusyScreen.h"
 
 // The sanitizers bring their own allocator; counting is left to the plain builds.
 #if defined(__SANITIZE_ADDRESS__)

@@ -14,8 +14,8 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/engine/render/Xvfb.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Xvfb.h"
 
 // The X, D-Bus and Mesa libraries keep a few allocations until exit; they are not ours to
 // free. The driver stays loaded (PinGlDriver) so the leak checker can still name it.

@@ -4,7 +4,7 @@
 #include "game/flow/TutorialCompleteCanvas.h"
 #include "game/screens/DoubleMoneyScreen.h"
 #include "game/screens/WinScreen.h"
-#include "tests/game/flow/LevelFixture.h"
+#include "tests/support/LevelFixture.h"
 
 using namespace vantora;
 using namespace vantora::game;

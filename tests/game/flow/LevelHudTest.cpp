@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/flow/PlayMusicOnEnableForTime.h"
 #include "game/items/CurrencyDisplay.h"
-#include "tests/game/flow/LevelFixture.h"
+#include "tests/support/LevelFixture.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -10,7 +10,7 @@
 #include "game/items/CurrencyDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vantora;
 using namespace vantora::game;

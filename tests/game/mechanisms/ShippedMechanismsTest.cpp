@@ -23,8 +23,8 @@
 #include "game/mechanisms/LaserWallCollider.h"
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
-#include "tests/engine/app/TestSupport.h"
 #include "tests/game/mechanisms/MechanismsFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
 namespace {
@@ -185,7 +185,7 @@ TEST_F(ShippedMechanismsTest, ALevelsExitIsAnExitPadWithItsSoundThatTheNinjaPlay
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(exit->teleportSound);
     EXPECT_TRUE(exit->teleportSound->Clip()) << "the teleport sound loads";
-    PlayerController* ninja = PlayerController::Instance();
+    PlayerController* ninja = PlayerController::Of(*world);
     ASSERT_NE(ninja, nullptr) << "the level's ninja";
     Step();
     EXPECT_FALSE(exit->teleportSound->IsPlaying());

@@ -16,10 +16,10 @@
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StartMenuBuilder.h"
 #include "game/ui/UiBuilder.h"
-#include "tests/engine/render/Xvfb.h"
-#include "tests/game/flow/LevelFixture.h"
 #include "tests/game/menus/MenusFixture.h"
+#include "tests/support/LevelFixture.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Xvfb.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libGLX_mesa\nleak:libX11\n";
@@ -112,7 +112,6 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
         c->subLevels[3].type = ContractObject::SubLevel::Type::bonus;
         gm->currentContract = c;
         world->ActivateDeferred(g);
-        NoAutomaticStartMenu manualMenu;  // the menu below is built by hand, once
         GameObject& l = world->CreateGameObjectDeferred("LevelController");
         level = &l.AddComponent<LevelController>();
         world->ActivateDeferred(l);

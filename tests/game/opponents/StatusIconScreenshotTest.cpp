@@ -24,8 +24,8 @@
 #include "game/opponents/Enemy.h"
 #include "game/opponents/StatusDisplay.h"
 #include "game/player/IKController.h"
-#include "tests/engine/render/Xvfb.h"
 #include "tests/support/PngPicture.h"
+#include "tests/support/Xvfb.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -21,6 +21,7 @@
 #include "game/combat/ExplosiveBarrel.h"
 #include "game/combat/IVisionTarget.h"
 #include "game/combat/ObjectTemplate.h"
+#include "game/core/GameContext.h"
 #include "game/mechanisms/Door.h"
 #include "game/opponents/IVisionQueries.h"
 #include "game/opponents/SectorFOV.h"
@@ -57,12 +58,11 @@ class VisionReuseTest : public ::testing::TestWithParam<Case> {
         walls.SetLayer(Layers::NameToLayer("Obstacle"));
         walls.SetStatic(true);
         walls.AddComponent<StaticWallsCollider>().SetBoxes({{{0, 1, 5}, {6, 1, 0.2f}, 0}});
-        IVisionTarget::SetCurrent(&ninja);
+        GameContext::Of(*world).visionTarget = &ninja;
     }
     void TearDown() override {
         world.reset();
         ObjectTemplate::ClearCache();
-        IVisionTarget::ClearCurrent(&ninja);
     }
     SectorFOV& MakeCone(const std::string& name) {
         GameObject& g = world->CreateGameObjectDeferred(name);
@@ -98,7 +98,7 @@ TEST_P(VisionReuseTest, EveryFrameTheConeSeesWhatAFreshSweepSees) {
     ASSERT_NE(prop, nullptr);
     world->ActivateDeferred(spot);
     SectorFOV& cone = MakeCone("cone");
-    ASSERT_EQ(IVisionQueries::Current() != nullptr, true) << "vision goes through the world's physics";
+    ASSERT_EQ(IVisionQueries::Of(*world) != nullptr, true) << "vision goes through the world's physics";
 
     int reused = 0, recast = 0, outlines = 0;
     std::vector<Vector3> before, last;

@@ -9,7 +9,7 @@
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveState.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game {
 // Failure messages show a record as its file JSON and its cache.

@@ -6,7 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/Input.h"
-#include "tests/game/player/ScriptedTouches.h"
+#include "tests/support/ScriptedTouches.h"
 
 using namespace vantora;
 using namespace vantora::game;

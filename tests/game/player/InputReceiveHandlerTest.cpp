@@ -3,7 +3,7 @@
 #include "engine/scene/World.h"
 #include "game/player/Input.h"
 #include "game/player/InputReceiveHandler.h"
-#include "tests/game/player/ScriptedTouches.h"
+#include "tests/support/ScriptedTouches.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -13,7 +13,7 @@
 #include "game/screens/DoubleMoneyScreen.h"
 #include "game/screens/FailScreen.h"
 #include "game/screens/WinScreen.h"
-#include "tests/game/flow/LevelFixture.h"
+#include "tests/support/LevelFixture.h"
 
 namespace vantora::game::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/services/ConnectivityChecker.h"
 #include "game/services/SocialAnalytics.h"
 #include "game/services/TessalyAnalytics.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vantora;
 using namespace vantora::game;

@@ -10,7 +10,7 @@
 #include "game/skins/SkinUnlockOrder.h"
 #include "game/skins/SkinUnlockProgression.h"
 #include "game/skins/SkinUnlocker.h"
-#include "tests/game/flow/LevelFixture.h"
+#include "tests/support/LevelFixture.h"
 
 namespace vantora::game::testing {
 namespace {
@@ -151,8 +151,8 @@ TEST_F(UnlockFlowTest, EquipNowDressesTheNinjaInTheNewSkin) {
     unlocker->freeSkinCanvas->Equip();
     EXPECT_EQ(SaveState::Current().selectedSkin, "skins/free");
     EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "skins/free");
-    ASSERT_NE(PlayerController::Skin(), nullptr);
-    EXPECT_EQ(PlayerController::Skin()->GUID, "skins/free");
+    ASSERT_NE(PlayerController::Skin(*world), nullptr);
+    EXPECT_EQ(PlayerController::Skin(*world)->GUID, "skins/free");
     EXPECT_TRUE(Shown(level->winScreen));
 }
 

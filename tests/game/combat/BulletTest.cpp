@@ -4,7 +4,7 @@
 
 #include "game/combat/DedicatedObjectPooler.h"
 #include "game/player/PlayerCombat.h"
-#include "tests/game/fight-a/FightFixture.h"
+#include "tests/support/ArenaFixture.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -28,7 +28,7 @@ struct SequenceCase {
     int enemyHits;
 };
 
-class BulletContacts : public FightTest {};
+class BulletContacts : public ArenaTest {};
 
 TEST_F(BulletContacts, SequencesOfContactsBounceJumpPierceAndEnd) {
     const std::vector<SequenceCase> cases = {
@@ -219,7 +219,7 @@ TEST_F(BulletContacts, DisintegratingBulletsDissolveTheirVictimAndPooledBulletsF
     EXPECT_EQ(enemy.dissolves, 1);
 }
 
-class BulletFlight : public FightTest {};
+class BulletFlight : public ArenaTest {};
 
 TEST_F(BulletFlight, MovesBySpeedEachStepAndFlattensAboveOneAndAHalfMetres) {
     Bullet& b = MakeBullet({0, 1.4f, 0});
@@ -310,7 +310,7 @@ TEST_F(BulletFlight, PooledBulletsComeBackAfterMissing) {
     for (const auto& h : pool.PooledObjects()) EXPECT_FALSE(h->ActiveSelf());
 }
 
-class BulletPhysics : public FightTest {};
+class BulletPhysics : public ArenaTest {};
 
 TEST_F(BulletPhysics, ABulletStopsAtAWallAndABouncingOneComesBack) {
     Floor({{{0, 1.25f, 5}, {3, 1.25f, 0.1f}, 0}});

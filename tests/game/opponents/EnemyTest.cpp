@@ -16,7 +16,7 @@
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/SectorFOV.h"
-#include "tests/game/fight-b/FightFixture.h"
+#include "tests/support/FightFixture.h"
 
 namespace vantora::game::testing {
 namespace {

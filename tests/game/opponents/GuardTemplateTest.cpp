@@ -12,7 +12,7 @@
 #include "game/combat/ObjectTemplate.h"
 #include "game/combat/RagdollReceiver.h"
 #include "game/opponents/Enemy.h"
-#include "tests/game/fight-b/FightFixture.h"
+#include "tests/support/FightFixture.h"
 
 namespace vantora::game::testing {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/core/GameContext.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
-#include "tests/engine/app/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game {
 namespace {
@@ -161,7 +161,7 @@ TEST_F(AdManagerTest, ASecondAdManagerDestroysItself) {
     Handle<AdManager> second(AddManager(*world));
     Frames(1);
     EXPECT_EQ(GameContext::Of(*world).adManager, ads);
-    EXPECT_EQ(IRewardOffers::Current(), ads);
+    EXPECT_EQ(GameContext::Of(*world).rewardOffers, ads);
     EXPECT_FALSE(second) << "the second one is gone";
     EXPECT_TRUE(ads->fallback) << "the first keeps its fallback";
 }

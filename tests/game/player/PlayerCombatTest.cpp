@@ -7,7 +7,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "game/combat/CombatEvents.h"
 #include "game/combat/ObjectTemplate.h"
-#include "tests/game/fight-b/FightFixture.h"
+#include "tests/support/FightFixture.h"
 
 namespace vantora::game::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "game/combat/EffectManager.h"
 #include "game/combat/ExplosiveBarrel.h"
 #include "game/player/Coin.h"
-#include "tests/game/fight-a/FightFixture.h"
+#include "tests/support/ArenaFixture.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -15,11 +15,11 @@ using namespace vantora::game::testing;
 
 namespace {
 
-class ShippedProps : public FightTest {
+class ShippedProps : public ArenaTest {
   protected:
     AssetSystem* assets = nullptr;
     void SetUp() override {
-        FightTest::SetUp();
+        ArenaTest::SetUp();
         ObjectTemplate::ClearCache();
         ExplosiveBarrel::OnExplosion.Clear();
         Destructible::OnDestructibleDestroyed.Clear();
@@ -27,7 +27,7 @@ class ShippedProps : public FightTest {
     }
     void TearDown() override {
         ObjectTemplate::ClearCache();
-        FightTest::TearDown();
+        ArenaTest::TearDown();
     }
     // A copy under a holder at `at`, as the level places its objects (static props do not move).
     GameObject& Place(const char* address, Vector3 at) {

@@ -6,7 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "game/content/Weapon.h"
-#include "tests/game/fight-b/FightFixture.h"
+#include "tests/support/FightFixture.h"
 
 namespace vantora::game::testing {
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/core/IRunItems.h"
 #include "game/flow/GameManager.h"
@@ -28,8 +29,8 @@
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
-#include "tests/engine/app/TestSupport.h"
-#include "tests/game/player/ScriptedTouches.h"
+#include "tests/support/ScriptedTouches.h"
+#include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
 
@@ -114,13 +115,11 @@ class LevelTest : public ::testing::Test {
         items.calls.clear();
         offers.shown.clear();
         IRunItems::Register(&items);
-        IRewardOffers::Register(&offers);
     }
     void TearDown() override {
         world.reset();
         tweens.reset();
         IRunItems::Unregister(&items);
-        IRewardOffers::Unregister(&offers);
         services.reset();
         Input::ResetAll();
         AdEventLogger::Reset();
@@ -142,6 +141,7 @@ class LevelTest : public ::testing::Test {
 
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
+        GameContext::Of(*world).rewardOffers = &offers;
         world->AddSystem<ServicePump>(queue);
         world->AddSystem<TweenSystem>();
         if (s.gameManager) {

@@ -5,8 +5,8 @@
 #include "game/player/Coin.h"
 #include "game/player/Key.h"
 #include "game/player/KeyDisplay.h"
-#include "tests/game/fight-a/FightFixture.h"
-#include "tests/game/flow/LevelFixture.h"
+#include "tests/support/ArenaFixture.h"
+#include "tests/support/LevelFixture.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -14,7 +14,7 @@ using namespace vantora::game::testing;
 
 namespace {
 
-class Collectibles : public FightTest {
+class Collectibles : public ArenaTest {
   protected:
     template <typename T>
     T& Pickup(Vector3 at) {

@@ -6,7 +6,7 @@
 #include "game/combat/Destructible.h"
 #include "game/combat/ExplosiveBarrel.h"
 #include "game/combat/RagdollReceiver.h"
-#include "tests/game/fight-a/FightFixture.h"
+#include "tests/support/ArenaFixture.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -14,13 +14,13 @@ using namespace vantora::game::testing;
 
 namespace {
 
-class Destructibles : public FightTest {
+class Destructibles : public ArenaTest {
   protected:
     std::vector<std::pair<Vector3, bool>> breaks;
     std::vector<std::pair<float, Vector3>> barrelBlasts;  // game time, position
 
     void SetUp() override {
-        FightTest::SetUp();
+        ArenaTest::SetUp();
         ExplosiveBarrel::OnExplosion.Clear();
         Destructible::OnDestructibleDestroyed.Clear();
         Destructible::OnDestructibleDestroyed.Subscribe([this](Vector3 at, bool ignorable) {
@@ -33,7 +33,7 @@ class Destructibles : public FightTest {
     void TearDown() override {
         ExplosiveBarrel::OnExplosion.Clear();
         Destructible::OnDestructibleDestroyed.Clear();
-        FightTest::TearDown();
+        ArenaTest::TearDown();
     }
 
     // A breakable with an intact model and two pieces (one off centre, one at the centre).

@@ -31,7 +31,7 @@
 #include "game/persistence/SaveState.h"
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
-#include "tests/play/PlayRig.h"
+#include "tests/support/PlayRig.h"
 #include "tests/support/TempPath.h"
 
 extern char** environ;
