@@ -12,30 +12,61 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/support/ShippedLevel.h"
 #include "engine/app/App.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/bot/BotRandom.h"
+#include "game/bot/BotScreens.h"
 #include "tests/support/Xvfb.h"
 
 using namespace vantora;
 
 namespace {
 
-// Turns the stick round a slow circle so the ninja keeps walking.
-class CircleStick : public InputSource {
+// A screen over play that waits for a tap (a skin announcer, an item offer).
+bool ScreenWaits(World& world) {
+    const game::LevelController* level = game::GameContext::Of(world).level;
+    return level && (level->isInSkinAnnouncer || level->inItemScreen);
+}
+
+// Taps through a screen that waits, as a player would (the automatic player's choice of
+// button); otherwise turns the stick round a slow circle so the ninja keeps walking. It stands
+// in for the window's own input once play has begun, and keeps the window's events flowing.
+class PlayInput : public InputSource {
   public:
-    int frame = 0;
-    int width = 540, height = 960;
+    PlayInput(World& world, Window& window, int width, int height)
+        : world_(world), window_(window), width_(width), height_(height) {}
     void ReadFrame(RawInputFrame& f) override {
+        window_.PumpEvents();
         f = RawInputFrame{};
-        f.screenWidth = width;
-        f.screenHeight = height;
+        f.screenWidth = width_;
+        f.screenHeight = height_;
         f.padConnected = true;
-        const float a = static_cast<float>(frame++) * 0.01f;
+        if (std::exchange(releasing_, false)) return;  // the finger of last frame's tap lifts
+        Vector2 at{0};
+        if (ScreenWaits(world_)) {
+            if (screens_.ChooseTap(world_, random_, {float(width_), float(height_)}, at)) {
+                f.AddContact(1, at);
+                releasing_ = true;
+            }
+            return;
+        }
+        const float a = static_cast<float>(frame_++) * 0.01f;
         f.padStick = {std::sin(a), std::cos(a)};
     }
+
+  private:
+    World& world_;
+    Window& window_;
+    int width_, height_;
+    game::BotScreens screens_;
+    game::BotRandom random_;
+    bool releasing_ = false;
+    int frame_ = 0;
 };
 
 // CPU time of every thread of this process so far.
@@ -51,9 +82,7 @@ void BM_DrawLevel(benchmark::State& state, const std::string& level, int width, 
         state.SkipWithError(("no Xvfb: " + xvfb.Error()).c_str());
         return;
     }
-    auto input = std::make_unique<CircleStick>();
-    input->width = width, input->height = height;
-    bench::ShippedLevel run(level, std::move(input), false);
+    bench::ShippedLevel run(level, nullptr, false);
     if (!run.Error().empty()) {
         state.SkipWithError(run.Error().c_str());
         return;
@@ -62,10 +91,17 @@ void BM_DrawLevel(benchmark::State& state, const std::string& level, int width, 
     App::SetTargetFrameRate(0);
     Window* window = run.Runtime().GetWindow();
     window->SetLogicalSize(width, height);
+    run.GetWorld().GetSystem<InputSystem>()->SetSource(
+        std::make_unique<PlayInput>(run.GetWorld(), *window, width, height));
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    // Five seconds of play in fixed steps (so two builds draw the same moment): the contract
-    // screen that opens a contract's first level has turned itself off by then.
-    for (int i = 0; i < 300; ++i) run.GetWorld().Step(app::Runtime::kHeadlessFrameTime);
+    // Fixed steps (so two builds draw the same moment of play): five seconds, by when the contract
+    // screen that opens a contract's first level has turned itself off, and until no screen waits.
+    for (int i = 0; i < 1200 && (i < 300 || ScreenWaits(run.GetWorld())); ++i)
+        run.GetWorld().Step(app::Runtime::kHeadlessFrameTime);
+    if (ScreenWaits(run.GetWorld())) {
+        state.SkipWithError("a screen over the level still waits for a tap");
+        return;
+    }
     if (const char* dir = std::getenv("VANTORA_BENCH_PNG")) {
         const std::string name = level.substr(level.find('/') + 1);
         run.Runtime().Render()->RequestScreenshot(std::string(dir) + "/" + name + "-" + size + ".png");
