@@ -148,8 +148,12 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
     // The panel hangs from the top-left corner and grows downwards.
     GameObject& panel =
         ui::Widget(world, "SettingsPanel", root, {0, 1}, {30, -40}, {kPanelWidth, kHeaderHeight});
-    ui::AddImage(panel, kPanel);
     Transform* p = &panel.GetTransform();
+    // The panel's backdrop shows only while it is open: closed, the button stands alone (a
+    // backdrop as wide as the open panel would leave a dark strip beside it).
+    GameObject& backdrop = ui::Stretched(world, "Backdrop", p);
+    ui::AddImage(backdrop, kPanel);
+    backdrop.SetActive(false);
 
     Button& open = ui::AddButton(world, "SettingsButton", p, {0, 1}, {10, -10}, {260, kHeaderHeight - 20},
                                  Text("menu.settings"), kQuiet);
@@ -195,6 +199,7 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
     settings.button = &open;
     settings.settingsPanel = panel.GetComponent<RectTransform>();
     settings.expandedPanelSize = kHeaderHeight + 6 * kRowHeight + kRowHeight + 20 + 30;
+    settings.settingsObjects.push_back(&backdrop);
     settings.settingsObjects.push_back(&contents);
     if (tapHint) settings.overlayingObjects.push_back(tapHint);
     open.GetGameObject().AddComponent<AddSoundToButton>().button = &open;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LevelAsset.h"
 #include "engine/assets/LevelData.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "game/core/GameContext.h"
