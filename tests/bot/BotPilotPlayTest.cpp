@@ -82,7 +82,7 @@ class BotPilotPlay : public PlayTest {
 // coins, one in the open and one a little nearer as the crow flies but behind a thick wall.
 std::filesystem::path ContentWithCoinRoom(const std::filesystem::path& dir) {
     namespace fs = std::filesystem;
-    const fs::path assets = dir / "assets";
+    fs::path assets = dir / "assets";
     fs::remove_all(assets);
     fs::create_directories(dir);
     fs::copy(VANTORA_SOURCE_DIR "/assets", assets, fs::copy_options::recursive);
@@ -94,7 +94,10 @@ std::filesystem::path ContentWithCoinRoom(const std::filesystem::path& dir) {
     std::string catalogue = text.str();
     const std::string opening = "\"assets\": [";
     const auto at = catalogue.find(opening);
-    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "the catalogue has no asset list";
+        return assets;
+    }
     catalogue.insert(at + opening.size(),
                      "\n    {\"address\": \"levels/coins-round-a-wall\", \"kind\": \"level\", \"labels\": "
                      "[\"Level\"], \"file\": \"levels/coins-round-a-wall.tmj\"},");
