@@ -38,8 +38,8 @@ std::uint64_t Ticks() {
 // pointer is in the recorded screen's pixels and lands at the same place of the viewport.
 class UiInputBridge : public System {
   public:
-    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window, bool replaying)
-        : ui_(ui), render_(render), window_(window), replaying_(replaying) {}
+    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window, bool replay)
+        : ui_(ui), render_(render), window_(window), replaying(replay) {}
     void PollInput() override {
         const InputState& in = InputSystem::State();
         float scale = 1.0f;
@@ -61,7 +61,7 @@ class UiInputBridge : public System {
         if (size.x <= 0 || size.y <= 0) size = {540, 960};
         ui_.SetScreenSize(size);
         Vector2 toViewport{scale, scale};
-        if (window_ && replaying_ && in.ScreenWidth() > 0 && in.ScreenHeight() > 0) {
+        if (window_ && replaying && in.ScreenWidth() > 0 && in.ScreenHeight() > 0) {
             toViewport =
                 size / Vector2{static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
             origin = {0, 0};
@@ -84,7 +84,7 @@ class UiInputBridge : public System {
     UiSystem& ui_;
     RenderSystem& render_;
     Window* window_;
-    bool replaying_;
+    bool replaying;  // pointers come from a recording, in the recorded screen's pixels
     bool held_[InputState::kMaxTouches] = {};
 };
 

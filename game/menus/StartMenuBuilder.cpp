@@ -463,13 +463,15 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     Label& target = line("Target", -320, 40, Color::White());
     Label& reward = line("Reward", -378, 44, kGold);
     NamedText(reward, kGoldColour);
-    GameObject& thumb = Centred(world, "WorldThumbnail", c, {0.5f, 0}, {0, 110}, {380, 90});
+    // The world's picture in its own shape (16:10), its name on a dark band along its foot.
+    GameObject& thumb = Centred(world, "WorldThumbnail", c, {0.5f, 0}, {0, 78}, {208, 130});
     Image& thumbImage = ui::AddImage(thumb, kQuiet);
     thumbImage.raycastTarget = false;
-    // The world's name on a dark band, readable over its picture.
-    GameObject& band = Centred(world, "NameBand", &thumb.GetTransform(), {0.5f, 0.5f}, {0, 0}, {380, 48});
+    thumbImage.preserveAspect = true;
+    GameObject& band = Centred(world, "NameBand", &thumb.GetTransform(), {0.5f, 0}, {0, 22}, {208, 44});
     ui::AddImage(band, {0, 0, 0, 0.55f}).raycastTarget = false;
-    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &band.GetTransform()), "", 36, kMuted);
+    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &band.GetTransform()), "", 30, kMuted);
+    worldName.wrap = false;
 
     auto& fetcher = card.AddComponent<DetailedContractUIFetcher>();
     fetcher.portraitImage = &portraitImage;
