@@ -32,6 +32,11 @@ Quaternion FromBt(const btQuaternion& q) {
 btTransform MakeTransform(const Vector3& p, const Quaternion& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
+// Bullet keeps (1 - damping)^dt of a body's speed each step; a drag that leaves e^-drag of it
+// after one second is damping 1 - e^-drag.
+btScalar DampingOf(float drag) {
+    return drag > 0 ? 1.0f - std::exp(-drag) : 0.0f;
+}
 }  // namespace
 
 // Exact entry of a ray into a box, sphere or upright capsule posed at `pose`, within
@@ -608,7 +613,7 @@ struct PhysicsWorld::Impl {
             rb.setMassProps(m, inertia);
         }
         rb.updateInertiaTensor();
-        rb.setDamping(std::clamp(b.desc.drag, 0.0f, 1.0f), std::clamp(b.desc.angularDrag, 0.0f, 1.0f));
+        rb.setDamping(DampingOf(b.desc.drag), DampingOf(b.desc.angularDrag));
         ApplyConstraints(b);
     }
     void ApplyConstraints(BodyRec& b) {
@@ -1336,7 +1341,7 @@ void PhysicsWorld::SetDrag(BodyId id, float drag, float angularDrag) {
     Impl::BodyRec* b = impl_->Bod(id);
     if (!b) return;
     b->desc.drag = drag, b->desc.angularDrag = angularDrag;
-    b->rb->setDamping(std::clamp(drag, 0.0f, 1.0f), std::clamp(angularDrag, 0.0f, 1.0f));
+    b->rb->setDamping(DampingOf(drag), DampingOf(angularDrag));
     Impl::Wake(*b);
 }
 void PhysicsWorld::SetConstraints(BodyId id, std::uint32_t constraints) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -188,6 +189,26 @@ TEST(PhysicsWorld, FastDynamicBodyUsesContinuousCollision) {
     w.SetVelocity(body, {60, 0, 0});
     for (int i = 0; i < 20; ++i) w.Step(0.02f);
     EXPECT_LT(w.Position(body).x, 4.9f);
+}
+
+// Drag takes the same share of a free body's speed every second: after one second it keeps
+// e^-drag of it, whatever the step (a heavy drag such as a barrel's 2 must not stop it dead).
+TEST(PhysicsWorld, DragDecaysSpeedByItsRatePerSecond) {
+    for (const float drag : {0.0f, 0.5f, 2.0f, 6.0f}) {
+        for (const float dt : {0.02f, 0.005f}) {
+            PhysicsWorld w;
+            const ColliderId ball = w.AddCollider(Sphere(0.2f), {0, 5, 0}, kId, kDefault, false, nullptr);
+            BodyDesc d;
+            d.useGravity = false;
+            d.drag = drag;
+            const BodyId body = w.AddBody(d, ball, {0, 5, 0}, kId, nullptr);
+            w.SetVelocity(body, {10, 0, 0});
+            for (int i = 0; i < static_cast<int>(std::lround(1.0f / dt)); ++i) w.Step(dt);
+            const float expected = 10.0f * std::exp(-drag);
+            EXPECT_NEAR(w.Velocity(body).x, expected, expected * 0.02f + 1e-4f)
+                << "drag " << drag << ", step " << dt;
+        }
+    }
 }
 
 TEST(PhysicsWorld, TriggerEnterAndExitOnceWhileWalkingThrough) {

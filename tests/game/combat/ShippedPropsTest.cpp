@@ -2,6 +2,8 @@
 // pool template sets off a barrel, the chain reaches the second barrel once, the crate breaks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/assets/AssetSystem.h"
 #include "game/combat/Destructible.h"
 #include "game/combat/EffectManager.h"
@@ -70,6 +72,25 @@ TEST_F(ShippedProps, ABulletSetsOffABarrelWhoseChainBreaksTheCrateAndReachesTheN
     EXPECT_EQ(blasts, 2);
     Seconds(2.0f);
     EXPECT_FALSE(crate->GetGameObject().ActiveSelf()) << "cleared after its pieces sank";
+}
+
+// The blast throws a barrel in its reach away before the chain sets it off, and its drag brings
+// it to rest soon after rather than at once.
+TEST_F(ShippedProps, ABlastPushesTheNextBarrelAwayBeforeItGoesOff) {
+    Floor();
+    world.CreateGameObject("effects").AddComponent<EffectManager>();
+    auto* first = Place("templates/props/barrel", {0, 0, 6}).GetComponent<ExplosiveBarrel>();
+    auto* second = Place("templates/props/barrel", {3, 0, 6}).GetComponent<ExplosiveBarrel>();
+    ASSERT_TRUE(first && second);
+    Seconds(0.5f);  // the barrels settle on the floor
+    const Vector3 before = second->GetTransform().Position();
+    first->Explode();
+    Seconds(0.4f);
+    ASSERT_FALSE(second->Exploded()) << "the chain went off before the push could show";
+    const Vector3 moved = second->GetTransform().Position() - before;
+    EXPECT_GT(moved.x, 0.2f) << "the blast did not move the barrel away";
+    EXPECT_LT(moved.x, 1.5f);
+    EXPECT_LT(std::abs(moved.z), 0.05f);
 }
 
 TEST_F(ShippedProps, TheCoinTemplateIsWorthTwoAndFliesToTheNinja) {
