@@ -145,6 +145,30 @@ void ItemSelectionScreen::Update() {
         shownBalance_ = coins;
         b->SetText(Localisation::GetCount("coins.count", coins));
     }
+    // A stop whose every untaken box costs more than the player has would hold them for ever:
+    // the way on shows as soon as nothing on offer can be paid for.
+    if (!pending_ && !closed_ && IsStopInAGame() && !ContinueShown() && !CanPayForAnyBox(coins))
+        Show(continueButton, true);
+}
+
+bool ItemSelectionScreen::IsStopInAGame() const {
+    IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
+    return SaveState::Current().currentSubLevel != 0 && host && host->HasGameManager();
+}
+
+bool ItemSelectionScreen::ContinueShown() const {
+    const GameObject* o = continueButton.Get();
+    return o && o->ActiveSelf();
+}
+
+bool ItemSelectionScreen::CanPayForAnyBox(int coins) const {
+    for (const auto& b : itemBoxes) {
+        const ItemBox* box = b.Get();
+        if (!box || box->Acquired()) continue;
+        const ItemPtr& item = box->ConnectedItem();
+        if (box->IsAdItem() || !item || item->cost <= coins) return true;
+    }
+    return false;
 }
 
 void ItemSelectionScreen::Set(bool isSublevelOffer, bool isReset, bool overrideDoReset) {
@@ -195,8 +219,7 @@ void ItemSelectionScreen::InstantiateItemBox(ItemPtr item, int index) {
 
 void ItemSelectionScreen::ItemAcquired(bool wasDefaultWeapon) {
     if (!wasDefaultWeapon) defaultWeapon = false;
-    IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
-    if (SaveState::Current().currentSubLevel != 0 && host && host->HasGameManager()) {
+    if (IsStopInAGame()) {
         Show(continueButton, true);
         for (const auto& b : itemBoxes)
             if (b.Get() && !b->Acquired()) return;

@@ -72,6 +72,11 @@ class ItemSelectionScreen : public Component, public IItemSelectionScreen, publi
     // The draws of Set; false when the catalogue is not there yet.
     bool Fill(bool isReset, bool overrideDoReset);
     ItemBox& BuildBox(int index);
+    // An item-award stop within a running game (not the contract's start offer).
+    bool IsStopInAGame() const;
+    bool ContinueShown() const;
+    // Some untaken box can be taken with `coins` (or needs none: an offer box, an empty box).
+    bool CanPayForAnyBox(int coins) const;
 
     std::vector<Handle<ItemBox>> itemBoxes;
     bool defaultWeapon = true;

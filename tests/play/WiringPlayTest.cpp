@@ -85,6 +85,24 @@ TEST_F(WiringPlay, AnItemAwardStopSellsItemsAndGoesOnToTheNextLevel) {
     EXPECT_EQ(SaveState::LoadFile()->currency, 1000 - bought->cost) << "the purchase is saved";
 }
 
+TEST_F(WiringPlay, AnItemAwardStopThePlayerCannotPayForStillLetsThemGoOn) {
+    SaveAt(kMixedContract, kStop, 0);  // a fresh run's purse: nothing on offer is affordable
+    PlayRig rig;
+    ASSERT_TRUE(Ready(rig));
+    game::LevelController* level = PlayRig::Level();
+    ASSERT_TRUE(rig.Frames(120, [&] { return level->inItemScreen && Shown(level->itemCollectionScreen); }));
+    auto* offer = level->itemCollectionScreen->GetComponent<game::ItemSelectionScreen>();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->ItemBoxes().size(), 3u);
+    for (int n = 0; n < 3; ++n) ASSERT_GT(offer->Box(n)->ConnectedItem()->cost, 0) << n;
+    rig.Frames(2);
+    ASSERT_TRUE(offer->continueButton && offer->continueButton->ActiveSelf())
+        << "with no box affordable the stop must still be left";
+    offer->continueButton->GetComponent<Button>()->Click();
+    ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-8"; }));
+    EXPECT_EQ(SaveState::Current().currency, 0);
+}
+
 TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
     SaveAt(kMixedContract, kBonus, 0);
     PlayRig rig;
