@@ -34,11 +34,12 @@ std::uint64_t Ticks() {
 }
 
 // Hands the pointer to the interface each frame, in the interface's pixels: the drawn
-// viewport's, which on a wide window is narrower than the window (bars at the sides).
+// viewport's, which on a wide window is narrower than the window (bars at the sides). A replayed
+// pointer is in the recorded screen's pixels and lands at the same place of the viewport.
 class UiInputBridge : public System {
   public:
-    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window)
-        : ui_(ui), render_(render), window_(window) {}
+    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window, bool replay)
+        : ui_(ui), render_(render), window_(window), replaying(replay) {}
     void PollInput() override {
         const InputState& in = InputSystem::State();
         float scale = 1.0f;
@@ -59,6 +60,12 @@ class UiInputBridge : public System {
         }
         if (size.x <= 0 || size.y <= 0) size = {540, 960};
         ui_.SetScreenSize(size);
+        Vector2 toViewport{scale, scale};
+        if (window_ && replaying && in.ScreenWidth() > 0 && in.ScreenHeight() > 0) {
+            toViewport =
+                size / Vector2{static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
+            origin = {0, 0};
+        }
         // Pointers that are gone this frame are released.
         for (int id = 0; id < InputState::kMaxTouches; ++id) {
             const Touch* t = in.FindTouch(id);
@@ -68,7 +75,7 @@ class UiInputBridge : public System {
                 continue;
             }
             const bool down = t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled;
-            ui_.SubmitPointer(id, t->position * scale - origin, down);
+            ui_.SubmitPointer(id, t->position * toViewport - origin, down);
             held_[id] = down;
         }
     }
@@ -77,12 +84,14 @@ class UiInputBridge : public System {
     UiSystem& ui_;
     RenderSystem& render_;
     Window* window_;
+    bool replaying;  // pointers come from a recording, in the recorded screen's pixels
     bool held_[InputState::kMaxTouches] = {};
 };
 
 }  // namespace
 
-Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
+Runtime::Runtime(RuntimeSettings settings)
+    : headless_(settings.headless), replaying_(!settings.replay.empty()) {
     std::unique_ptr<InputSource> input = std::move(settings.input);
     if (headless_) {
         backend_ = std::make_unique<NullRenderer>();
@@ -128,7 +137,7 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     render_ = &world_->AddSystem<RenderSystem>(*world_, *backend_, window_.get());
     render_->SetUiDrawList(&ui.DrawList());
     // Runs after the input system in the frame's input phase.
-    world_->AddSystem<UiInputBridge>(ui, *render_, window_.get());
+    world_->AddSystem<UiInputBridge>(ui, *render_, window_.get(), replaying_);
     lastTicks_ = Ticks();
 }
 
@@ -150,6 +159,21 @@ void Runtime::Frame() {
     }
     if (headless_) {
         world_->Step(kHeadlessFrameTime);
+        return;
+    }
+    if (replaying_) {
+        // The recording's input replaces the window's; its events still need handling (close,
+        // resize), but losing the focus pauses nothing the recorded run did not pause. Each frame
+        // takes the recorded run's fixed time, shown at that pace.
+        const std::uint64_t start = Ticks();
+        window_->PumpEvents();
+        world_->Step(kHeadlessFrameTime);
+#ifndef __EMSCRIPTEN__
+        const auto frameMs = static_cast<std::uint64_t>(kHeadlessFrameTime * 1000.0f);
+        const std::uint64_t spent = Ticks() - start;
+        if (spent < frameMs) std::this_thread::sleep_for(std::chrono::milliseconds(frameMs - spent));
+#endif
+        lastTicks_ = Ticks();
         return;
     }
     const std::uint64_t now = Ticks();
