@@ -173,8 +173,11 @@ std::string ApplyShapeSize(GameObject& g, const LevelObject& o, ReadContext& ctx
     auto find = [&](const char* name) -> std::pair<Component*, const ComponentType*> {
         const ComponentType* type = ComponentRegistry::Find(name);
         if (type)
-            for (const auto& c : g.Components())
-                if (!c->IsDestroyed() && std::type_index(typeid(*c)) == type->type) return {c.get(), type};
+            for (const auto& c : g.Components()) {
+                const Component& component = *c;
+                if (!component.IsDestroyed() && std::type_index(typeid(component)) == type->type)
+                    return {c.get(), type};
+            }
         return {nullptr, nullptr};
     };
     auto set = [&](std::pair<Component*, const ComponentType*> c, const char* field, const Json& value) {
@@ -578,7 +581,7 @@ LevelData* AssetDatabase::InstantiateLevel(std::string_view address, World& worl
                 continue;
             }
             Component& c = FindOrAdd(*target, *type, true);
-            auto read = [&](const std::string& field, const Json& given) {
+            auto read = [&, &name = name](const std::string& field, const Json& given) {
                 if (!given.is_object() || given.contains("$object")) {
                     ReadComponentField(c, *type, field, given, ctx.read, ctx.refs, asset.file, o.Label(),
                                        problems_);

@@ -163,28 +163,31 @@ std::string ReadEnum(const Json& j, std::span<const EnumEntry> entries, std::str
                      std::int64_t& out) {
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
-        for (const auto& e : entries)
+        for (const auto& e : entries) {
             if (e.name == s) {
                 out = e.value;
                 return {};
             }
+        }
     } else if (j.is_number_integer()) {
         const auto v = j.get<std::int64_t>();
-        for (const auto& e : entries)
+        for (const auto& e : entries) {
             if (e.value == v) {
                 out = e.value;
                 return {};
             }
+        }
     }
     return Expected(typeName, j);
 }
 
 void WriteEnum(std::span<const EnumEntry> entries, std::int64_t value, Json& out) {
-    for (const auto& e : entries)
+    for (const auto& e : entries) {
         if (e.value == value) {
             out = std::string(e.name);
             return;
         }
+    }
     out = value;
 }
 

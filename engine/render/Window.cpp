@@ -98,11 +98,12 @@ bool Window::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(impl_->window)) return false;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->closeRequested = true;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 impl_->backgroundChange = true;
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                     e.window.event == SDL_WINDOWEVENT_RESTORED)
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                       e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 impl_->backgroundChange = false;
+            }
             // Sizes are read fresh every frame, so resizes need no bookkeeping here.
             return e.window.event == SDL_WINDOWEVENT_CLOSE;
         case SDL_KEYDOWN:

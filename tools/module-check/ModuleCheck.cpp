@@ -50,9 +50,10 @@ bool IsHeader(const std::string& file) {
 // The sources below `dir`, sorted.
 std::vector<fs::path> SourcesBelow(const fs::path& dir) {
     std::vector<fs::path> files;
-    if (fs::is_directory(dir))
+    if (fs::is_directory(dir)) {
         for (const auto& e : fs::recursive_directory_iterator(dir))
             if (e.is_regular_file() && IsSource(e.path())) files.push_back(e.path());
+    }
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -148,7 +149,7 @@ void ReadDeclarations(const fs::path& root, ModuleReport& report) {
     for (auto& [name, m] : report.modules) {
         const std::string text = ReadAll(root / m.cmakeFile);
         bool defined = false;
-        auto take = [&](const std::vector<Word>& words, std::size_t from) {
+        auto take = [&, &name = name, &m = m](const std::vector<Word>& words, std::size_t from) {
             for (std::size_t w = from; w < words.size(); ++w) {
                 const std::string& t = words[w].text;
                 if (!StartsWith(t, "engine_") && !StartsWith(t, "game_")) continue;
@@ -189,26 +190,27 @@ void ReadFileIncludes(const fs::path& file, const std::string& rel, ModuleReport
         if (!std::regex_search(line, match, include)) continue;
         const std::string target = match[1].str();
         if (const std::string family = PlatformFamily(target);
-            !family.empty() && !OwnsPlatformFamily(rel, family))
-            report.problems.push_back({rel, number,
-                                       "includes " + family + " header <" + target +
-                                           ">, which only the engine file that owns " + family +
-                                           " may include"});
+            !family.empty() && !OwnsPlatformFamily(rel, family)) {
+            std::string message = "includes " + family;
+            message += " header <" + target + ">, which only the engine file that owns ";
+            message += family + " may include";
+            report.problems.push_back({rel, number, std::move(message)});
+        }
         if (IsHeader(rel) && !JsonHolders().count(rel) &&
-            (target == "nlohmann/json.hpp" || JsonHolders().count(target)))
-            report.problems.push_back(
-                {rel, number,
-                 "includes <" + target +
-                     "> in a header: every file including this one would parse the "
-                     "JSON library; declare the type (nlohmann/json_fwd.hpp or a forward "
-                     "declaration) and include it in the .cpp"});
+            (target == "nlohmann/json.hpp" || JsonHolders().count(target))) {
+            std::string message = "includes <" + target;
+            message +=
+                "> in a header: every file including this one would parse the JSON library; declare the type "
+                "(nlohmann/json_fwd.hpp or a forward declaration) and include it in the .cpp";
+            report.problems.push_back({rel, number, std::move(message)});
+        }
         onInclude(target, number);
     }
 }
 
 // Reads every module source's includes: module edges, platform and JSON headers.
 void ReadIncludes(const fs::path& root, ModuleReport& report) {
-    for (auto& [name, m] : report.modules)
+    for (auto& [name, m] : report.modules) {
         for (const fs::path& f : SourcesBelow(root / m.folder)) {
             const std::string rel = Relative(f, root);
             ReadFileIncludes(f, rel, report, [&, name = name, &m = m](const std::string& target, int number) {
@@ -218,6 +220,7 @@ void ReadIncludes(const fs::path& root, ModuleReport& report) {
                 m.included.emplace(other, std::pair{rel, number});
             });
         }
+    }
 }
 
 // The executables under apps/ are held to the same platform and JSON rules as the modules.
