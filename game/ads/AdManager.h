@@ -2,6 +2,9 @@
 // The rewarded offers: wraps the ad mediation service, shows an offer for a named placement
 // and hands its reward to whoever asked. With no offer ready, or when showing one fails, the
 // fallback grants the reward at once. No advertisement is ever shown unasked.
+// One per game: the start scene puts it under the game manager's object, which survives level
+// changes in the runtime's world, and it publishes itself there (GameContext adManager and rewardOffers), so
+// every level of that world finds it; a second one destroys itself.
 #include <functional>
 #include <memory>
 #include <string>

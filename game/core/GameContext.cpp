@@ -4,28 +4,9 @@
 
 namespace vantora::game {
 
-namespace {
-// The last context asked for and its world: components ask every frame, and a world's systems
-// are found by a scan. Forgotten when that context goes, so a new world at the same address
-// never sees it.
-World* cachedWorld = nullptr;
-GameContext* cachedContext = nullptr;
-}  // namespace
-
-GameContext::~GameContext() {
-    if (cachedContext == this) {
-        cachedWorld = nullptr;
-        cachedContext = nullptr;
-    }
-}
-
 GameContext& GameContext::Of(World& world) {
-    if (&world == cachedWorld) return *cachedContext;
-    GameContext* c = world.GetSystem<GameContext>();
-    if (!c) c = &world.AddSystem<GameContext>();
-    cachedWorld = &world;
-    cachedContext = c;
-    return *c;
+    if (GameContext* c = world.GetSystem<GameContext>()) return *c;
+    return world.AddSystem<GameContext>();
 }
 
 GameContext* GameContext::Running() {

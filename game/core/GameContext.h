@@ -10,6 +10,8 @@
 // across levels (the game manager, the ad manager) is simply never cleared by a level change; the
 // level's own entries (level, alarm, hud, results, the ninja, the camera rig, the effects) are
 // cleared when their level's objects go.
+#include <memory>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/System.h"
 
@@ -41,8 +43,6 @@ class PlayerController;
 
 class GameContext final : public System {
   public:
-    ~GameContext() override;
-
     // The world's context, made on first use.
     static GameContext& Of(World& world);
     // The context of the running world (World::Current()), or null without one. Only for code
@@ -64,7 +64,8 @@ class GameContext final : public System {
     // The run's saved health, armour and skin; null when no game manager runs.
     IRunRecord* runRecord = nullptr;
     // The item catalogue's run state as the level controller asks for it; null without one.
-    IRunItems* runItems = nullptr;
+    // Shared: the world keeps the catalogue it started with even when a later start replaces it.
+    std::shared_ptr<IRunItems> runItems;
     // Rewarded offers (the ad manager); null: an offer is never shown and never pays.
     IRewardOffers* rewardOffers = nullptr;
     // The skin unlock progression; null: no skin is unlocked and no announcer shows.

@@ -1,7 +1,7 @@
 #pragma once
 // What the level controller needs from the item catalogue and the ninja's weapons: forgetting
 // and restoring the run's weapon, the catalogue's per-level flags and the run's active items.
-// The item catalogue registers an implementation while it lives; without one the controller
+// The start scene puts the item catalogue in its world's GameContext; without one the controller
 // skips these steps.
 #include <string>
 
@@ -30,17 +30,6 @@ class IRunItems {
     virtual bool WeaponLoaded() const = 0;
     // Applies the run's active items again.
     virtual void ReacquireActiveItems() = 0;
-
-    // The registered implementation, or null.
-    static IRunItems* Current() { return current; }
-    static void Register(IRunItems* items) { current = items; }
-    // Clears the registration only when `items` is the registered one.
-    static void Unregister(IRunItems* items) {
-        if (current == items) current = nullptr;
-    }
-
-  private:
-    static inline IRunItems* current = nullptr;
 };
 
 }  // namespace vantora::game

@@ -220,7 +220,7 @@ void LevelController::StartLevel() {
     if (playStarted_ || levelEnded_) return;
     playStarted_ = true;
     SaveState::State& record = SaveState::Current();
-    if (IRunItems* items = IRunItems::Current()) items->ClearDuplicateCache();
+    if (IRunItems* items = GameContext::Of(GetWorld()).runItems.get()) items->ClearDuplicateCache();
     if (isItemOfferScene) {
         TessalyAnalytics::CompleteStage(SubLevelCount(), -1, record.currentSubLevel);
         SaveState::ValidateItems(true);
@@ -282,7 +282,7 @@ void LevelController::LevelWon() {
             record.playerHealth = player->HealthPoints();
             record.playerArmor = player->Armor();
         }
-        if (IRunItems* items = IRunItems::Current()) items->SetWeaponFromPlayer();
+        if (IRunItems* items = GameContext::Of(GetWorld()).runItems.get()) items->SetWeaponFromPlayer();
         SaveState::ValidateItems(false);
         gm->SaveLevelWon();  // closing the game on the win screen keeps the win
         // A bonus level without its own screen falls back to the coin-doubling one.

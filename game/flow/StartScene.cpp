@@ -163,6 +163,7 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     GameContext& context = GameContext::Of(world);
     if (!context.itemOfferHost) context.itemOfferHost = &world.AddSystem<LevelItemOfferHost>(world);
     ItemCache::Init();
+    context.runItems = ItemCache::Shared();
     GameObject& root = world.CreateGameObjectDeferred("GameManager");
     auto& gm = root.AddComponent<GameManager>();
     gm.worldListAddress.address = settings.worldListAddress;

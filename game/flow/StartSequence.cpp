@@ -37,7 +37,7 @@ Transform* TransformOf(const Handle<GameObject>& g) {
 Routine StartSequence::Run() {
     GameManager* gm = level_->Manager();
     // Taken once: the steps below use the run's items as they were when the level began.
-    IRunItems* items = IRunItems::Current();
+    IRunItems* items = GameContext::Of(level_->GetWorld()).runItems.get();
     ApplyAudioSettings(gm);
     ShowStartScreens(items);
     const Path path = ChoosePath(gm);
@@ -201,11 +201,13 @@ void StartSequence::HideLoadingScreen(GameManager& gm) {
 
 Routine StartSequence::ReapplySavedItems() {
     co_await Wait::Until([this] { return PlayerController::Of(level_->GetWorld()) != nullptr; });
-    IRunItems* items = IRunItems::Current();
-    if (items) {
+    // Held while the routine waits; the wait's condition takes a plain pointer (a temporary
+    // with a destructor inside co_await is not safe with every compiler).
+    const std::shared_ptr<IRunItems> held = GameContext::Of(level_->GetWorld()).runItems;
+    if (IRunItems* items = held.get()) {
         items->ClearPlayerWeaponUpgrades();
-        co_await Wait::Until([] { return !IRunItems::Current() || IRunItems::Current()->WeaponLoaded(); });
-        if ((items = IRunItems::Current())) items->ReacquireActiveItems();
+        co_await Wait::Until([items] { return items->WeaponLoaded(); });
+        items->ReacquireActiveItems();
     }
     if (GameManager* gm = level_->Manager()) gm->ToggleLoadingScreen(false, false);
 }

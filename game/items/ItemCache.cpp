@@ -87,9 +87,7 @@ ItemCache::ItemCache() : seeds_(Random::Global().NextU64()) {
     };
 }
 
-ItemCache::~ItemCache() {
-    IRunItems::Unregister(this);
-}
+ItemCache::~ItemCache() = default;
 
 void ItemCache::Init() {
     Install(std::make_unique<ItemCache>());
@@ -112,7 +110,6 @@ ItemCache& ItemCache::Install(std::unique_ptr<ItemCache> cache) {
             instance->Load();
         }
     });
-    IRunItems::Register(instance.get());
     return *instance;
 }
 

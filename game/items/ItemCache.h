@@ -3,6 +3,9 @@
 // by type, look-ups by GUID, the draw of the item for one offer box, the unlockable items, the
 // two coin transactions of the item economy and the run's lasting items. It also answers what
 // the level controller asks about the run's weapon (IRunItems).
+// Owned by the process, not by a world: the start scene makes it once per game start (Init) and
+// it outlives every level; the worlds reach it through Instance() and the level controller
+// through IRunItems. What it does to the ninja and the level it does in the running world.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +53,8 @@ class ItemCache : public IRunItems {
     static void Shutdown();
     // The catalogue, or null before Init.
     static ItemCache* Instance() { return instance.get(); }
+    // The catalogue shared, for a world to keep (GameContext runItems), or null before Init.
+    static std::shared_ptr<ItemCache> Shared() { return instance; }
     // Makes `cache` the catalogue (tests build one by hand); returns it.
     static ItemCache& Install(std::unique_ptr<ItemCache> cache);
     // All definitions loaded and the record's run items restored.
@@ -145,7 +150,7 @@ class ItemCache : public IRunItems {
     bool initialized = false;
 
   private:
-    static inline std::unique_ptr<ItemCache> instance;
+    static inline std::shared_ptr<ItemCache> instance;
     // The draw of step 2: uniform among the eligible pool items, else the fallback item.
     ItemPtr DrawFrom(const std::vector<ItemPtr>& pool);
     bool Eligible(const ItemPtr& item) const;

@@ -2,6 +2,10 @@
 // The process-wide save record and its three files in the data folder: the main file, the
 // backup of the last main file that loaded, and the copy of the last record from the cloud.
 // Also the cloud hand-off: every main save is committed to the cloud saved game.
+// Owned by the process, not by a world: one record outlives every level and world, loaded by the
+// game manager's start-up load and read by every world of the process through Current(). The
+// save writer's thread and the cloud service's answers, which have no world, work on it too;
+// tests start from a fresh record with Reset().
 #include <cstdint>
 #include <filesystem>
 #include <functional>

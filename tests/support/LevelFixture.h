@@ -114,12 +114,10 @@ class LevelTest : public ::testing::Test {
         services = std::make_unique<LocalServices>(dir.Path(), queue);
         items.calls.clear();
         offers.shown.clear();
-        IRunItems::Register(&items);
     }
     void TearDown() override {
         world.reset();
         tweens.reset();
-        IRunItems::Unregister(&items);
         services.reset();
         Input::ResetAll();
         AdEventLogger::Reset();
@@ -142,6 +140,8 @@ class LevelTest : public ::testing::Test {
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
         GameContext::Of(*world).rewardOffers = &offers;
+        // The fixture's own catalogue stand-in, not owned by the world.
+        GameContext::Of(*world).runItems = std::shared_ptr<IRunItems>(std::shared_ptr<void>{}, &items);
         world->AddSystem<ServicePump>(queue);
         world->AddSystem<TweenSystem>();
         if (s.gameManager) {
