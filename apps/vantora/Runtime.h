@@ -84,9 +84,7 @@ class Runtime {
     InputSystem* input_ = nullptr;
     AssetSystem* assets_ = nullptr;
     std::uint64_t lastTicks_ = 0;
-    // The window lost (true) or regained (false) the focus since the last frame.
-    std::optional<bool> focusChange_;
-    bool paused_ = false;
+    bool paused_ = false;  // sent to the background (the window lost the focus)
     bool ended_ = false;
 };
 

@@ -87,7 +87,7 @@ void Frame() {
     web->frameMs += (emscripten_get_now() - begin - web->frameMs) / 60.0;
     if (!web->firstPlayable) {
         const game::LevelController* level = game::GameContext::Of(web->runtime->GetWorld()).level;
-        if (level && level->LevelStarted() && game::PlayerController::Instance()) {
+        if (level && level->LevelStarted() && game::PlayerController::Of(web->runtime->GetWorld())) {
             web->firstPlayable = true;
             EM_ASM({ Module.vantoraFirstPlayableMs = performance.now(); });
             Log::Info("Web: first playable frame after " +
@@ -114,7 +114,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vantora_probe() {
     j["frameMs"] = web->frameMs;
     const game::LevelController* level = game::GameContext::Of(web->runtime->GetWorld()).level;
     j["levelStarted"] = level && level->LevelStarted();
-    if (const game::PlayerController* ninja = game::PlayerController::Instance()) {
+    if (const game::PlayerController* ninja = game::PlayerController::Of(web->runtime->GetWorld())) {
         const Vector3 p = ninja->Position();
         j["ninja"] = {p.x, p.y, p.z};
     } else {

@@ -21,6 +21,7 @@
 #include "game/combat/IVisionTarget.h"
 #include "game/combat/ObjectTemplate.h"
 #include "game/combat/ShotSettings.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/player/PlayerCombat.h"
@@ -63,7 +64,7 @@ void BM_FightFrame(benchmark::State& state) {
     world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
     Random::Global().Seed(5);
     Ninja ninja;
-    IVisionTarget::SetCurrent(&ninja);
+    GameContext::Of(world).visionTarget = &ninja;
     const int obstacle = Layers::NameToLayer("Obstacle");
     const int enemyLayer = Layers::NameToLayer("Enemy");
 
@@ -189,7 +190,7 @@ void BM_FightFrame(benchmark::State& state) {
     for (std::size_t i = 5; i < guards.size(); ++i) alive += guards[i]->IsRagdoll() ? 0 : 1;
     state.counters["guards_alive"] = alive;
     state.counters["chains_set_off"] = static_cast<double>(std::min(nextChain, chainStarts.size()));
-    IVisionTarget::ClearCurrent(&ninja);
+    GameContext::Of(world).visionTarget = nullptr;
 }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMillisecond);
 

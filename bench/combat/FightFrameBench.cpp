@@ -24,6 +24,7 @@
 #include "game/combat/Destructible.h"
 #include "game/combat/ExplosiveBarrel.h"
 #include "game/combat/IVisionTarget.h"
+#include "game/core/GameContext.h"
 #include "game/core/IDamagable.h"
 #include "game/opponents/MovementAI.h"
 #include "game/opponents/NavMeshAgentLink.h"
@@ -157,12 +158,12 @@ void BM_FightFrame(benchmark::State& state) {
     floor.SetStatic(true);
     floor.AddComponent<StaticWallsCollider>().SetBoxes({{{20, -0.5f, 20}, {20, 0.5f, 20}, 0}});
     PhysicsSightQueries sight(physics.GetPhysicsWorld(), [](void*) -> GameObject* { return nullptr; });
-    IVisionQueries::SetCurrent(&sight);
+    GameContext::Of(*world).visionQueries = &sight;
     std::vector<WallBox> nav = walls;
     nav.push_back({{20, -0.5f, 20}, {20, 0.5f, 20}, 0});
     NavigationSystem::Get(*world).BuildNavMesh(nav, NavMeshBuildSettings{});
     HiddenNinja ninja;
-    IVisionTarget::SetCurrent(&ninja);
+    GameContext::Of(*world).visionTarget = &ninja;
 
     std::vector<Transform*> guards;
     for (int i = 0; i < 30; ++i) {
@@ -267,8 +268,6 @@ void BM_FightFrame(benchmark::State& state) {
     // Explosions while timed, per second of frame time.
     state.counters["explosions_per_s"] = static_cast<double>(explosions - explosionsBefore) / seconds;
     world.reset();
-    IVisionQueries::ClearCurrent(&sight);
-    IVisionTarget::ClearCurrent(&ninja);
     Bullet::ClearLevelBounds();
 }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMillisecond)->Iterations(3000)->Repetitions(3);

@@ -11,6 +11,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/IVisionTarget.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/Boss.h"
 #include "tests/support/SightWorld.h"
 
@@ -35,9 +36,9 @@ void BM_BossFrame(benchmark::State& state) {
     world->AddSystem<TweenSystem>();
     world->AddSystem<AssetSystem>(*world, VANTORA_SOURCE_DIR "/assets");
     SightWorld sight;
-    IVisionQueries::SetCurrent(&sight);
+    GameContext::Of(*world).visionQueries = &sight;
     Ninja ninja;
-    IVisionTarget::SetCurrent(&ninja);
+    GameContext::Of(*world).visionTarget = &ninja;
     const std::vector<WallBox> floor{{{0, -0.5f, 0}, {20, 0.5f, 20}, 0}};
     NavigationSystem::Get(*world).BuildNavMesh(floor, NavMeshBuildSettings{});
     GameObject* g =
@@ -58,8 +59,6 @@ void BM_BossFrame(benchmark::State& state) {
     state.counters["attacking"] = boss->CurrentState() == Boss::State::attacking;
     state.counters["shots_alive"] = static_cast<double>(world->FindObjectsOfType<Bullet>().size());
     world.reset();
-    IVisionQueries::ClearCurrent(&sight);
-    IVisionTarget::ClearCurrent(&ninja);
 }
 BENCHMARK(BM_BossFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -24,6 +24,7 @@
 #include "game/combat/Destructible.h"
 #include "game/combat/IVisionTarget.h"
 #include "game/combat/ObjectTemplate.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/IVisionQueries.h"
@@ -135,7 +136,7 @@ void BM_GuardsFrame(benchmark::State& state) {
         ninja.loop.push_back({k % 2 ? 2.0f : kSize - 2, 0, z});
     }
     ninja.position = ninja.loop[0];
-    IVisionTarget::SetCurrent(&ninja);
+    GameContext::Of(*world).visionTarget = &ninja;
 
     std::vector<SectorFOV*> cones;
     std::vector<Rigidbody*> barrels;
@@ -188,7 +189,7 @@ void BM_GuardsFrame(benchmark::State& state) {
         ++frame;
     };
     for (int i = 0; i < 240; ++i) step();  // cones unfold, patrols start
-    if (IVisionQueries::Current() == nullptr) state.SkipWithError("vision has no physics to ask");
+    if (IVisionQueries::Of(*world) == nullptr) state.SkipWithError("vision has no physics to ask");
     const long allocationsBefore = vantora::test::AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<Vector3> lastPos(cones.size());
@@ -227,7 +228,6 @@ void BM_GuardsFrame(benchmark::State& state) {
     state.counters["crates_broken"] = static_cast<double>(nextCrate);
     world.reset();
     ObjectTemplate::ClearCache();
-    IVisionTarget::ClearCurrent(&ninja);
 }
 BENCHMARK(BM_GuardsFrame)
     ->Arg(30)

@@ -20,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/combat/IVisionTarget.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/AlarmBell.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/MovementAI.h"
@@ -27,9 +28,9 @@
 #include "game/opponents/PhysicsSightQueries.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/opponents/SecurityCamera.h"
+#include "game/opponents/StatusDisplay.h"
 #include "tests/support/SightWorld.h"
 #include "tests/support/SimpleNavAgent.h"
-#include "game/opponents/StatusDisplay.h"
 
 using namespace vantora;
 using namespace vantora::game;
@@ -75,9 +76,9 @@ void BuildWallRichLevel(Sink& sight) {
 // One cone sweep against `queries`; the cone turns a little every sweep so none is reused.
 void RunSweeps(benchmark::State& state, IVisionQueries& queries) {
     World world;
-    IVisionQueries::SetCurrent(&queries);
+    GameContext::Of(world).visionQueries = &queries;
     StillNinja ninja;
-    IVisionTarget::SetCurrent(&ninja);
+    GameContext::Of(world).visionTarget = &ninja;
     GameObject& g = world.CreateGameObjectDeferred("cone");
     g.GetTransform().SetPosition({12, 0.5f, 12});
     SectorFOV& fov = g.AddComponent<SectorFOV>();
@@ -96,8 +97,6 @@ void RunSweeps(benchmark::State& state, IVisionQueries& queries) {
         benchmark::DoNotOptimize(fov.viewMesh.get());
     }
     state.counters["rays_per_sweep"] = static_cast<double>(rays) / static_cast<double>(state.iterations());
-    IVisionQueries::ClearCurrent(&queries);
-    IVisionTarget::ClearCurrent(&ninja);
 }
 
 void BM_SectorSweep(benchmark::State& state) {
@@ -150,15 +149,15 @@ void BM_StressFrame(benchmark::State& state) {
         level.AddComponent<StaticWallsCollider>().SetBoxes(walls.boxes);
         physicsQueries = std::make_unique<PhysicsSightQueries>(physics.GetPhysicsWorld(),
                                                                [](void*) -> GameObject* { return nullptr; });
-        if (!fallback) IVisionQueries::SetCurrent(physicsQueries.get());
+        if (!fallback) GameContext::Of(*world).visionQueries = physicsQueries.get();
         std::vector<WallBox> nav = walls.boxes;
         nav.push_back(WallBox{{30, -0.5f, 30}, {30, 0.5f, 30}, 0});
         NavigationSystem::Get(*world).BuildNavMesh(nav, NavMeshBuildSettings{});
     } else {
-        IVisionQueries::SetCurrent(&sight);
+        GameContext::Of(*world).visionQueries = &sight;
     }
     StillNinja ninja;
-    IVisionTarget::SetCurrent(&ninja);
+    GameContext::Of(*world).visionTarget = &ninja;
     Random::Global().Seed(3);
 
     world->CreateGameObject("alarm").AddComponent<AlarmController>();
@@ -230,7 +229,7 @@ void BM_StressFrame(benchmark::State& state) {
     // Let the cones unfold and the patrols get going.
     for (int i = 0; i < 180; ++i) world->Step(1.0f / 60.0f);
     auto rays = [&] { return engine ? physicsQueries->RayCount() : sight.RayCount(); };
-    if (fallback && IVisionQueries::Current() == physicsQueries.get())
+    if (fallback && IVisionQueries::Of(*world) == physicsQueries.get())
         state.SkipWithError("fallback not in use");
     const std::uint64_t raysBefore = rays();
     const long allocationsBefore = vantora::test::AllocationCount();
@@ -257,9 +256,6 @@ void BM_StressFrame(benchmark::State& state) {
         state.counters["rays_per_frame"] =
             static_cast<double>(rays() - raysBefore) / static_cast<double>(state.iterations());
     world.reset();
-    IVisionQueries::ClearCurrent(&sight);
-    IVisionQueries::ClearCurrent(physicsQueries.get());
-    IVisionTarget::ClearCurrent(&ninja);
 }
 BENCHMARK(BM_StressFrame)
     ->Args({30, 0, 0})

@@ -15,6 +15,7 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/DedicatedObjectPooler.h"
 #include "game/combat/EffectManager.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
 #include "game/flow/LevelBuilder.h"
 #include "game/player/Input.h"
@@ -61,8 +62,8 @@ struct Director : Component {
         Input::GetInputHandler().VirtualPadUpdate();
         ++frame;
         if (frame % 6 == 0)
-            EffectManager::Instance()->CreateEffect(spark, Vector3{0.0f}, Quaternion{1, 0, 0, 0}, Vector3{1},
-                                                    0.5f);
+            EffectManager::Of(GetWorld())
+                ->CreateEffect(spark, Vector3{0.0f}, Quaternion{1, 0, 0, 0}, Vector3{1}, 0.5f);
         if (frame % 3 == 0)
             if (GameObject* b = DedicatedObjectPooler::GetPoolerByString("BulletPool")->GetObject(true, true))
                 bullets[frame / 3 % 8].Reset(b);
@@ -77,9 +78,9 @@ void BM_PlayerFrame(benchmark::State& state) {
     CirclingThumb thumb;
     PlayingLevel level;
     Input::SetTouchSource(&thumb);
-    ILevelHost::Register(&level);
     {
         World world;
+        GameContext::Of(world).levelHost = &level;
         Input::GetInputHandler().InitializeVirtualPad({Input::VirtualPad{}});
         Input::GetInputHandler().blockBottom = 0;
         auto makeTemplate = [](const char* name) {
@@ -110,10 +111,9 @@ void BM_PlayerFrame(benchmark::State& state) {
         }
         state.counters["allocs_per_frame"] =
             static_cast<double>(vantora::test::AllocationCount() - before) / static_cast<double>(frames);
-        state.counters["effects"] = EffectManager::Instance()->EntryCount();
+        state.counters["effects"] = EffectManager::Of(world)->EntryCount();
         state.counters["bullets"] = static_cast<double>(pool.PooledObjects().size());
     }
-    ILevelHost::Unregister(&level);
     Input::ResetAll();
 }
 BENCHMARK(BM_PlayerFrame);
@@ -125,9 +125,9 @@ void BM_Tutorial2PlayerFrame(benchmark::State& state) {
     CirclingThumb thumb;
     PlayingLevel level;
     Input::SetTouchSource(&thumb);
-    ILevelHost::Register(&level);
     {
         World world;
+        GameContext::Of(world).levelHost = &level;
         AssetSystem& assets =
             world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
         LevelData* data = assets.Database().LoadScene("levels/tutorial-2", world);
@@ -160,7 +160,6 @@ void BM_Tutorial2PlayerFrame(benchmark::State& state) {
             static_cast<double>(vantora::test::AllocationCount() - before) / static_cast<double>(frames);
         state.counters["objects"] = static_cast<double>(world.ObjectCount());
     }
-    ILevelHost::Unregister(&level);
     Input::ResetAll();
 }
 BENCHMARK(BM_Tutorial2PlayerFrame);

@@ -44,12 +44,13 @@ class ShippedLevel {
         for (int i = 0; i < 600; ++i) {
             runtime_->Frame();
             game::LevelController* lc = game::GameContext::Of(runtime_->GetWorld()).level;
-            if (lc && lc->StartSequenceDone() && game::PlayerController::Instance()) break;
+            if (lc && lc->StartSequenceDone() && game::PlayerController::Of(runtime_->GetWorld())) break;
         }
         if (game::LevelController* lc = game::GameContext::Of(runtime_->GetWorld()).level;
             lc && !lc->LevelStarted())
             lc->StartLevel();
-        if (!game::PlayerController::Instance()) error_ = "the level '" + level + "' did not start";
+        if (!game::PlayerController::Of(runtime_->GetWorld()))
+            error_ = "the level '" + level + "' did not start";
     }
     ~ShippedLevel() {
         runtime_.reset();

@@ -162,6 +162,14 @@ uniform sampler2D u_texture;
 void main() { fragColor = texture(u_texture, v_uv) * v_color; }
 )";
 
+// Quads without an image: the same colour as sampling the white texel, without the sampling.
+constexpr const char* kUiSolidFs = R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 fragColor;
+void main() { fragColor = v_color; }
+)";
+
 // Helper lines arrive already in clip space (widened to their pixel width on the CPU).
 constexpr const char* kLineVs = R"(
 layout(location = 0) in vec4 a_clip;
@@ -347,8 +355,8 @@ struct GlRenderer::Impl {
     Window* window = nullptr;
     bool valid = false;
     Program programs[4];  // by Material::Shader
-    GLuint uiProgram = 0;
-    GLint uiScreen = -1, uiTexture = -1;
+    GLuint uiProgram = 0, uiSolidProgram = 0;
+    GLint uiScreen = -1, uiTexture = -1, uiSolidScreen = -1;
     GLuint white = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<UiTextureId, GpuTexture> textures;
@@ -368,6 +376,22 @@ struct GlRenderer::Impl {
     Viewport viewport;
     Stats stats, lastStats;
     int frameCounter = 0;
+    // The screen's clear to black is put off until something draws on it: a picture drawn
+    // into a texture first would otherwise make the driver carry out a full-screen clear that
+    // the screen camera's own clear then repeats.
+    bool screenClearPending = false;
+
+    // Clears the whole drawable (bars included) if that is still owed this frame.
+    void ClearScreenIfPending() {
+        if (!screenClearPending) return;
+        screenClearPending = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     GpuMesh* Upload(const Mesh& mesh) {
         GpuMesh& g = meshes[mesh.Id()];
@@ -660,6 +684,10 @@ GlRenderer::GlRenderer(Window& window) : impl_(std::make_unique<Impl>()) {
     glUseProgram(I.uiProgram);
     glUniform1i(I.uiTexture, 0);
     glUseProgram(0);
+    I.uiSolidProgram = Link(std::string(gl::kShaderPreamble) + kUiVs,
+                            std::string(gl::kShaderPreamble) + kUiSolidFs, "interface colour");
+    if (!I.uiSolidProgram) I.valid = false;
+    I.uiSolidScreen = glGetUniformLocation(I.uiSolidProgram, "u_screen");
     I.lineProgram =
         Link(std::string(gl::kShaderPreamble) + kLineVs, std::string(gl::kShaderPreamble) + kLineFs, "lines");
     if (!I.lineProgram) I.valid = false;
@@ -713,6 +741,7 @@ GlRenderer::~GlRenderer() {
     for (auto& p : I.programs)
         if (p.id) glDeleteProgram(p.id);
     if (I.uiProgram) glDeleteProgram(I.uiProgram);
+    if (I.uiSolidProgram) glDeleteProgram(I.uiSolidProgram);
 }
 
 bool GlRenderer::Valid() const {
@@ -730,11 +759,7 @@ void GlRenderer::BeginFrame(int drawableWidth, int drawableHeight, const Viewpor
     I.viewport = viewport;
     I.stats = {};
     I.Collect();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    I.screenClearPending = true;
 }
 
 void GlRenderer::DrawView(const ViewSetup& view, std::span<const DrawCall> opaque,
@@ -749,6 +774,12 @@ void GlRenderer::DrawView(const ViewSetup& view, std::span<const DrawCall> opaqu
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, t->width, t->height);
     } else {
+        // A view that clears colour over the whole drawable leaves nothing of the black clear.
+        const bool coversAll = I.viewport.x <= 0 && I.viewport.y <= 0 &&
+                               I.viewport.x + I.viewport.width >= I.drawableWidth &&
+                               I.viewport.y + I.viewport.height >= I.drawableHeight;
+        if (view.clearColorBuffer && coversAll) I.screenClearPending = false;
+        I.ClearScreenIfPending();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(I.viewport.x, I.viewport.y, I.viewport.width, I.viewport.height);
         glScissor(I.viewport.x, I.viewport.y, I.viewport.width, I.viewport.height);
@@ -847,6 +878,7 @@ void GlRenderer::DrawView(const ViewSetup& view, std::span<const DrawCall> opaqu
 void GlRenderer::DrawUi(const UiDrawList& list) {
     Impl& I = *impl_;
     if (!I.valid || list.quads.empty()) return;
+    I.ClearScreenIfPending();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(I.viewport.x, I.viewport.y, I.viewport.width, I.viewport.height);
     glScissor(I.viewport.x, I.viewport.y, I.viewport.width, I.viewport.height);
@@ -854,8 +886,13 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     I.ApplyBlend(Material::Blend::Alpha);
+    const float screenW = float(std::max(1, I.viewport.width)),
+                screenH = float(std::max(1, I.viewport.height));
+    glUseProgram(I.uiSolidProgram);
+    glUniform2f(I.uiSolidScreen, screenW, screenH);
     glUseProgram(I.uiProgram);
-    glUniform2f(I.uiScreen, float(std::max(1, I.viewport.width)), float(std::max(1, I.viewport.height)));
+    glUniform2f(I.uiScreen, screenW, screenH);
+    GLuint program = I.uiProgram;
     glActiveTexture(GL_TEXTURE0);
 
     // One upload for the whole list, then one draw per run of quads sharing a texture.
@@ -886,7 +923,13 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         const UiTextureId tex = list.quads[start].texture;
         std::size_t end = start + 1;
         while (end < list.quads.size() && list.quads[end].texture == tex) ++end;
-        glBindTexture(GL_TEXTURE_2D, I.Texture(tex, flip));
+        const GLuint texture = I.Texture(tex, flip);
+        // Plain panels, dims and bars are most of the interface's pixels; they skip the texture.
+        if (const GLuint wanted = texture == I.white ? I.uiSolidProgram : I.uiProgram; wanted != program) {
+            glUseProgram(wanted);
+            program = wanted;
+        }
+        if (texture != I.white) glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
         ++I.stats.drawCalls;
         start = end;
@@ -901,6 +944,7 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
     width = I.drawableWidth;
     height = I.drawableHeight;
     if (width <= 0 || height <= 0) return false;
+    I.ClearScreenIfPending();
     rgba.resize(std::size_t(width) * std::size_t(height) * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
@@ -922,6 +966,7 @@ bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& he
 
 void GlRenderer::EndFrame() {
     Impl& I = *impl_;
+    I.ClearScreenIfPending();
     I.lastStats = I.stats;
     I.window->Swap();
 }

@@ -91,20 +91,13 @@ struct IconName {
     bool operator==(const IconName&) const = default;
 };
 
+// Read and written in Icons.cpp.
 template <>
 struct FieldCodec<IconName> {
     static std::string TypeName() { return "an icon name"; }
-    static Json Write(const IconName& v) { return v.name; }
-    static std::string Read(const Json& j, IconName& out, ReadContext&) {
-        if (j.is_null()) {
-            out.name.clear();
-            return {};
-        }
-        if (!j.is_string()) return Expected(TypeName(), j);
-        out.name = j.get<std::string>();
-        if (!out.name.empty() && !Icons::Named(out.name)) return "no icon named \"" + out.name + "\"";
-        return {};
-    }
+    static void Write(const IconName& v, Json& out);
+    // Null or "" is none; any other name must be one of Icons::kNamed.
+    static std::string Read(const Json& j, IconName& out, ReadContext&);
 };
 
 }  // namespace vantora

@@ -36,7 +36,7 @@ void AdManager::Awake() {
         return;
     }
     context.adManager = this;
-    IRewardOffers::Register(this);
+    context.rewardOffers = this;
     ads_ = Services::Ads();
     analytics_ = std::make_unique<AdEventLogger>(ads_);
 }
@@ -78,9 +78,9 @@ void AdManager::Unsubscribe() {
 void AdManager::OnDestroy() {
     Unsubscribe();
     analytics_.reset();
-    IRewardOffers::Unregister(this);
-    if (GameContext& context = GameContext::Of(GetWorld()); context.adManager == this)
-        context.adManager = nullptr;
+    GameContext& context = GameContext::Of(GetWorld());
+    if (context.rewardOffers == this) context.rewardOffers = nullptr;
+    if (context.adManager == this) context.adManager = nullptr;
 }
 
 bool AdManager::IsRewardedReady() const {

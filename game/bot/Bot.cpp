@@ -51,7 +51,7 @@ void Bot::TrackLevel() {
     if (!record_ || !level) return;
     Record& r = *record_;
     r.offerStop = level->isItemOfferScene;
-    const PlayerController* ninja = PlayerController::Instance();
+    const PlayerController* ninja = PlayerController::Of(*world_);
     if (level->LevelStarted() && !level->LevelEnded()) {
         if (!r.started) r.startBalance = Balance();  // after the offers: purchases are not the level's
         r.started = true;
@@ -74,7 +74,7 @@ void Bot::Hash() {
     fold(&frame, sizeof frame);
     const int balance = Balance();
     fold(&balance, sizeof balance);
-    if (const PlayerController* ninja = PlayerController::Instance()) {
+    if (const PlayerController* ninja = PlayerController::Of(*world_)) {
         const Vector3 p = ninja->Position();
         fold(&p, sizeof p);
         const int hp = ninja->healthPoints;
@@ -103,7 +103,7 @@ void Bot::ReadFrame(RawInputFrame& frame) {
         releasing_ = false;  // the finger of last frame's tap lifts
         return;
     }
-    if (playing && PlayerController::Instance()) {
+    if (playing && PlayerController::Of(*world_)) {
         frame.padStick = pilot_.Steer(*world_);
         return;
     }

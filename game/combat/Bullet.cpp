@@ -168,7 +168,7 @@ void Bullet::TriggerContact(GameObject& other) {
                 isEnemy = false;
                 TurnToDirection();
                 if (auto fx = deflector->DeflectEffect())
-                    if (EffectManager* effects = EffectManager::Instance()) {
+                    if (EffectManager* effects = EffectManager::Of(GetWorld())) {
                         const EffectHandle h = effects->CreateEffect(
                             fx, ninja->Position(), Quaternion{1, 0, 0, 0}, Vector3{1.0f}, 0.5f);
                         if (GameObject* shown = effects->EffectObject(h))
@@ -241,7 +241,7 @@ void Bullet::Explode() {
     ricochetAmount = 0;
     const Vector3 at = GetTransform().Position();
     if (explosionEffect)
-        if (EffectManager* effects = EffectManager::Instance())
+        if (EffectManager* effects = EffectManager::Of(GetWorld()))
             effects->CreateEffect(explosionEffect, at, Quaternion{1, 0, 0, 0}, Vector3{1.0f}, 5.0f);
     OnExplosion.Invoke(at, explosionRadius);
 }

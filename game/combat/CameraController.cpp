@@ -14,14 +14,13 @@ VANTORA_COMPONENT(CameraController) {
     f.Field("startFieldOfView", &CameraController::startFieldOfView);
 }
 
-void CameraController::Shake(float power, float duration, int amountOfWaves, bool highPrio,
+void CameraController::Shake(World& world, float power, float duration, int amountOfWaves, bool highPrio,
                              bool decreaseOverTime) {
-    if (CameraController* c = Instance())
+    if (CameraController* c = Of(world))
         c->_Shake(power, duration, amountOfWaves, highPrio, decreaseOverTime);
 }
 
 void CameraController::Awake() {
-    mainCamera.Reset(&GetGameObject());
     startRotation = GetTransform().Rotation();
     camera.Reset(GetComponent<Camera>());
     if (camera) startFieldOfView = camera->fieldOfView;
@@ -29,7 +28,7 @@ void CameraController::Awake() {
     startFOV = startFieldOfView;
     target = GetTransform().Position();
     if (initialFollow) SetFollowingObject(initialFollow.Get(), false, false);
-    if (!instance) instance.Reset(this);
+    if (GameContext& context = GameContext::Of(GetWorld()); !context.camera) context.camera.Reset(this);
     ApplyToCamera();
 }
 
@@ -55,8 +54,9 @@ void CameraController::OnDisable() {
 }
 
 void CameraController::OnDestroy() {
-    // Only the rig that holds the instance gives it up; a second rig going away leaves it.
-    if (instance.Get() == this) instance.Reset();
+    // Only the rig that holds the entry gives it up; a second rig going away leaves it.
+    if (GameContext& context = GameContext::Of(GetWorld()); context.camera.Get() == this)
+        context.camera.Reset();
 }
 
 float CameraController::GlideFactor() const {

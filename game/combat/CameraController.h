@@ -6,6 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 
 namespace vantora::game {
 
@@ -13,12 +14,11 @@ class CameraController : public Component {
   public:
     enum class RendererIndex : std::int32_t { DefaultRenderer = 0, StealthRenderer = 1 };
 
-    // The first rig created that still lives, or null.
-    static CameraController* Instance() { return instance.Get(); }
-    // The object of the last rig created.
-    static GameObject* MainCamera() { return mainCamera.Get(); }
-    // Shakes the current rig, when there is one.
-    static void Shake(float power, float duration, int amountOfWaves, bool highPrio, bool decreaseOverTime);
+    // The first rig created in `world` that still lives (its GameContext's camera), or null.
+    static CameraController* Of(World& world) { return GameContext::Of(world).camera.Get(); }
+    // Shakes the rig of `world`, when there is one.
+    static void Shake(World& world, float power, float duration, int amountOfWaves, bool highPrio,
+                      bool decreaseOverTime);
 
     std::string TypeName() const override { return "CameraController"; }
     void Awake() override;
@@ -66,9 +66,6 @@ class CameraController : public Component {
     Handle<GameObject> initialFollow;  // followed from creation, when set
 
   private:
-    static inline Handle<CameraController> instance;
-    static inline Handle<GameObject> mainCamera;
-
     // Glide rate factor for this frame, 0..1.
     float GlideFactor() const;
     void GlideStep();

@@ -1,7 +1,7 @@
 #include "game/combat/Destructible.h"
 
-#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Layers.h"
 #include "game/combat/Bullet.h"
@@ -87,7 +87,7 @@ void Destructible::Break(float force, bool canBeIgonored) {
     if (GameObject* pieces = fracturedObject.Get()) pieces->SetActive(true);
     // The intact shape goes with the intact model (pieces have colliders of their own).
     for (Collider* c : GetGameObject().GetComponents<Collider>()) c->SetEnabled(false);
-    if (!audioSource && breakSound) PlayFightSound(breakSound, 1);
+    if (!audioSource && breakSound) PlayFightSound(GetWorld(), breakSound, 1);
     OnBreak.Invoke(canBeIgonored);
     OnDestructibleDestroyed.Invoke(GetTransform().Position(), canBeIgonored);
     for (Handle<Rigidbody>& h : fracturedBodies) {

@@ -8,6 +8,7 @@ namespace vantora::game {
 VANTORA_COMPONENT(EffectManager) {}
 
 void EffectManager::Awake() {
+    Handle<EffectManager>& instance = GameContext::Of(GetWorld()).effects;
     if (instance && instance.Get() != this) {
         Log::Warning("A second EffectManager on '" + GetGameObject().Name() + "' removes itself");
         GetWorld().Destroy(GetGameObject());
@@ -19,10 +20,11 @@ void EffectManager::Awake() {
 }
 
 void EffectManager::Start() {
-    if (instance.Get() == this) LevelEntered();
+    if (Of(GetWorld()) == this) LevelEntered();
 }
 
 void EffectManager::OnDestroy() {
+    Handle<EffectManager>& instance = GameContext::Of(GetWorld()).effects;
     if (instance.Get() != this) return;
     effectPool.clear();
     freeSlots.clear();

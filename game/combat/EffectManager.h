@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/World.h"
 #include "game/combat/ObjectTemplate.h"
+#include "game/core/GameContext.h"
 
 namespace vantora::game {
 
@@ -39,7 +40,8 @@ class EffectManager : public Component {
         bool used = false;  // the slot holds an effect
     };
 
-    static EffectManager* Instance() { return instance.Get(); }
+    // The effects of `world` (its GameContext's), or null.
+    static EffectManager* Of(World& world) { return GameContext::Of(world).effects.Get(); }
 
     std::string TypeName() const override { return "EffectManager"; }
     void Awake() override;
@@ -70,7 +72,6 @@ class EffectManager : public Component {
     int EntryCount() const;
 
   private:
-    static inline Handle<EffectManager> instance;
     Effect* Live(EffectHandle effect);
     void Release(int slot);
 

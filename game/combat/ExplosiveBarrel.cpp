@@ -69,7 +69,7 @@ void ExplosiveBarrel::Explode() {
     aboutToExplode = true;
     const Vector3 at = GetTransform().Position();
     if (explosionEffect)
-        if (EffectManager* effects = EffectManager::Instance())
+        if (EffectManager* effects = EffectManager::Of(GetWorld()))
             effects->CreateEffect(explosionEffect, at, Quaternion{1, 0, 0, 0}, Vector3{1.0f}, 5.0f);
     StopListening();
     OnExplosion.Invoke(at, explosionRadius);

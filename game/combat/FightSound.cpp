@@ -2,14 +2,16 @@
 
 #include "engine/audio/AudioSource.h"
 #include "game/combat/INinja.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
 
 namespace vantora::game {
 
-void PlayFightSound(const std::shared_ptr<AudioClip>& clip, float volume) {
+void PlayFightSound(World& world, const std::shared_ptr<AudioClip>& clip, float volume) {
     if (!clip) return;
-    if (ILevelHost* level = ILevelHost::Current(); level && level->PlayLevelSound(clip, volume)) return;
-    INinja* ninja = INinja::Current();
+    GameContext& context = GameContext::Of(world);
+    if (ILevelHost* level = context.levelHost; level && level->PlayLevelSound(clip, volume)) return;
+    INinja* ninja = context.Ninja();
     if (!ninja) return;
     if (AudioSource* source = ninja->NinjaAudio(); source && source->IsActiveAndEnabled())
         source->PlayOneShot(clip, volume);

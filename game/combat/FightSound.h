@@ -5,10 +5,14 @@
 
 #include "engine/audio/AudioClip.h"
 
+namespace vantora {
+class World;
+}
+
 namespace vantora::game {
 
 // Plays `clip` once at `volume` through the level's sound source (it outlives the ninja), else the
-// ninja's; nothing without a clip or either source.
-void PlayFightSound(const std::shared_ptr<AudioClip>& clip, float volume);
+// ninja's, of `world`; nothing without a clip or either source.
+void PlayFightSound(World& world, const std::shared_ptr<AudioClip>& clip, float volume);
 
 }  // namespace vantora::game

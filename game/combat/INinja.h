@@ -1,7 +1,7 @@
 #pragma once
 // What guards, the boss, bullets, pick-up sounds and mechanisms ask of the ninja. The
-// PlayerController implements it and publishes itself while it lives, so nothing below the player
-// names the player's types.
+// PlayerController implements it and publishes itself in its world's GameContext while it lives,
+// so nothing below the player names the player's types.
 #include "engine/scene/GameObject.h"
 
 namespace vantora {
@@ -26,24 +26,6 @@ class INinja {
     virtual void Won(bool wasBoss) = 0;
     // The ninja's own sound source (footsteps, impacts), or null.
     virtual AudioSource* NinjaAudio() const = 0;
-
-    // The level's ninja, or null once its component is destroyed.
-    static INinja* Current() { return owner_.Get() ? current_ : nullptr; }
-    // Publishes `ninja`, living as long as `owner` (its component).
-    static void SetCurrent(Component& owner, INinja& ninja) {
-        owner_.Reset(&owner);
-        current_ = &ninja;
-    }
-    // Clears the current ninja only when it is `ninja` (the one that set it).
-    static void ClearCurrent(const INinja* ninja) {
-        if (current_ != ninja) return;
-        owner_.Reset();
-        current_ = nullptr;
-    }
-
-  private:
-    static inline Handle<Component> owner_;
-    static inline INinja* current_ = nullptr;
 };
 
 }  // namespace vantora::game

@@ -15,6 +15,7 @@ class ItemObject;
 class Item {
   public:
     virtual ~Item() = default;
+    // An effect carries no world of its own: it acts on the running one (World::Current()).
     virtual void OnAcquire(const ItemObject& item) = 0;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the ninja and the boss need from the level's director: whether play runs, where to report
 // the end, and the contract being played.
-// The level controller implements it and registers itself while it lives; without one (a level
-// opened on its own) the ninja waits.
+// The level controller implements it and registers itself in its world's GameContext while it
+// lives; without one (a level opened on its own) the ninja waits.
 #include <memory>
 #include <string>
 
@@ -33,17 +33,6 @@ class ILevelHost {
 
     // Raised by the host when play starts, after its start screen; a boss begins its intro then.
     static inline Event<> OnLevelStarted;
-
-    // The registered host, or null.
-    static ILevelHost* Current() { return current; }
-    static void Register(ILevelHost* host) { current = host; }
-    // Clears the registration only when `host` is the registered one.
-    static void Unregister(ILevelHost* host) {
-        if (current == host) current = nullptr;
-    }
-
-  private:
-    static inline ILevelHost* current = nullptr;
 };
 
 }  // namespace vantora::game

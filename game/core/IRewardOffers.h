@@ -1,6 +1,7 @@
 #pragma once
 // Rewarded offers as the level controller asks for them. The ad manager registers an
-// implementation while it lives; without one an offer is never shown and never pays.
+// implementation in its world's GameContext while it lives; without one an offer is never shown and never
+// pays.
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,15 +20,6 @@ class IRewardOffers {
         (void)unpaid;
         ShowRewarded(placement, std::move(paid));
     }
-
-    static IRewardOffers* Current() { return current; }
-    static void Register(IRewardOffers* r) { current = r; }
-    static void Unregister(IRewardOffers* r) {
-        if (current == r) current = nullptr;
-    }
-
-  private:
-    static inline IRewardOffers* current = nullptr;
 };
 
 }  // namespace vantora::game

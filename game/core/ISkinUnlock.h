@@ -1,6 +1,7 @@
 #pragma once
 // The skin unlock progression as the level controller uses it. The skin unlocker registers an
-// implementation while it lives; without one no skin is unlocked and no announcer shows.
+// implementation in its world's GameContext while it lives; without one no skin is unlocked and no announcer
+// shows.
 #include <functional>
 
 namespace vantora::game {
@@ -16,15 +17,6 @@ class ISkinUnlock {
     virtual void UnlockAndShowFreeSkin(std::function<void()> closed) = 0;
     // Shows the announcer of the next skin; it clears the controller's isInSkinAnnouncer.
     virtual void ShowAnnouncer() = 0;
-
-    static ISkinUnlock* Current() { return current; }
-    static void Register(ISkinUnlock* s) { current = s; }
-    static void Unregister(ISkinUnlock* s) {
-        if (current == s) current = nullptr;
-    }
-
-  private:
-    static inline ISkinUnlock* current = nullptr;
 };
 
 }  // namespace vantora::game

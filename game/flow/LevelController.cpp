@@ -15,14 +15,12 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiTweens.h"
 #include "game/combat/CameraController.h"
+#include "game/core/GameContext.h"
 #include "game/core/IItemSelectionScreen.h"
 #include "game/core/IRewardOffers.h"
 #include "game/core/IRunItems.h"
 #include "game/core/ISkinUnlock.h"
 #include "game/core/IWinScreen.h"
-#include "game/flow/CountdownCanvas.h"
-#include "game/flow/GameManager.h"
-#include "game/core/GameContext.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelScreens.h"
@@ -111,17 +109,17 @@ void LevelController::Awake() {
     GameContext& context = GameContext::Of(GetWorld());
     const LevelController* previous = context.level;
     const bool previousRecord =
-        previous && previous->runRecord_ && IRunRecord::Current() == previous->runRecord_.get();
+        previous && previous->runRecord_ && context.runRecord == previous->runRecord_.get();
     if (previous && previous != this && !previous->IsDestroyed())
         Log::Warning("A second LevelController was created; the newest one is used");
     context.level = this;
-    ILevelHost::Register(this);
+    context.levelHost = this;
     context.hud = &hud;
     context.results = &results;
     // With a game manager the ninja reads and writes the run through the save record.
-    if (Manager() && (!IRunRecord::Current() || previousRecord)) {
+    if (Manager() && (!context.runRecord || previousRecord)) {
         runRecord_ = std::make_unique<SaveStateRunRecord>();
-        IRunRecord::Register(runRecord_.get());
+        context.runRecord = runRecord_.get();
     }
 
     // The contract says what kind of sub-level this is; authored flags stay as they are.
@@ -161,9 +159,9 @@ void LevelController::Start() {
 void LevelController::OnDestroy() {
     hud.KillTweens();
     if (screenTransition_.IsActive()) screenTransition_.Kill();
-    ILevelHost::Unregister(this);
-    if (runRecord_) IRunRecord::Unregister(runRecord_.get());
     GameContext& context = GameContext::Of(GetWorld());
+    if (runRecord_ && context.runRecord == runRecord_.get()) context.runRecord = nullptr;
+    if (context.levelHost == this) context.levelHost = nullptr;
     if (context.hud == &hud) context.hud = nullptr;
     if (context.results == &results) context.results = nullptr;
     if (context.level == this) context.level = nullptr;
@@ -251,7 +249,7 @@ void LevelController::StartLevel() {
 }
 
 void LevelController::MarkPlayerDone() {
-    PlayerController* p = PlayerController::Instance();
+    PlayerController* p = PlayerController::Of(GetWorld());
     if (!p) return;
     p->StopMoving();
     // The ninja's final state: Won(true) sets its game-over flag and leaves it in place; its
@@ -265,7 +263,7 @@ void LevelController::LevelWon() {
     levelEnded_ = true;
     bonusTimer.Stop();
     SaveState::State& record = SaveState::Current();
-    PlayerController* player = PlayerController::Instance();
+    PlayerController* player = PlayerController::Of(GetWorld());
 
     // The win screen (or the tutorial's next step) comes up in this call.
     Log::Info("Level won: " + gm->CurrentSceneAddress());
@@ -295,7 +293,7 @@ void LevelController::LevelWon() {
 
 void LevelController::ShowContractWon(const ContractObject* contract) {
     SaveState::State& record = SaveState::Current();
-    ISkinUnlock* skins = ISkinUnlock::Current();
+    ISkinUnlock* skins = GameContext::Of(GetWorld()).skinUnlock;
     record.cache.temporaryCurrency += contract ? contract->reward : 0;
     hud.RefreshCurrencyDisplay();
     if (SaveState::IsTutorial()) {
@@ -336,7 +334,7 @@ void LevelController::LevelLost() {
     levelEnded_ = true;
     TessalyAnalytics::FailStage(-1);
     bonusTimer.Stop();
-    PlayerController* player = PlayerController::Instance();
+    PlayerController* player = PlayerController::Of(GetWorld());
     Vector3 at{0.0f};
     if (player) at = player->Position();
     MarkPlayerDone();

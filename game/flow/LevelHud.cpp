@@ -125,7 +125,7 @@ void LevelHud::AddCurrency(int amount) {
         d->ShakeForAddedCurrency();
         d->RefreshText();
     }
-    if (PlayerController* p = PlayerController::Instance()) {
+    if (PlayerController* p = PlayerController::Of(owner_->GetWorld())) {
         CoinCounter* counter = p->GetComponentInChildren<CoinCounter>(true);
         if (!counter && (counter = coinCounter.Get())) {
             // Over the ninja's head, moving with it.

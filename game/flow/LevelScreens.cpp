@@ -6,6 +6,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
+#include "game/core/GameContext.h"
+#include "game/core/ILevelMenus.h"
 #include "game/flow/CountdownCanvas.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/TutorialCompleteCanvas.h"
@@ -390,7 +392,8 @@ GameObject& BuildWinScreen(World& world) {
     Transform* p = &progress.GetTransform();
     Label* text = nullptr;
     // The cards first, so the row (and the next world's picture moving onto a card) draws above.
-    if (!(ContractCardsBuilderSlot() && ContractCardsBuilderSlot()(world, screen, p))) {
+    ILevelMenus* menus = GameContext::Of(world).levelMenus;
+    if (!(menus && menus->BuildContractCards(world, screen, p))) {
         screen.currentContract = &ContractCard(world, "CurrentContract", p, {0.5f, 0.5f}, {-230, 0}, &text);
         screen.currentContractText = text;
         screen.nextContract = &ContractCard(world, "NextContract", p, {0.5f, 0.5f}, {230, 0}, &text);
@@ -488,16 +491,6 @@ GameObject& BuildTutorialCompleteScreen(World& world, LevelController& level) {
     return root;
 }
 
-StartMenuBuilder& StartMenuBuilderSlot() {
-    static StartMenuBuilder builder;
-    return builder;
-}
-
-ContractCardsBuilder& ContractCardsBuilderSlot() {
-    static ContractCardsBuilder builder;
-    return builder;
-}
-
 void BuildLevelScreens(World& world, LevelController& level) {
     if (!level.canvasParent)
         level.canvasParent = &ui::ScreenCanvas(world, "LevelScreens", 20).GetGameObject();
@@ -505,8 +498,9 @@ void BuildLevelScreens(World& world, LevelController& level) {
     if (!level.inputCanvas) BuildInputCanvas(world, level);
     if (!level.startScreen) {
         BuildStartScreen(world, level);
-        if (GameObject* start = level.startScreen.Get(); start && StartMenuBuilderSlot())
-            StartMenuBuilderSlot()(world, &start->GetTransform(), level);
+        if (GameObject* start = level.startScreen.Get())
+            if (ILevelMenus* menus = GameContext::Of(world).levelMenus)
+                menus->BuildStartMenu(world, &start->GetTransform(), level);
     }
     if (!level.controlHint) BuildControlHint(world, level);
     if (!level.bonusTimer.countdownCanvas) BuildCountdown(world, level);

@@ -7,8 +7,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/services/ServiceQueue.h"
 #include "engine/services/Services.h"
-#include "game/flow/GameManager.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
@@ -26,7 +27,7 @@ void ResultRouting::RequestRevive() {
         RestartLevel();
         return;
     }
-    if (IRewardOffers* offers = IRewardOffers::Current()) {
+    if (IRewardOffers* offers = GameContext::Of(level_->GetWorld()).rewardOffers) {
         Handle<LevelController> self(level_);
         offers->ShowRewarded("winscreen_request_revive", [self] {
             if (auto* c = self.Get()) c->results.RestartLevel();
@@ -170,7 +171,7 @@ float ResultRouting::StartCountdownTime() const {
 }
 
 int ResultRouting::PlayerHealth() const {
-    const PlayerController* p = PlayerController::Instance();
+    const PlayerController* p = PlayerController::Of(level_->GetWorld());
     return p ? p->HealthPoints() : SaveState::startPlayerHealth;
 }
 

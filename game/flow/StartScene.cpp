@@ -112,9 +112,11 @@ void BuildUpdatePrompt(World& world, GameManager& gm) {
     root.SetActive(false);
 }
 
-// The item screens and the catalogue reach the level's director through this.
-class LevelItemOfferHost : public IItemOfferHost {
+// The item screens and the catalogue reach the level's director through this; one per world,
+// which owns it.
+class LevelItemOfferHost final : public IItemOfferHost, public System {
   public:
+    explicit LevelItemOfferHost(World& world) : world_(&world) {}
     bool HasLevel() const override { return Level() != nullptr; }
     bool IsItemOfferScene() const override {
         LevelController* l = Level();
@@ -141,15 +143,10 @@ class LevelItemOfferHost : public IItemOfferHost {
     }
 
   private:
-    // The item screens call in from the running world.
-    static GameManager* Manager() {
-        GameContext* context = GameContext::Running();
-        return context ? context->gameManager : nullptr;
-    }
-    static LevelController* Level() {
-        GameContext* context = GameContext::Running();
-        return context ? context->level : nullptr;
-    }
+    GameManager* Manager() const { return GameContext::Of(*world_).gameManager; }
+    LevelController* Level() const { return GameContext::Of(*world_).level; }
+
+    World* world_;
 };
 
 }  // namespace
@@ -163,8 +160,8 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
         return ui && ui->IsPointerOverGameObject(at);
     });
     // The item catalogue loads once per start; the item screens reach the level through the host.
-    static LevelItemOfferHost itemOfferHost;
-    IItemOfferHost::Register(&itemOfferHost);
+    GameContext& context = GameContext::Of(world);
+    if (!context.itemOfferHost) context.itemOfferHost = &world.AddSystem<LevelItemOfferHost>(world);
     ItemCache::Init();
     GameObject& root = world.CreateGameObjectDeferred("GameManager");
     auto& gm = root.AddComponent<GameManager>();
@@ -207,7 +204,7 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     root.AddComponent<Analytics>();
     // Analytics areas of a level know the ninja by its own (non-trigger) colliders.
     AnalyticsArea::ninjaFromCollider = [](Collider& c) -> GameObject* {
-        PlayerController* ninja = PlayerController::Instance();
+        PlayerController* ninja = PlayerController::Of(c.GetWorld());
         if (!ninja || c.isTrigger) return nullptr;
         return c.GetComponentInParent<PlayerController>() == ninja ? &ninja->GetGameObject() : nullptr;
     };

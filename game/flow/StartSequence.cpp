@@ -10,15 +10,16 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "game/flow/GameManager.h"
+#include "game/combat/CameraController.h"
+#include "game/core/GameContext.h"
 #include "game/core/IItemSelectionScreen.h"
 #include "game/core/IRunItems.h"
 #include "game/core/ISkinUnlock.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelScreens.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
-#include "game/combat/CameraController.h"
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/TessalyAnalytics.h"
@@ -74,7 +75,8 @@ void StartSequence::ShowStartScreens(IRunItems* items) {
     Input::GetInputHandler().blockBottom = 0;
     level.hud.RefreshCurrencyDisplay();
     if (!level.isItemOfferScene)
-        if (CameraController* cam = CameraController::Instance()) cam->SetFOV(level.cameraIntroFOV);
+        if (CameraController* cam = CameraController::Of(level_->GetWorld()))
+            cam->SetFOV(level.cameraIntroFOV);
     if (SaveState::IsFirstSubLevel() && items) items->ClearWeaponUpgraded();
 }
 
@@ -83,7 +85,7 @@ void StartSequence::ShowStartOrAnnouncer() {
     LevelController& level = *level_;
     const bool tutorial = SaveState::IsTutorial();
     const bool first = SaveState::IsFirstSubLevel();
-    ISkinUnlock* skins = ISkinUnlock::Current();
+    ISkinUnlock* skins = GameContext::Of(level_->GetWorld()).skinUnlock;
     const bool newInUnlockOrder = first && skins && skins->IsNewContractInUnlockOrder();
     level.ShowScreen(level.startScreenButtons, first && !tutorial);
     level.ShowScreen(level.startScreen, !tutorial && !level.isItemOfferScene && !newInUnlockOrder);
@@ -132,8 +134,9 @@ Routine StartSequence::WaitForNinjaModel() {
     // One frame first, so the ninja has begun loading its model (its Start has run).
     co_await Wait::NextFrame();
     float waited = 0;
-    while (PlayerController* p = PlayerController::Instance()) {
-        if (p->LoadedVisuals() || !PlayerController::Skin()) break;  // loaded, or none coming
+    while (PlayerController* p = PlayerController::Of(level_->GetWorld())) {
+        if (p->LoadedVisuals() || !PlayerController::Skin(level_->GetWorld()))
+            break;  // loaded, or none coming
         if (waited > 5) {
             Log::Warning("LevelController: the ninja's model did not load; the level goes on without it");
             break;
@@ -183,7 +186,7 @@ void StartSequence::LoadTutorialCompleteScreen() {
 
 // A bonus level heals the ninja fully and loads its own result screens.
 void StartSequence::PrepareBonusLevel() {
-    PlayerController::Heal(100);
+    PlayerController::Heal(level_->GetWorld(), 100);
     LoadScreen(level_->bonusWinCanvas, &StartSequence::BonusWinLoaded);
     LoadScreen(level_->bonusFailCanvas, &StartSequence::BonusFailLoaded);
 }
@@ -197,7 +200,7 @@ void StartSequence::HideLoadingScreen(GameManager& gm) {
 }
 
 Routine StartSequence::ReapplySavedItems() {
-    co_await Wait::Until([] { return PlayerController::Instance() != nullptr; });
+    co_await Wait::Until([this] { return PlayerController::Of(level_->GetWorld()) != nullptr; });
     IRunItems* items = IRunItems::Current();
     if (items) {
         items->ClearPlayerWeaponUpgrades();
@@ -263,7 +266,7 @@ bool StartSequence::PollStartTap(Input& in) {
     if (SaveState::IsTutorial()) {
         if (!tutorialStartScheduled_) {
             tutorialStartScheduled_ = true;
-            if (CameraController* cam = CameraController::Instance()) cam->ResetFov(true, 0.25f);
+            if (CameraController* cam = CameraController::Of(level_->GetWorld())) cam->ResetFov(true, 0.25f);
             level.StartRoutine(StartTutorialShortly());
         }
         return false;
@@ -286,7 +289,7 @@ void StartSequence::TapStart() {
     LevelController& level = *level_;
     // The contract screen only introduces the level: the starting tap puts it away.
     level.ShowScreen(level.contractScreen, false);
-    if (CameraController* cam = CameraController::Instance()) cam->ResetFov(true, 0.25f);
+    if (CameraController* cam = CameraController::Of(level_->GetWorld())) cam->ResetFov(true, 0.25f);
     if (!level.isItemOfferScene) level.PlayUIButtonSound();
     if (!level.waitForItemCollection)
         level.StartLevel();

@@ -1,7 +1,7 @@
 #pragma once
 // What the item offer screen and the item catalogue need from the level's director: whether
 // this is an item-award stop, starting the level, its sounds, its balance display and the
-// loading screen. The game registers an implementation at start-up; without one (a screen or
+// loading screen. The start scene registers one in its world's GameContext; without one (a screen or
 // catalogue used alone) these steps are skipped.
 #include <memory>
 
@@ -28,17 +28,6 @@ class IItemOfferHost {
     virtual void RefreshCurrencyDisplay() = 0;
     // Takes the loading screen down at once.
     virtual void HideLoadingScreen() = 0;
-
-    // The registered host, or null.
-    static IItemOfferHost* Current() { return current; }
-    static void Register(IItemOfferHost* host) { current = host; }
-    // Clears the registration only when `host` is the registered one.
-    static void Unregister(IItemOfferHost* host) {
-        if (current == host) current = nullptr;
-    }
-
-  private:
-    static inline IItemOfferHost* current = nullptr;
 };
 
 }  // namespace vantora::game

@@ -7,6 +7,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Icons.h"
 #include "game/content/Item.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/items/IItemBoxHandler.h"
 #include "game/items/IItemOfferHost.h"
@@ -38,8 +39,8 @@ const char* KindIcon(ItemObject::Type type) {
     return "";
 }
 
-bool IsItemOfferScene() {
-    IItemOfferHost* host = IItemOfferHost::Current();
+bool IsItemOfferScene(World& world) {
+    IItemOfferHost* host = GameContext::Of(world).itemOfferHost;
     return host && host->IsItemOfferScene();
 }
 
@@ -86,7 +87,7 @@ void ItemBox::Set(ItemPtr item, Component* handler, bool unlockItem, int newInde
         }
     }
     // Hints are only switched on: a refreshed box keeps what it showed.
-    if (IsItemOfferScene()) {
+    if (IsItemOfferScene(GetWorld())) {
         ShowCoinHint(i);
     } else if (newIndex == 2) {
         ShowEquippedHint();
@@ -149,7 +150,7 @@ void ItemBox::Acquire() {
             "item_selected",
             EventParameters{{"item", i.displayName.empty() ? i.GUID : Localisation::Get(i.displayName)}});
     }
-    IRewardOffers* offers = IRewardOffers::Current();
+    IRewardOffers* offers = GameContext::Of(GetWorld()).rewardOffers;
     if (acquired && !(isAdItem && !offers)) return;
     // An item whose effect the game does not know would be paid for and do nothing: the box
     // refuses it before any coin or offer is spent. (A win-screen unlock applies no effect.)
@@ -169,10 +170,11 @@ void ItemBox::Acquire() {
         int price = -1;
         if (isWinScreenUnlockItem)
             price = i.unlockPrice;
-        else if (IsItemOfferScene() || index == 0)
+        else if (IsItemOfferScene(GetWorld()) || index == 0)
             price = i.cost;
         if (price >= 0 && Balance() < price) {
-            if (IItemOfferHost* host = IItemOfferHost::Current()) host->IndicateLackOfCurrency();
+            if (IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost)
+                host->IndicateLackOfCurrency();
             return;
         }
     }
@@ -192,7 +194,7 @@ Routine ItemBox::Validate() {
     Show(adHintObject, false);
     Show(purchaseHintObject, false);
     Show(equippedHint, false);
-    IItemOfferHost* host = IItemOfferHost::Current();
+    IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
     // Everything below may close the screen; the item is held here for the last step.
     const ItemPtr item = connectedItem;
     try {
@@ -208,7 +210,7 @@ Routine ItemBox::Validate() {
                 ItemCache::AddActiveItem(item);
             if (IItemBoxHandler* p = Parent()) p->ItemAcquired(!weapon);
         }
-        if (item && (IsItemOfferScene() || index == 0)) ItemCache::PayItemCost(*item);
+        if (item && (IsItemOfferScene(GetWorld()) || index == 0)) ItemCache::PayItemCost(*item);
     } catch (const ItemCacheNotInitialized& e) {
         Log::Error(std::string("ItemBox: ") + e.what());
     }

@@ -6,6 +6,8 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerCombat.h"
@@ -33,8 +35,15 @@ ItemCache& Ready() {
     return *ItemCache::Instance();
 }
 
+// The catalogue is one per process and holds no world: what it does to the ninja and the level
+// it does in the running one.
+World* RunningWorld() {
+    return World::Current();
+}
+
 PlayerCombat* NinjaCombat() {
-    PlayerController* p = PlayerController::Instance();
+    World* world = RunningWorld();
+    PlayerController* p = world ? PlayerController::Of(*world) : nullptr;
     return p ? p->GetGameObject().GetComponent<PlayerCombat>() : nullptr;
 }
 
@@ -44,7 +53,9 @@ std::string DisplayName(const ItemObject& item) {
 }
 
 void RefreshCurrency() {
-    if (IItemOfferHost* host = IItemOfferHost::Current()) host->RefreshCurrencyDisplay();
+    World* world = RunningWorld();
+    if (IItemOfferHost* host = world ? GameContext::Of(*world).itemOfferHost : nullptr)
+        host->RefreshCurrencyDisplay();
 }
 
 // Folds the level's pending coins into the balance.
@@ -64,7 +75,9 @@ ItemCache::ItemCache() : seeds_(Random::Global().NextU64()) {
             auto r = assets->Database().Load<PlayerSkinObject>(address);
             if (r) skin = r.value;
         }
-        return skin ? skin : PlayerController::Skin();
+        if (skin) return skin;
+        World* world = RunningWorld();
+        return world ? PlayerController::Skin(*world) : nullptr;
     };
     weaponSource = [](const std::string& address) -> std::shared_ptr<const Weapon> {
         AssetSystem* assets = AssetSystem::Instance();
@@ -484,7 +497,7 @@ bool ItemCache::EquipWeapon(const std::string& guid) {
     ItemPtr item = initialized ? FindWeapon(guid) : nullptr;
     if (!item) return false;
     SetWeapon(item);
-    PlayerController::ResyncWeapon(item);
+    if (World* world = RunningWorld()) PlayerController::ResyncWeapon(*world, item);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemBox.h"
@@ -171,7 +172,7 @@ bool ItemSelectionScreen::Fill(bool isReset, bool overrideDoReset) {
         // The boxes after the failing one stay empty.
         Log::Error(std::string("ItemSelectionScreen: ") + e.what());
     }
-    IItemOfferHost* host = IItemOfferHost::Current();
+    IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
     if (host && host->HasGameManager() && !isReset) host->HideLoadingScreen();
     return true;
 }
@@ -194,7 +195,7 @@ void ItemSelectionScreen::InstantiateItemBox(ItemPtr item, int index) {
 
 void ItemSelectionScreen::ItemAcquired(bool wasDefaultWeapon) {
     if (!wasDefaultWeapon) defaultWeapon = false;
-    IItemOfferHost* host = IItemOfferHost::Current();
+    IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
     if (SaveState::Current().currentSubLevel != 0 && host && host->HasGameManager()) {
         Show(continueButton, true);
         for (const auto& b : itemBoxes)
@@ -211,13 +212,13 @@ void ItemSelectionScreen::CloseAndStartLevel() {
     for (const auto& b : itemBoxes)
         if (ItemBox* box = b.Get()) box->Release();
     GetGameObject().SetActive(false);
-    if (IItemOfferHost* host = IItemOfferHost::Current()) host->StartLevel();
+    if (IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost) host->StartLevel();
 }
 
 void ItemSelectionScreen::RequestReroll() {
     if (inAd) return;
     AdEventLogger::Log("reroll_tapped");
-    IItemOfferHost* host = IItemOfferHost::Current();
+    IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
     if (host) host->PlayUIButtonSound();
     Show(rerollButton, false);
     SaveState::State& r = SaveState::Current();
@@ -229,7 +230,7 @@ void ItemSelectionScreen::RequestReroll() {
             Set(isSubLevelOffer, true, false);
         return;
     }
-    if (IRewardOffers* offers = IRewardOffers::Current()) {
+    if (IRewardOffers* offers = GameContext::Of(GetWorld()).rewardOffers) {
         inAd = true;
         Handle<ItemSelectionScreen> self(this);
         offers->ShowRewarded("requested_reroll", [self] {
@@ -251,15 +252,15 @@ Routine ItemSelectionScreen::Reroll() {
 
 void ItemSelectionScreen::RequestCurrencyForAd() {
     AdEventLogger::Log("itemSelection_currency_adrequest");
-    IItemOfferHost* host = IItemOfferHost::Current();
-    if (IRewardOffers* offers = IRewardOffers::Current()) {
-        offers->ShowRewarded("winscreen_coins", [] {
+    IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
+    if (IRewardOffers* offers = GameContext::Of(GetWorld()).rewardOffers) {
+        offers->ShowRewarded("winscreen_coins", [world = &GetWorld()] {
             // The offer's coins join the balance at once, like the win screen's coin offer.
             SaveState::State& r = SaveState::Current();
             r.currency += r.cache.temporaryCurrency + currencyOfferAmount;
             r.cache.temporaryCurrency = 0;
             SaveState::Save(false, false);
-            if (IItemOfferHost* h = IItemOfferHost::Current()) h->RefreshCurrencyDisplay();
+            if (IItemOfferHost* h = GameContext::Of(*world).itemOfferHost) h->RefreshCurrencyDisplay();
         });
     }
     if (host) host->PlayUIButtonSound();

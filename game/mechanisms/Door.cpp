@@ -5,6 +5,7 @@
 #include "engine/audio/SoundLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "game/combat/INinja.h"
+#include "game/core/GameContext.h"
 
 namespace vantora::game {
 
@@ -42,7 +43,7 @@ void Door::Awake() {
 
 void Door::Update() {
     if (isOpen) return;
-    INinja* ninja = INinja::Current();
+    INinja* ninja = GameContext::Of(GetWorld()).Ninja();
     if (!ninja || !ninja->HasKey()) return;
     const float reach = interactionDistance * interactionDistance;
     if (SqrMagnitude(ninja->Position() - GetTransform().Position()) > reach) return;

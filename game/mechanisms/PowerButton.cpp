@@ -7,6 +7,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "game/combat/INinja.h"
 #include "game/core/Damage.h"
+#include "game/core/GameContext.h"
 #include "game/core/MaterialAccessorBlinking.h"
 
 namespace vantora::game {
@@ -24,7 +25,7 @@ VANTORA_COMPONENT(PowerButton) {
 }
 
 bool PowerButton::CheckPlayerDistance() const {
-    const INinja* ninja = INinja::Current();
+    const INinja* ninja = GameContext::Of(GetWorld()).Ninja();
     if (!ninja) return false;
     return SqrMagnitude(ninja->Position() - GetTransform().Position()) <= range * range;
 }

@@ -7,7 +7,6 @@
 #include "engine/ui/LayoutGroup.h"
 #include "game/core/GameContext.h"
 #include "game/flow/LevelController.h"
-#include "game/flow/LevelScreens.h"
 #include "game/flow/PlayMusicOnEnableForTime.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
@@ -519,21 +518,13 @@ Handle<ContractEntry> BuildContractMarkers(World& world, GameObject& row, int co
     return current;
 }
 
-// Every start screen the level builds in code gets the menu, and every contract-complete screen
-// its cards and markers (the game links this module whole).
-[[maybe_unused]] const bool startMenuInstalled = [] {
-    StartMenuBuilderSlot() = [](World& world, Transform* startScreen, LevelController& level) {
-        BuildStartMenu(world, startScreen, level);
-    };
-    ContractCardsBuilderSlot() = [](World& world, WinScreen& screen, Transform* progressPanel) {
-        auto& panels = screen.GetGameObject().AddComponent<WinScreenContractPanels>();
-        panels.completed = &Card(world, progressPanel, "CurrentContract", {0.27f, 0.47f});
-        panels.next = &Card(world, progressPanel, "NextContract", {0.73f, 0.47f});
-        screen.currentContract = &panels.completed->GetGameObject();
-        screen.nextContract = &panels.next->GetGameObject();
-        return true;
-    };
-    return true;
-}();
+WinScreenContractPanels& BuildWinScreenCards(World& world, WinScreen& screen, Transform* progressPanel) {
+    auto& panels = screen.GetGameObject().AddComponent<WinScreenContractPanels>();
+    panels.completed = &Card(world, progressPanel, "CurrentContract", {0.27f, 0.47f});
+    panels.next = &Card(world, progressPanel, "NextContract", {0.73f, 0.47f});
+    screen.currentContract = &panels.completed->GetGameObject();
+    screen.nextContract = &panels.next->GetGameObject();
+    return panels;
+}
 
 }  // namespace vantora::game

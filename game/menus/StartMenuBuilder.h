@@ -20,6 +20,8 @@ class DetailedLevelOverview;
 class LevelController;
 class NinjaStartMenuButton;
 class SettingsToggle;
+class WinScreen;
+class WinScreenContractPanels;
 
 // What BuildStartMenu made.
 struct StartMenu {
@@ -65,5 +67,8 @@ ContractCards BuildContractCards(World& world, Transform* parent);
 // One marker per contract of the world (`count`) in `row`, set for `currentContract`; returns
 // the current contract's marker, whose Transition() the screen plays.
 Handle<ContractEntry> BuildContractMarkers(World& world, GameObject& row, int count, int currentContract);
+// The contract-complete screen's two contract cards under its `progressPanel`, and the panels
+// component on the screen that fills them.
+WinScreenContractPanels& BuildWinScreenCards(World& world, WinScreen& screen, Transform* progressPanel);
 
 }  // namespace vantora::game

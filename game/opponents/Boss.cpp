@@ -2,8 +2,8 @@
 
 #include "engine/animation/HumanoidAnimation.h"
 #include "engine/app/App.h"
-#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
@@ -17,7 +17,6 @@
 #include "game/combat/ShotSettings.h"
 #include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
-#include "game/core/ILevelHud.h"
 #include "game/core/ILevelHud.h"
 #include "game/core/Utils.h"
 #include "game/opponents/BossAnimatorReceiver.h"
@@ -85,7 +84,7 @@ void Boss::OnDestroy() {
     // Left before its intro or its death ended (a loss and a skip, a restart): the input it
     // blocked is not left blocked for the next level, nor the slow motion of its death.
     if (holdsInput)
-        if (INinja* player = INinja::Current()) player->UnblockInput();
+        if (INinja* player = GameContext::Of(GetWorld()).Ninja()) player->UnblockInput();
     if (holdsInput && currentState == State::dead) Time::SetTimeScale(1);
     holdsInput = false;
 }
@@ -124,13 +123,14 @@ void Boss::Start() {
             }
     }
 
-    if (ILevelHost* host = ILevelHost::Current(); host && !host->ContractTargetName().empty()) {
+    if (ILevelHost* host = GameContext::Of(GetWorld()).levelHost;
+        host && !host->ContractTargetName().empty()) {
         // The answer comes on a later frame; it is dropped if the boss is gone by then.
         Localisation::GetAsync(host->ContractTargetName(), this, [this](const std::string& text) {
             if (!text.empty()) displayName = text;
         });
     }
-    if (INinja* player = INinja::Current()) {
+    if (INinja* player = GameContext::Of(GetWorld()).Ninja()) {
         player->BlockInput(true);
         holdsInput = true;
     }
@@ -143,7 +143,7 @@ void Boss::OnLevelStarted() {
 }
 
 Routine Boss::Intro() {
-    if (CameraController* cam = CameraController::Instance()) {
+    if (CameraController* cam = CameraController::Of(GetWorld())) {
         cam->SetFollowingObject(&GetGameObject(), true, false);
         cam->TransitionFOV(kIntroFov, 0.5f);
     }
@@ -154,22 +154,22 @@ Routine Boss::Intro() {
         movementAI->SetFromMultiBehaviourData(multiMovement->behaviours[0]);
     co_await Wait::Seconds(2.0f);
     if (ILevelHud* hud = GameContext::Of(GetWorld()).hud) hud->HideFlyingText();
-    if (CameraController* cam = CameraController::Instance()) {
-        INinja* player = INinja::Current();
+    if (CameraController* cam = CameraController::Of(GetWorld())) {
+        INinja* player = GameContext::Of(GetWorld()).Ninja();
         cam->SetFollowingObject(player ? &player->NinjaObject() : nullptr, true, false);
         cam->ResetFov(true, 0.25f);
     }
     co_await Wait::Seconds(1.5f);
     // A killing blow during the intro already blocked input for the slow-motion death.
     if (!isRagdoll)
-        if (INinja* player = INinja::Current()) {
+        if (INinja* player = GameContext::Of(GetWorld()).Ninja()) {
             player->UnblockInput();
             holdsInput = false;
         }
 }
 
 void Boss::Update() {
-    FollowBloodEffect();
+    FollowBloodEffect(GetWorld());
     if (isRagdoll) return;
     FieldOfView* fov = fieldOfView.Get();
     const bool sees = fov && fov->seesPlayer;
@@ -179,7 +179,7 @@ void Boss::Update() {
         if (movementAI) movementAI->StopFollowing();
     } else if (currentState == State::guarding && sees) {
         currentState = State::attacking;
-        if (INinja* player = INinja::Current(); player && movementAI)
+        if (INinja* player = GameContext::Of(GetWorld()).Ninja(); player && movementAI)
             movementAI->FollowTransform(player->NinjaObject().GetTransform());
         SetAttack(true);
     }
@@ -206,10 +206,10 @@ void Boss::Damage(int amount, Vector3 from, float force, bool) {
     if (healthPoints <= 0 || currentState == State::running || isRagdoll) return;
     healthPoints -= amount;
     if (PlayerPreferences::vibrate) App::Vibrate(200, -1);
-    CameraController::Shake(0.2f, 0.1f, 2, false, false);
+    CameraController::Shake(GetWorld(), 0.2f, 0.1f, 2, false, false);
     PlayRandomClip(damageClips);
     const Vector3 here = GetTransform().Position();
-    if (EffectManager* fx = EffectManager::Instance(); fx && deathTemplate)
+    if (EffectManager* fx = EffectManager::Of(GetWorld()); fx && deathTemplate)
         bloodEffect = fx->CreateEffect(deathTemplate, Vector3{here.x, 0.5f, here.z}, Quaternion{1, 0, 0, 0},
                                        Vector3{1.0f}, 12.0f);
     if (healthPoints <= 0)
@@ -231,12 +231,12 @@ void Boss::Die(Vector3 from, float force) {
     currentState = State::dead;
     if (GameObject* canvas = healthPointCanvas.Get()) canvas->SetActive(false);
     Time::SetTimeScale(kSlowMotion);
-    if (CameraController* cam = CameraController::Instance()) {
+    if (CameraController* cam = CameraController::Of(GetWorld())) {
         Rigidbody* body = RagdollRoot();
         cam->SetFollowingObject(body ? &body->GetGameObject() : &GetGameObject(), false, true);
         cam->SetFOV(kDeathFov);
     }
-    if (INinja* player = INinja::Current()) {
+    if (INinja* player = GameContext::Of(GetWorld()).Ninja()) {
         player->BlockInput(true);
         holdsInput = true;
     }
@@ -245,7 +245,7 @@ void Boss::Die(Vector3 from, float force) {
 Routine Boss::DelayedWin() {
     co_await Wait::RealSeconds(kWinDelayRealSeconds);
     Time::SetTimeScale(1);
-    if (INinja* player = INinja::Current()) {
+    if (INinja* player = GameContext::Of(GetWorld()).Ninja()) {
         player->UnblockInput();
         holdsInput = false;
         player->Won(true);

@@ -3,6 +3,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "game/combat/IVisionTarget.h"
+#include "game/core/GameContext.h"
 
 namespace vantora::game {
 
@@ -17,7 +18,7 @@ void CircleFOV::Awake() {
 }
 
 void CircleFOV::FindTargets() {
-    IVisionTarget* player = IVisionTarget::Current();
+    IVisionTarget* player = GameContext::Of(GetWorld()).visionTarget;
     if (!player || player->IsGameOver() ||
         !(SqrMagnitude(player->TargetPosition() - GetTransform().Position()) < viewDistance * viewDistance)) {
         seesPlayer = stillSeesPlayer = false;

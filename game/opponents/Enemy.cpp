@@ -150,7 +150,7 @@ DedicatedObjectPooler* Enemy::BulletPool() const {
 }
 
 Transform* Enemy::PlayerTransform() const {
-    INinja* ninja = INinja::Current();
+    INinja* ninja = GameContext::Of(GetWorld()).Ninja();
     return ninja ? &ninja->NinjaObject().GetTransform() : nullptr;
 }
 
@@ -160,7 +160,7 @@ void Enemy::SetAttack(bool on) {
 
 void Enemy::Update() {
     if (isRagdoll) {
-        FollowBloodEffect();
+        FollowBloodEffect(GetWorld());
         return;
     }
     FieldOfView* fov = fieldOfView.Get();
@@ -177,7 +177,7 @@ void Enemy::Update() {
     } else if (!sees && currentState == State::attacking) {
         SetAttack(false);
         if (movementAI) movementAI->StopFollowing();
-        IVisionTarget* ninja = IVisionTarget::Current();
+        IVisionTarget* ninja = GameContext::Of(GetWorld()).visionTarget;
         const Vector3 last = ninja ? ninja->TargetPosition() : GetTransform().Position();
         InvestigatePoint(last);
         if (AlarmController* alarm = GameContext::Of(GetWorld()).alarm) alarm->StartAlarm(last);
@@ -272,7 +272,7 @@ void Enemy::Damage(int amount, Vector3 from, float force, bool payload) {
     if (healthPoints <= 0 || invincible) return;
     healthPoints -= amount;
     if (PlayerPreferences::vibrate) App::Vibrate(200, -1);
-    CameraController::Shake(0.2f, 0.1f, 2, false, false);
+    CameraController::Shake(GetWorld(), 0.2f, 0.1f, 2, false, false);
     if (healthPoints > 0) {
         if (startHealthPoints < 2) return;
         invincible = true;
@@ -297,7 +297,7 @@ Routine Enemy::InvincibilityRoutine(float seconds) {
 void Enemy::Die(Vector3 from, float force, bool payload) {
     const Vector3 here = GetTransform().Position();
     if (payload) StartRoutine(DisintegrationRoutine());
-    if (EffectManager* fx = EffectManager::Instance(); fx && deathTemplate)
+    if (EffectManager* fx = EffectManager::Of(GetWorld()); fx && deathTemplate)
         bloodEffect = fx->CreateEffect(deathTemplate, Vector3{here.x, 0.5f, here.z}, Quaternion{1, 0, 0, 0},
                                        Vector3{1.0f}, 12.0f);
     ToggleRagdoll(true);
@@ -357,7 +357,8 @@ Routine Enemy::DisintegrationRoutine() {
         }
     }
     co_await Wait::Seconds(disintegrateAfter);
-    if (EffectManager* fx = EffectManager::Instance(); fx && bloodEffect.Valid()) fx->StopEffect(bloodEffect);
+    if (EffectManager* fx = EffectManager::Of(GetWorld()); fx && bloodEffect.Valid())
+        fx->StopEffect(bloodEffect);
     Handle<GameObject> shrink;
     if (Rigidbody* b = RagdollRoot()) shrink.Reset(&b->GetGameObject());
     const Vector3 start = shrink.Get() ? shrink->GetTransform().LocalScale() : Vector3{1.0f};

@@ -5,28 +5,40 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/PhysicsSightQueries.h"
 
 namespace vantora::game {
 
-IVisionQueries* IVisionQueries::Current() {
-    if (current_) return current_;
-    World* world = World::Current();
-    PhysicsSystem* physics = world ? world->GetSystem<PhysicsSystem>() : nullptr;
-    if (!physics) return nullptr;
-    // One adapter, rebound when the world's physics changes. The physics world records where
-    // colliders change (doors opening, crates moving, barrels breaking, gates switching), so a
-    // sweep is reused only while nothing in its reach changed.
-    static std::unique_ptr<PhysicsSightQueries> adapter;
-    static const PhysicsWorld* bound = nullptr;
-    if (!adapter || bound != &physics->GetPhysicsWorld()) {
-        adapter =
-            std::make_unique<PhysicsSightQueries>(physics->GetPhysicsWorld(), [](void* user) -> GameObject* {
+namespace {
+// The world's physics as vision asks it: one adapter per world, rebound when the world's physics
+// changes. The physics world records where colliders change (doors opening, crates moving,
+// barrels breaking, gates switching), so a sweep is reused only while nothing in its reach changed.
+class PhysicsSight final : public System {
+  public:
+    IVisionQueries& For(PhysicsWorld& physics) {
+        if (!adapter_ || bound_ != &physics) {
+            adapter_ = std::make_unique<PhysicsSightQueries>(physics, [](void* user) -> GameObject* {
                 return user ? &static_cast<Collider*>(user)->GetGameObject() : nullptr;
             });
-        bound = &physics->GetPhysicsWorld();
+            bound_ = &physics;
+        }
+        return *adapter_;
     }
-    return adapter.get();
+
+  private:
+    std::unique_ptr<PhysicsSightQueries> adapter_;
+    const PhysicsWorld* bound_ = nullptr;
+};
+}  // namespace
+
+IVisionQueries* IVisionQueries::Of(World& world) {
+    if (IVisionQueries* set = GameContext::Of(world).visionQueries) return set;
+    PhysicsSystem* physics = world.GetSystem<PhysicsSystem>();
+    if (!physics) return nullptr;
+    PhysicsSight* sight = world.GetSystem<PhysicsSight>();
+    if (!sight) sight = &world.AddSystem<PhysicsSight>();
+    return &sight->For(physics->GetPhysicsWorld());
 }
 
 }  // namespace vantora::game

@@ -1,7 +1,8 @@
 #pragma once
 // The physics queries vision makes: ray casts against layer masks and a sphere overlap.
 // PhysicsSightQueries answers them from the engine's physics (tests also use a wall-grid stand-in).
-// The current one is per level (SetCurrent), so vision stays testable headless.
+// They are asked per world (a test may set its own in the world's GameContext), so vision stays
+// testable headless.
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,8 @@
 
 namespace vantora {
 class GameObject;
-}
+class World;
+}  // namespace vantora
 
 namespace vantora::game {
 
@@ -42,6 +44,20 @@ class IVisionQueries {
     // would strike the same points now, so it may be reused.
     virtual bool ChangedSince(std::uint64_t serial, const Vector3& center, float radius,
                               std::uint32_t mask) const = 0;
+    // Floor-plan bounds of something that changed (where it was, or where it is now).
+    struct ChangeBox {
+        float x0, z0, x1, z1;
+    };
+    // The bounds of every change on `mask` within `radius` of `center` since `serial`, appended
+    // to `out` after clearing it; false when they are not all known (then treat everything in
+    // reach as changed). Rays from `center` no longer than `radius` whose paths over the floor
+    // plan meet none of them strike what they struck then.
+    virtual bool ChangesSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask,
+                              std::vector<ChangeBox>& out) const {
+        (void)serial, (void)center, (void)radius, (void)mask;
+        out.clear();
+        return false;
+    }
     // Many rays from `center` no longer than `radius` follow on `mask` (a sweep); an answerer
     // may gather what they can strike once. EndSweep ends it. Results do not change.
     virtual void BeginSweep(const Vector3& center, float radius, std::uint32_t mask) {
@@ -49,16 +65,9 @@ class IVisionQueries {
     }
     virtual void EndSweep() {}
 
-    // The queries set with SetCurrent, else the current world's physics (when it has a physics
-    // system; the game's own path), else null.
-    static IVisionQueries* Current();
-    static void SetCurrent(IVisionQueries* q) { current_ = q; }
-    static void ClearCurrent(const IVisionQueries* q) {
-        if (current_ == q) current_ = nullptr;
-    }
-
-  private:
-    static inline IVisionQueries* current_ = nullptr;
+    // The queries of `world`: the ones a test set in its GameContext (visionQueries), else the
+    // world's physics (when it has a physics system; the game's own path), else null.
+    static IVisionQueries* Of(World& world);
 };
 
 }  // namespace vantora::game

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "game/combat/IVisionTarget.h"
+#include "game/core/GameContext.h"
 #include "game/core/Utils.h"
 
 namespace vantora::game {
@@ -394,7 +395,7 @@ Routine MovementAI::MoveRandomlyAroundRoutine(float radius) {
             if (randomWalkRoutine_.IsRunning()) co_await Wait::For(randomWalkRoutine_);
         }
         pause = 1.5f;
-        if (IVisionTarget* player = IVisionTarget::Current()) {
+        if (IVisionTarget* player = GameContext::Of(GetWorld()).visionTarget) {
             randomTurnRoutine_ = StartRoutine(RotateTowards(player->TargetPosition(), 1));
             if (randomTurnRoutine_.IsRunning()) co_await Wait::For(randomTurnRoutine_);
         }

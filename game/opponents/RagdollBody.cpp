@@ -59,9 +59,9 @@ Rigidbody* RagdollBody::RagdollRoot() const {
     return ragdollMains.empty() ? nullptr : ragdollMains[0].Get();
 }
 
-void RagdollBody::FollowBloodEffect() {
+void RagdollBody::FollowBloodEffect(World& world) {
     if (!bloodEffect.Valid()) return;
-    EffectManager* fx = EffectManager::Instance();
+    EffectManager* fx = EffectManager::Of(world);
     Rigidbody* body = RagdollRoot();
     if (!fx || !body) {
         bloodEffect = {};

@@ -12,8 +12,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Routine.h"
-#include "game/core/IRagdollHitReceiver.h"
 #include "game/combat/EffectManager.h"
+#include "game/core/IRagdollHitReceiver.h"
 
 namespace vantora {
 class Animator;
@@ -55,8 +55,8 @@ class RagdollBody : public IRagdollHitReceiver {
     static void EnableStandingParts(bool on, MovementAI* movement, Animator* animator, FieldOfView* fov);
     // The bone the camera and the blood follow once fallen; null without bones.
     Rigidbody* RagdollRoot() const;
-    // Keeps the blood effect under the fallen body until it ends.
-    void FollowBloodEffect();
+    // Keeps the blood effect (of `world`'s effects) under the fallen body until it ends.
+    void FollowBloodEffect(World& world);
     // Plays `clip` once through the body's source; nothing when either is missing.
     void PlayClip(const std::shared_ptr<AudioClip>& clip);
     // One of `clips`, drawn from the game's random source; nothing when there are none.

@@ -8,8 +8,8 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/combat/IVisionTarget.h"
-#include "game/core/MaterialAccessorBlinking.h"
 #include "game/core/GameContext.h"
+#include "game/core/MaterialAccessorBlinking.h"
 #include "game/opponents/AlarmController.h"
 
 namespace vantora::game {
@@ -87,7 +87,7 @@ void SecurityCamera::AimHead(GameObject& head, const FieldOfView& fov) {
 }
 
 void SecurityCamera::JamTest() {
-    IVisionTarget* player = IVisionTarget::Current();
+    IVisionTarget* player = GameContext::Of(GetWorld()).visionTarget;
     if (!player || !player->IsJammer()) return;
     const float jd = player->JammingDistance();
     if (SqrMagnitude(player->TargetPosition() - GetTransform().Position()) < jd * jd)
@@ -131,7 +131,7 @@ void SecurityCamera::SetState(State state) {
             break;
         case State::alarmed: {
             AlarmController* alarm = GameContext::Of(GetWorld()).alarm;
-            IVisionTarget* player = IVisionTarget::Current();
+            IVisionTarget* player = GameContext::Of(GetWorld()).visionTarget;
             if (alarm && player) alarm->StartAlarm(player->TargetPosition());
             break;
         }

@@ -14,8 +14,8 @@ VANTORA_COMPONENT(Coin) {
 
 namespace {
 // The ninja died: the level is lost, its pending coins are gone, and late arrivals with them.
-bool LevelLost() {
-    const PlayerController* ninja = PlayerController::Instance();
+bool LevelLost(World& world) {
+    const PlayerController* ninja = PlayerController::Of(world);
     return ninja && ninja->GameOver() && ninja->HealthPoints() <= 0;
 }
 }  // namespace
@@ -23,7 +23,7 @@ bool LevelLost() {
 void Coin::Arrive() {
     Collectible::Arrive();
     if (ILevelHud* hud = GameContext::Of(GetWorld()).hud)
-        if (!LevelLost()) hud->AddCurrency(value);
+        if (!LevelLost(GetWorld())) hud->AddCurrency(value);
 }
 
 }  // namespace vantora::game

@@ -26,7 +26,7 @@ void Collectible::OnDisable() {
 }
 
 bool Collectible::NinjaInRange() const {
-    PlayerController* ninja = PlayerController::Instance();
+    PlayerController* ninja = PlayerController::Of(GetWorld());
     if (!ninja) return false;
     const Vector3 d = ninja->Position() - GetTransform().Position();
     return glm::dot(d, d) <= collectionDistance * collectionDistance;
@@ -48,7 +48,7 @@ Routine Collectible::Fly() {
     float t = 0;
     while (true) {
         co_await Wait::EndOfFrame();
-        PlayerController* ninja = PlayerController::Instance();
+        PlayerController* ninja = PlayerController::Of(GetWorld());
         const Vector3 target = ninja ? ninja->Position() : start;
         GetTransform().SetPosition(start + (target - start) * t);
         GetTransform().SetLocalScale(startScale + (Vector3{0.1f} - startScale) * t);
@@ -61,7 +61,7 @@ Routine Collectible::Fly() {
 }
 
 void Collectible::Arrive() {
-    PlayFightSound(collectSound, 1);
+    PlayFightSound(GetWorld(), collectSound, 1);
     GetGameObject().SetActive(false);
     GetTransform().SetLocalScale(Vector3{1.0f});
     collected = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The run's saved health, armour and skin choice as the ninja reads and writes them. The game manager's save
-// record implements it and registers itself; without one (a level opened on its own) the ninja
-// keeps its configured health.
+// record implements it and the level registers it in its world's GameContext; without one (a level opened on
+// its own) the ninja keeps its configured health.
 #include <string>
 
 namespace vantora::game {
@@ -20,17 +20,6 @@ class IRunRecord {
     virtual bool HasUnlockedSkin(const std::string& address) const = 0;
     // Writes the record to disk.
     virtual void Save() = 0;
-
-    // The registered record, or null when no game manager runs.
-    static IRunRecord* Current() { return current; }
-    static void Register(IRunRecord* record) { current = record; }
-    // Clears the registration only when `record` is the registered one.
-    static void Unregister(IRunRecord* record) {
-        if (current == record) current = nullptr;
-    }
-
-  private:
-    static inline IRunRecord* current = nullptr;
 };
 
 }  // namespace vantora::game

@@ -14,7 +14,7 @@ VANTORA_COMPONENT(Key) {
 
 bool Key::IsCollectionAttemptValid() {
     if (!NinjaInRange()) return false;
-    const PlayerController* ninja = PlayerController::Instance();
+    const PlayerController* ninja = PlayerController::Of(GetWorld());
     const Vector3 lift{0.0f, kSightHeight, 0.0f};
     const Vector3 from = GetTransform().Position() + lift;
     const Vector3 toward = ninja->Position() + lift - from;
@@ -28,7 +28,7 @@ bool Key::IsCollectionAttemptValid() {
 void Key::Arrive() {
     Collectible::Arrive();
     if (PlayerPreferences::vibrate) App::Vibrate(50, 64);
-    if (PlayerController* ninja = PlayerController::Instance()) ninja->SetHasKey(true);
+    if (PlayerController* ninja = PlayerController::Of(GetWorld())) ninja->SetHasKey(true);
 }
 
 }  // namespace vantora::game

@@ -1,7 +1,7 @@
 #include "game/player/KeyDisplay.h"
 
-#include "engine/audio/SoundLibrary.h"
 #include "engine/assets/Registry.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/scene/Time.h"
 #include "game/combat/FightSound.h"
 
@@ -28,7 +28,7 @@ void KeyDisplay::Activate() {
 }
 
 void KeyDisplay::Deactivate() {
-    PlayFightSound(unlockSound, 1);
+    PlayFightSound(GetWorld(), unlockSound, 1);
     if (Animation* a = myAnimation.Get()) a->Play();
     if (GetGameObject().ActiveInHierarchy()) turnOff = StartRoutine(TurnOffLater(unlockSeconds));
 }

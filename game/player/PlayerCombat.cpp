@@ -18,6 +18,7 @@
 #include "game/combat/IVisionTarget.h"
 #include "game/combat/ObjectTemplate.h"
 #include "game/core/Damage.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
 #include "game/player/IKController.h"
 #include "game/player/IWeaponMount.h"
@@ -85,7 +86,7 @@ Routine PlayerCombat::DefaultWeaponLater() {
     PlayerController* pc = GetGameObject().GetComponent<PlayerController>();
     while (pc && !pc->LoadedVisuals()) co_await Wait::NextFrame();
     if (weaponLoaded || loadRoutine.IsRunning() || weaponItem) co_return;
-    auto skin = PlayerController::Skin();
+    auto skin = PlayerController::Skin(GetWorld());
     AssetSystem* assets = AssetSystem::Instance();
     if (!skin || skin->defaultWeapon.Empty() || !assets) co_return;
     auto request = assets->Load<ItemObject>(skin->defaultWeapon.address, &GetGameObject());
@@ -134,7 +135,7 @@ bool PlayerCombat::IsEnemyInSight(const Transform& enemy, bool forceRaycast) con
 
 void PlayerCombat::Update() {
     if (PlayerController* pc = GetGameObject().GetComponent<PlayerController>()) {
-        ILevelHost* host = ILevelHost::Current();
+        ILevelHost* host = GameContext::Of(GetWorld()).levelHost;
         if (!host || !host->LevelStarted() || pc->GameOver()) return;
     }
     if (!weaponLoaded) return;
@@ -142,7 +143,7 @@ void PlayerCombat::Update() {
     const Vector3 ninja = NinjaPosition();
     const int found = Physics::OverlapSphereNonAlloc(ninja, weapon.attackRadius, enemiesInRange, enemyMask,
                                                      QueryTriggerInteraction::Ignore);
-    IVisionTarget* self = IVisionTarget::Current();
+    IVisionTarget* self = GameContext::Of(GetWorld()).visionTarget;
     if (found == 0 || (self && self->IsInvisible())) {
         ToggleIK(false);
         return;
@@ -221,7 +222,7 @@ Routine PlayerCombat::HitscanAttack(Handle<GameObject> enemy) {
                         weapon.disintegrateDelay);
             TryDamage(*target, weapon.attackDamage, ninja, weapon.attackForce, weapon.disintegrate);
             if (weapon.splashDamage) {
-                if (EffectManager* fx = EffectManager::Instance())
+                if (EffectManager* fx = EffectManager::Of(GetWorld()))
                     if (auto vfx = TemplateOf(weapon.splashDamageVFX, "weapon splashDamageVFX"))
                         fx->CreateEffect(vfx, ninja, Quaternion{1, 0, 0, 0}, Vector3{1.0f}, 5.0f);
                 CombatEvents::OnSplashAttack.Invoke(ninja, weapon.splashDamageDistance);

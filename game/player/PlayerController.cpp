@@ -12,6 +12,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/combat/CameraController.h"
+#include "game/core/GameContext.h"
 #include "game/core/IExitPad.h"
 #include "game/core/ILevelHost.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -50,42 +51,43 @@ namespace {
 [[maybe_unused]] const bool uiTypesRegistered = (RegisterUiComponents(), true);
 }  // namespace
 
-void PlayerController::Heal(int amount) {
-    if (IRunRecord* r = IRunRecord::Current()) r->SetPlayerHealth(std::min(100, r->PlayerHealth() + amount));
-    ResyncStats();
+void PlayerController::Heal(World& world, int amount) {
+    if (IRunRecord* r = GameContext::Of(world).runRecord)
+        r->SetPlayerHealth(std::min(100, r->PlayerHealth() + amount));
+    ResyncStats(world);
 }
 
-void PlayerController::AddArmor() {
-    if (IRunRecord* r = IRunRecord::Current())
+void PlayerController::AddArmor(World& world) {
+    if (IRunRecord* r = GameContext::Of(world).runRecord)
         // Capped where the armour bar is full (it shows armour out of the start health, 100).
         r->SetPlayerArmor(
             std::min(kMaxArmor, r->PlayerArmor() + RoundToInt(static_cast<float>(r->PlayerHealth()) * 0.5f)));
-    ResyncStats();
+    ResyncStats(world);
 }
 
-void PlayerController::ResyncStats() {
-    PlayerController* p = Instance();
-    IRunRecord* r = IRunRecord::Current();
+void PlayerController::ResyncStats(World& world) {
+    PlayerController* p = Of(world);
+    IRunRecord* r = GameContext::Of(world).runRecord;
     if (!p || !r) return;
     p->healthPoints = r->PlayerHealth();
     p->armor = r->PlayerArmor();
     p->RefreshHealthbar();
 }
 
-void PlayerController::SpeedBoost() {
-    if (PlayerController* p = Instance()) p->movementSpeed += p->movementSpeed * 0.1f;
+void PlayerController::SpeedBoost(World& world) {
+    if (PlayerController* p = Of(world)) p->movementSpeed += p->movementSpeed * 0.1f;
 }
 
-void PlayerController::StealthBoost() {
-    if (PlayerController* p = Instance()) p->stealthWhenStanding = true;
+void PlayerController::StealthBoost(World& world) {
+    if (PlayerController* p = Of(world)) p->stealthWhenStanding = true;
 }
 
-void PlayerController::ActivateJammer() {
-    if (PlayerController* p = Instance()) p->isJammer = true;
+void PlayerController::ActivateJammer(World& world) {
+    if (PlayerController* p = Of(world)) p->isJammer = true;
 }
 
-void PlayerController::ResyncWeapon(std::shared_ptr<const ItemObject> weaponItem) {
-    if (PlayerController* p = Instance())
+void PlayerController::ResyncWeapon(World& world, std::shared_ptr<const ItemObject> weaponItem) {
+    if (PlayerController* p = Of(world))
         if (auto* combat = p->GetComponent<PlayerCombat>()) combat->LoadWeapon(std::move(weaponItem));
 }
 
@@ -104,21 +106,23 @@ void PlayerController::Awake() {
         bulletImpactSound = sounds.Clip(bulletImpactSoundAddress, "PlayerController", "bulletImpactSound");
     if (footstepSounds.empty())
         footstepSounds = sounds.Clips(footstepSoundAddresses, "PlayerController", "footstepSounds");
-    instance.Reset(this);
-    IVisionTarget::SetCurrent(this);
-    INinja::SetCurrent(*this, *this);
+    GameContext& context = GameContext::Of(GetWorld());
+    context.player.Reset(this);
+    context.visionTarget = this;
+    context.SetNinja(*this, *this);
 }
 
 void PlayerController::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
-    IVisionTarget::ClearCurrent(this);
-    INinja::ClearCurrent(this);
+    GameContext& context = GameContext::Of(GetWorld());
+    if (context.player.Get() == this) context.player.Reset();
+    if (context.visionTarget == this) context.visionTarget = nullptr;
+    context.ClearNinja(this);
 }
 
 void PlayerController::Start() {
-    if (CameraController* cam = CameraController::Instance())
+    if (CameraController* cam = CameraController::Of(GetWorld()))
         cam->SetFollowingObject(&GetGameObject(), false, false);
-    if (IRunRecord* r = IRunRecord::Current()) {
+    if (IRunRecord* r = GameContext::Of(GetWorld()).runRecord) {
         startHealthPoints = 100;
         healthPoints = r->PlayerHealth();
         armor = r->PlayerArmor();
@@ -134,8 +138,8 @@ void PlayerController::Start() {
     LoadPlayerSkin();
 }
 
-std::shared_ptr<const PlayerSkinObject> PlayerController::Skin() {
-    PlayerController* p = Instance();
+std::shared_ptr<const PlayerSkinObject> PlayerController::Skin(World& world) {
+    PlayerController* p = Of(world);
     return p ? p->mySkin : nullptr;
 }
 
@@ -145,7 +149,7 @@ void PlayerController::LoadPlayerSkin() {
     animator.Reset();
     loadedVisuals = false;
 
-    IRunRecord* record = IRunRecord::Current();
+    IRunRecord* record = GameContext::Of(GetWorld()).runRecord;
     bool save = false;
     auto choose = [&](const std::string& address) {
         if (!record || address.empty()) return;
@@ -204,11 +208,11 @@ Vector3 PlayerController::Position() const {
 }
 
 void PlayerController::Update() {
-    ILevelHost* host = ILevelHost::Current();
+    ILevelHost* host = GameContext::Of(GetWorld()).levelHost;
     if (!host || !host->LevelStarted() || gameOver) return;
     const Input::VirtualPad* pad = Input::GetInputHandler().Pad(0);
     const float distance = pad ? pad->Distance() : 0.0f;
-    CameraController* cam = CameraController::Instance();
+    CameraController* cam = CameraController::Of(GetWorld());
     if (distance > padDeadZone) {
         host->TurnOffControlHint();
         if (stealthWhenStanding) {
@@ -274,12 +278,12 @@ void PlayerController::Damage(int amount, Vector3 from, float force, bool custom
     if (AudioSource* src = audioSource.Get(); src && bulletImpactSound) src->PlayOneShot(bulletImpactSound);
     if (PlayerPreferences::vibrate) App::Vibrate(100, 128);
     OnHitTaken.Invoke(amount);
-    CameraController::Shake(0.1f, 0.1f, 1, false, false);
+    CameraController::Shake(GetWorld(), 0.1f, 0.1f, 1, false, false);
     if (healthPoints <= 0) {
         Time::SetTimeScale(1);
         gameOver = true;
         RefreshHealthbar();
-        if (ILevelHost* host = ILevelHost::Current()) host->LevelLost();
+        if (ILevelHost* host = GameContext::Of(GetWorld()).levelHost) host->LevelLost();
         GetGameObject().SetActive(false);
         return;
     }
@@ -290,13 +294,13 @@ void PlayerController::Won(bool wasBoss) {
     if (gameOver) return;
     Time::SetTimeScale(1);
     if (!wasBoss) {
-        if (CameraController* cam = CameraController::Instance()) cam->RemoveFollowingObject();
+        if (CameraController* cam = CameraController::Of(GetWorld())) cam->RemoveFollowingObject();
         lockRigidbody = true;
         body->FreezeRotation();
         body->SetVelocity(Vector3{0.0f, 20.0f, 0.0f});
     }
     gameOver = true;
-    if (ILevelHost* host = ILevelHost::Current()) host->LevelWon();
+    if (ILevelHost* host = GameContext::Of(GetWorld()).levelHost) host->LevelWon();
 }
 
 void PlayerController::StopMoving() {

@@ -16,6 +16,7 @@
 #include "game/combat/INinja.h"
 #include "game/combat/IVisionTarget.h"
 #include "game/content/PlayerSkinObject.h"
+#include "game/core/GameContext.h"
 #include "game/core/IDamagable.h"
 #include "game/player/IPlayerBody.h"
 
@@ -25,24 +26,24 @@ class ItemObject;
 
 class PlayerController : public Component, public IDamagable, public IVisionTarget, public INinja {
   public:
-    // The current ninja, or null.
-    static PlayerController* Instance() { return instance.Get(); }
+    // The ninja of `world` (its GameContext's player), or null.
+    static PlayerController* Of(World& world) { return GameContext::Of(world).player.Get(); }
 
-    // Process-wide operations on the current ninja (each tolerates there being none).
+    // Operations on the ninja and the run record of `world` (each tolerates there being none).
     // Saved health += amount, capped at 100; then ResyncStats.
-    static void Heal(int amount);
+    static void Heal(World& world, int amount);
     // The most armour the ninja carries: its bar is full there.
     static constexpr int kMaxArmor = 100;
     // Saved armour += half the saved health (halves to even), capped at kMaxArmor; then ResyncStats.
-    static void AddArmor();
+    static void AddArmor(World& world);
     // The ninja's health and armour from the record; refreshes the bars.
-    static void ResyncStats();
+    static void ResyncStats(World& world);
     // Speed grows by a tenth; boosts compound.
-    static void SpeedBoost();
-    static void StealthBoost();
-    static void ActivateJammer();
+    static void SpeedBoost(World& world);
+    static void StealthBoost(World& world);
+    static void ActivateJammer(World& world);
     // The ninja loads `weaponItem`'s weapon (the item catalogue keeps the choice for the run).
-    static void ResyncWeapon(std::shared_ptr<const ItemObject> weaponItem);
+    static void ResyncWeapon(World& world, std::shared_ptr<const ItemObject> weaponItem);
 
     std::string TypeName() const override { return "PlayerController"; }
     void Awake() override;
@@ -125,7 +126,7 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     // selected one may not be worn; that choice is written to the record and saved).
     void LoadPlayerSkin();
     // The current ninja's skin, or null.
-    static std::shared_ptr<const PlayerSkinObject> Skin();
+    static std::shared_ptr<const PlayerSkinObject> Skin(World& world);
     bool LoadedVisuals() const { return loadedVisuals; }
     // The level's bullet pools, looked up on the first frame (null when the level has none).
     DedicatedObjectPooler* BulletPool() const { return bulletPool.Get(); }
@@ -138,7 +139,6 @@ class PlayerController : public Component, public IDamagable, public IVisionTarg
     Event<int> OnHitTaken;
 
   private:
-    static inline Handle<PlayerController> instance;
     void ShowHealthbar();
     Routine HideHealthbarLater();
 

@@ -7,7 +7,7 @@ namespace vantora::game {
 
 class SaveStateRunRecord : public IRunRecord {
   public:
-    // The one the game manager registers (IRunRecord::Register(&SaveStateRunRecord::Shared())).
+    // The one the game manager registers (in its world's GameContext).
     static SaveStateRunRecord& Shared();
 
     int PlayerHealth() const override;

@@ -7,8 +7,8 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/IRewardOffers.h"
 #include "game/core/GameContext.h"
+#include "game/core/IRewardOffers.h"
 #include "game/persistence/SaveState.h"
 #include "game/screens/IResultHost.h"
 #include "game/screens/ScreenTweens.h"
@@ -67,8 +67,8 @@ bool BonusWinScreen::CheckIfFirstClick() {
     return true;
 }
 
-void BonusWinScreen::RequestDoublingOffer(std::function<void()> unpaid) {
-    IRewardOffers* offers = IRewardOffers::Current();
+void BonusWinScreen::RequestDoublingOffer(World& world, std::function<void()> unpaid) {
+    IRewardOffers* offers = GameContext::Of(world).rewardOffers;
     if (!offers) {
         // No ad manager in this build: nothing would ever pay, so the choice stays open.
         Log::Warning("Result screen: no reward offers; the coins cannot be doubled");
@@ -82,7 +82,7 @@ void BonusWinScreen::RequestDoublingOffer(std::function<void()> unpaid) {
 void BonusWinScreen::RequestMultiplier() {
     if (!CheckIfFirstClick()) return;
     Handle<BonusWinScreen> self(this);
-    RequestDoublingOffer([self] {
+    RequestDoublingOffer(GetWorld(), [self] {
         if (auto* s = self.Get()) s->wasClicked = false;
     });
 }

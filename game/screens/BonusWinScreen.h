@@ -39,8 +39,8 @@ class BonusWinScreen : public Component {
     // Credits totalCoins (twice when `doubleCoins`) and leaves for the next level. Only the first
     // call after a screen opened pays; later ones do nothing.
     static void RequestNextLevel(bool doubleCoins);
-    // Asks for the coin-doubling offer; `unpaid` runs when it closes without paying.
-    static void RequestDoublingOffer(std::function<void()> unpaid);
+    // Asks `world`'s offers for the coin doubling; `unpaid` runs when it closes without paying.
+    static void RequestDoublingOffer(World& world, std::function<void()> unpaid);
     // Opens the payout for the next screen (a screen opening does this itself).
     static void ArmPayout();
 

@@ -50,7 +50,7 @@ bool DoubleMoneyScreen::CheckIfFirstClick() {
 void DoubleMoneyScreen::RequestMultiplier() {
     if (!CheckIfFirstClick()) return;
     Handle<DoubleMoneyScreen> self(this);
-    BonusWinScreen::RequestDoublingOffer([self] {
+    BonusWinScreen::RequestDoublingOffer(GetWorld(), [self] {
         if (auto* s = self.Get()) s->wasClicked = false;
     });
 }

@@ -11,7 +11,7 @@ VANTORA_COMPONENT(Billboard) {
 }
 
 void Billboard::LateUpdate() {
-    CameraController* rig = CameraController::Instance();
+    CameraController* rig = CameraController::Of(GetWorld());
     if (!rig) return;
     const Vector3 at = rig->GetTransform().Position();
     if (at == GetTransform().Position()) return;  // no direction to look along

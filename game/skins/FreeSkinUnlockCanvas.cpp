@@ -116,7 +116,7 @@ void FreeSkinUnlockCanvas::PlayAnimations() {
 }
 
 void FreeSkinUnlockCanvas::Equip() {
-    SkinUnlocker::EquipSkin(skin_.get());
+    SkinUnlocker::EquipSkin(GetWorld(), skin_.get());
     Close();
 }
 

@@ -15,7 +15,7 @@ void PlayerAnimatorReceiver::OnAnimationEvent(const AnimationEvent& event) {
 
 void PlayerAnimatorReceiver::Footstep() {
     // Only the model the ninja wears steps; a preview's walk stays silent.
-    PlayerController* p = PlayerController::Instance();
+    PlayerController* p = PlayerController::Of(GetWorld());
     if (p && GetGameObject().GetComponentInParent<PlayerController>() == p) p->Footstep();
 }
 

@@ -262,7 +262,7 @@ void SkinSelection::UnlockWithCurrency() {
 void SkinSelection::UnlockWithAd() {
     auto skin = currentlyShowingSkin;
     if (!skin || !skin->unlockWithAd || CheckSkinAvailability(*skin)) return;
-    IRewardOffers* offers = IRewardOffers::Current();
+    IRewardOffers* offers = GameContext::Of(GetWorld()).rewardOffers;
     if (!offers) {
         Log::Info("SkinSelection: no reward offers to unlock '" + SkinUnlocker::GuidOf(*skin) + "'");
         return;
@@ -277,7 +277,7 @@ void SkinSelection::Close() {
     if (SaveState::Current().selectedSkin != oldSkinGUID) {
         // The weapon offer shows the old skin's weapons until it draws again.
         ItemSelectionScreen::switchedSkin = true;
-        SkinUnlocker::ReloadNinja();
+        SkinUnlocker::ReloadNinja(GetWorld());
         oldSkinGUID = SaveState::Current().selectedSkin;
     }
     GetGameObject().SetActive(false);

@@ -38,11 +38,12 @@ void SkinUnlocker::Awake() {
             skinUnlockOrder = r.value;
         }
     if (buildScreens) BuildSkinUnlockScreens(GetWorld(), *this);
-    ISkinUnlock::Register(this);
+    GameContext::Of(GetWorld()).skinUnlock = this;
 }
 
 void SkinUnlocker::OnDestroy() {
-    ISkinUnlock::Unregister(this);
+    if (GameContext& context = GameContext::Of(GetWorld()); context.skinUnlock == this)
+        context.skinUnlock = nullptr;
 }
 
 bool SkinUnlocker::IsCurrentContractEndContract() const {
@@ -88,17 +89,17 @@ bool SkinUnlocker::UnlockSkin(const PlayerSkinObject* skin) {
     return true;
 }
 
-void SkinUnlocker::EquipSkin(const PlayerSkinObject* skin) {
+void SkinUnlocker::EquipSkin(World& world, const PlayerSkinObject* skin) {
     if (!skin) return;
     if (SaveState::Current().selectedSkin != SkinUnlocker::GuidOf(*skin))
         ItemSelectionScreen::switchedSkin = true;
     SaveState::Current().selectedSkin = SkinUnlocker::GuidOf(*skin);
-    ReloadNinja();
+    ReloadNinja(world);
     SaveState::Save(false, false);
 }
 
-void SkinUnlocker::ReloadNinja() {
-    PlayerController* ninja = PlayerController::Instance();
+void SkinUnlocker::ReloadNinja(World& world) {
+    PlayerController* ninja = PlayerController::Of(world);
     if (!ninja) return;
     ninja->LoadPlayerSkin();
     // The weapon hung on the old model and goes with it: load it again onto the new one.

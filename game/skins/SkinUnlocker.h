@@ -44,10 +44,10 @@ class SkinUnlocker : public Component, public ISkinUnlock {
     static bool UnlockSkin(const PlayerSkinObject* skin);
     // Selects the skin, dresses the ninja in it again with its current weapon, and saves; a
     // change of skin makes the next weapon offer draw again.
-    static void EquipSkin(const PlayerSkinObject* skin);
-    // The ninja (if any) loads the selected skin's model again and, when it held a weapon, that
+    static void EquipSkin(World& world, const PlayerSkinObject* skin);
+    // The ninja of `world` (if any) loads the selected skin's model again and, when it held a weapon, that
     // weapon on the new model.
-    static void ReloadNinja();
+    static void ReloadNinja(World& world);
     // The skin's identifier in the record: its GUID, or its address when the file names none.
     static const std::string& GuidOf(const PlayerSkinObject& skin) {
         return skin.GUID.empty() ? skin.Address() : skin.GUID;

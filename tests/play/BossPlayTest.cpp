@@ -38,7 +38,7 @@ TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOn
     ASSERT_EQ(rig.gameManager->CurrentSceneAddress(), "levels/w1-5");
     Boss* boss = FindBoss(rig.GetWorld());
     ASSERT_NE(boss, nullptr);
-    CameraController* cam = CameraController::Instance();
+    CameraController* cam = CameraController::Of(rig.GetWorld());
     ASSERT_NE(cam, nullptr);
 
     // The intro: the camera closes in on the boss and its name shows; the pad is off.

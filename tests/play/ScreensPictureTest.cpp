@@ -80,6 +80,7 @@ class ScreensPicture : public PlayTest {
         game::GameContext* context = game::GameContext::Running();
         return context ? context->level : nullptr;
     }
+    game::PlayerController* Ninja() { return game::PlayerController::Of(runtime->GetWorld()); }
     bool StartSequenceDone() {
         return Frames(1200, [] { return Level() && Level()->StartSequenceDone(); });
     }
@@ -121,8 +122,8 @@ TEST_F(ScreensPicture, TheContractCompleteScreenShowsItsUnlockBoxesThenItsCards)
     if (!Start(4, 1000)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
     ASSERT_TRUE(StartSequenceDone());
     Level()->StartLevel();
-    ASSERT_TRUE(Frames(600, [] { return game::PlayerController::Instance() && Level()->LevelStarted(); }));
-    game::PlayerController::Instance()->Won(true);  // the boss down (its fight is played in BossPlay)
+    ASSERT_TRUE(Frames(600, [this] { return Ninja() && Level()->LevelStarted(); }));
+    Ninja()->Won(true);  // the boss down (its fight is played in BossPlay)
     Frames(10);
     if (auto* canvas = runtime->GetWorld().FindObjectOfType<game::FreeSkinUnlockCanvas>()) canvas->Continue();
     auto* win = Level()->winScreen ? Level()->winScreen->GetComponent<game::WinScreen>() : nullptr;

@@ -75,11 +75,10 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
         return false;
     });
     rig.stick->value = {0, 0};
-    ASSERT_TRUE(won) << "the exit was not reached; the ninja stands at "
-                     << PlayerController::Instance()->Position().x << ", "
-                     << PlayerController::Instance()->Position().z;
+    ASSERT_TRUE(won) << "the exit was not reached; the ninja stands at " << rig.Ninja()->Position().x << ", "
+                     << rig.Ninja()->Position().z;
     lastWinFrame = rig.frame;
-    lastWinPosition = PlayerController::Instance()->Position();
+    lastWinPosition = rig.Ninja()->Position();
     EXPECT_EQ(SaveState::Current().currentSubLevel, 0)
         << "the position advances only when the player continues";
 
@@ -174,13 +173,13 @@ TEST_F(TutorialPlay, ARecordedRunReplaysToTheSameState) {
         for (int f = 0; f < frameCount; ++f) {
             if (steer && stick) steer(stick);
             runtime.Frame();
-            if (!seen && PlayerController::Instance()) {
+            if (!seen && PlayerController::Of(runtime.GetWorld())) {
                 seen = true;
-                out.start = PlayerController::Instance()->Position();
+                out.start = PlayerController::Of(runtime.GetWorld())->Position();
             }
         }
         out.frames = frameCount;
-        if (PlayerController* p = PlayerController::Instance()) out.position = p->Position();
+        if (PlayerController* p = PlayerController::Of(runtime.GetWorld())) out.position = p->Position();
         out.subLevel = SaveState::Current().currentSubLevel;
         return out;
     };

@@ -48,7 +48,7 @@ std::unique_ptr<PlayRig> Arena(const std::string& weapon, const std::string& upg
     // standing ninja, so only the wind-up case keeps the level's stealth.
     ninja->stealthWhenStanding = stealth;
     ninja->GetTransform().SetRotation(QuaternionFromYaw(0));
-    PlayerController::ResyncWeapon(Item(*rig, weapon));
+    PlayerController::ResyncWeapon(rig->GetWorld(), Item(*rig, weapon));
     PlayerCombat* combat = ninja->GetComponent<PlayerCombat>();
     EXPECT_TRUE(rig->Frames(120,
                             [&] {

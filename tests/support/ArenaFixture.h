@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/IDissolvable.h"
+#include "game/core/GameContext.h"
 #include "game/core/IDamagable.h"
 #include "game/core/ILevelHost.h"
 #include "game/core/IRagdollHitReceiver.h"
@@ -61,12 +62,9 @@ class ArenaTest : public ::testing::Test {
         Random::Global().Seed(7);
         Bullet::ClearLevelBounds();
         Bullet::OnExplosion.Clear();
-        ILevelHost::Register(&level);
+        GameContext::Of(world).levelHost = &level;
     }
-    void TearDown() override {
-        ILevelHost::Unregister(&level);
-        Bullet::ClearLevelBounds();
-    }
+    void TearDown() override { Bullet::ClearLevelBounds(); }
     static int L(const char* name) { return Layers::NameToLayer(name); }
 
     // A 40 x 40 floor; `walls` are extra upright boxes on the "Obstacle" layer.

@@ -5,6 +5,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/combat/DedicatedObjectPooler.h"
 #include "game/combat/ObjectTemplate.h"
+#include "game/core/GameContext.h"
 
 namespace vantora::game::testing {
 
@@ -34,7 +35,7 @@ void FightTest::SetUp() {
     world->AddSystem<TweenSystem>();
     Random::Global().Seed(3);
     ninja = Ninja{};
-    IVisionTarget::SetCurrent(&ninja);
+    GameContext::Of(*world).visionTarget = &ninja;
     shots.clear();
     RecordingShot::log = &shots;
     Pool(*world, "BulletPool", Template("Bullet", true));
@@ -48,7 +49,6 @@ void FightTest::SetUp() {
 void FightTest::TearDown() {
     world.reset();
     RecordingShot::log = nullptr;
-    IVisionTarget::ClearCurrent(&ninja);
 }
 
 void FightTest::Wall(Vector3 center, Vector3 half) {

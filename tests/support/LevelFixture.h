@@ -18,6 +18,7 @@
 #include "engine/services/Services.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/core/IRunItems.h"
 #include "game/flow/GameManager.h"
@@ -114,13 +115,11 @@ class LevelTest : public ::testing::Test {
         items.calls.clear();
         offers.shown.clear();
         IRunItems::Register(&items);
-        IRewardOffers::Register(&offers);
     }
     void TearDown() override {
         world.reset();
         tweens.reset();
         IRunItems::Unregister(&items);
-        IRewardOffers::Unregister(&offers);
         services.reset();
         Input::ResetAll();
         AdEventLogger::Reset();
@@ -142,6 +141,7 @@ class LevelTest : public ::testing::Test {
 
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
+        GameContext::Of(*world).rewardOffers = &offers;
         world->AddSystem<ServicePump>(queue);
         world->AddSystem<TweenSystem>();
         if (s.gameManager) {

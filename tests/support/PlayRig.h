@@ -69,7 +69,11 @@ class PlayRig {
     int frame = 0;
 
     World& GetWorld() { return runtime->GetWorld(); }
-    static game::PlayerController* Ninja() { return game::PlayerController::Instance(); }
+    // The ninja, or null (the rig's world is the running one).
+    static game::PlayerController* Ninja() {
+        game::GameContext* context = game::GameContext::Running();
+        return context ? context->player.Get() : nullptr;
+    }
     // The live level's controller, or null between levels (the rig's world is the running one).
     static game::LevelController* Level() {
         game::GameContext* context = game::GameContext::Running();

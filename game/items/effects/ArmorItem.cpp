@@ -1,11 +1,12 @@
 #include "game/items/effects/ArmorItem.h"
 
+#include "engine/scene/World.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
 
 void ArmorItem::OnAcquire(const ItemObject&) {
-    PlayerController::AddArmor();
+    if (World* world = World::Current()) PlayerController::AddArmor(*world);
 }
 
 }  // namespace vantora::game

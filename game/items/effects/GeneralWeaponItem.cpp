@@ -1,6 +1,7 @@
 #include "game/items/effects/GeneralWeaponItem.h"
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/scene/World.h"
 #include "game/items/ItemCache.h"
 #include "game/player/PlayerController.h"
 
@@ -20,7 +21,7 @@ void GeneralWeaponItem::OnAcquire(const ItemObject& item) {
             if (auto r = assets->Database().Load<ItemObject>(item.Address())) shared = r.value;
     if (!shared) shared = std::make_shared<const ItemObject>(item);
     ItemCache::SetWeapon(shared);
-    PlayerController::ResyncWeapon(std::move(shared));
+    if (World* world = World::Current()) PlayerController::ResyncWeapon(*world, std::move(shared));
 }
 
 }  // namespace vantora::game

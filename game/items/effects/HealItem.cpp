@@ -1,11 +1,12 @@
 #include "game/items/effects/HealItem.h"
 
+#include "engine/scene/World.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
 
 void HealItem::OnAcquire(const ItemObject&) {
-    PlayerController::Heal(amount);
+    if (World* world = World::Current()) PlayerController::Heal(*world, amount);
 }
 
 }  // namespace vantora::game

@@ -1,11 +1,12 @@
 #include "game/items/effects/SpeedItem.h"
 
+#include "engine/scene/World.h"
 #include "game/player/PlayerController.h"
 
 namespace vantora::game {
 
 void SpeedItem::OnAcquire(const ItemObject&) {
-    PlayerController::SpeedBoost();
+    if (World* world = World::Current()) PlayerController::SpeedBoost(*world);
 }
 
 }  // namespace vantora::game

@@ -1,5 +1,6 @@
 #include "game/items/effects/WeaponUpgradeItem.h"
 
+#include "engine/scene/World.h"
 #include "game/content/Weapon.h"
 #include "game/items/ItemCache.h"
 #include "game/player/PlayerCombat.h"
@@ -8,7 +9,8 @@
 namespace vantora::game {
 
 void WeaponUpgradeItem::OnAcquire(const ItemObject&) {
-    PlayerController* p = PlayerController::Instance();
+    World* world = World::Current();
+    PlayerController* p = world ? PlayerController::Of(*world) : nullptr;
     if (!p) return;
     ItemCache::isWeaponUpgraded = true;
     if (auto* combat = p->GetComponent<PlayerCombat>()) Apply(combat->CurrentWeapon());

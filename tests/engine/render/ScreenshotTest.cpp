@@ -319,3 +319,44 @@ TEST_F(ScreenshotScene, HelperLinesAreThinCyanEdgesDrawnOverFloorAndWalls) {
     img = gone;
     EXPECT_EQ(cyanAround({0, 0, 2}, 2), 0) << "a line lasts one frame";
 }
+
+// The screen starts every frame black, whichever view draws first: a camera into a texture
+// before the screen camera, a screen camera that keeps what is under it, or no screen camera.
+// A red frame comes first each time, so a clear that was left out shows as red.
+TEST_F(ScreenshotScene, EachFrameStartsBlackWhateverDrawsFirst) {
+    World world;
+    auto& rs = world.AddSystem<RenderSystem>(world, *gl_, window_.get());
+    Camera& screen = TopDownCamera(world, {0, 0, 0}, 16, 50);
+    GameObject& boothObject = world.CreateGameObject("Booth Camera");
+    Camera& booth = boothObject.AddComponent<Camera>();
+    booth.targetTexture = std::make_shared<RenderTexture>(64, 64);
+    booth.backgroundColor = {0, 0, 1, 1};
+    const Color red{1, 0, 0, 1};
+    struct Case {
+        const char* name;
+        bool screenOn, screenClears, boothOn;
+        float expectedRed;  // 0..255
+    };
+    for (const Case& c : {Case{"texture first, screen clears", true, true, true, 255},
+                          Case{"texture first, screen keeps", true, false, true, 0},
+                          Case{"screen keeps, nothing else", true, false, false, 0},
+                          Case{"no screen camera", false, false, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        screen.SetEnabled(true);
+        screen.clearColor = true;
+        screen.backgroundColor = red;
+        booth.SetEnabled(false);
+        world.Step(1.0f / 60);  // the red frame
+        screen.SetEnabled(c.screenOn);
+        screen.clearColor = c.screenClears;
+        booth.SetEnabled(c.boothOn);
+        rs.RequestScreenshot("render_first_clear.png");
+        world.Step(1.0f / 60);
+        ASSERT_TRUE(rs.LastScreenshotWritten());
+        Image img;
+        ASSERT_TRUE(img.Load("render_first_clear.png"));
+        const Vector3 middle = img.Mean(img.width / 2, img.height / 2);
+        EXPECT_NEAR(middle.x, c.expectedRed, 1.0f);
+        EXPECT_LT(middle.y + middle.z, 2.0f);
+    }
+}

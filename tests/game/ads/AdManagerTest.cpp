@@ -161,7 +161,7 @@ TEST_F(AdManagerTest, ASecondAdManagerDestroysItself) {
     Handle<AdManager> second(AddManager(*world));
     Frames(1);
     EXPECT_EQ(GameContext::Of(*world).adManager, ads);
-    EXPECT_EQ(IRewardOffers::Current(), ads);
+    EXPECT_EQ(GameContext::Of(*world).rewardOffers, ads);
     EXPECT_FALSE(second) << "the second one is gone";
     EXPECT_TRUE(ads->fallback) << "the first keeps its fallback";
 }

@@ -148,8 +148,8 @@ TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
     EXPECT_EQ(level.bonusTimer.countdownText->GetText(), "00.00");
     EXPECT_EQ(level.bonusTimer.startCountdownTime, 30.0f);
     EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0) << "a loss drops the level's coins";
-    ASSERT_NE(PlayerController::Instance(), nullptr) << "the level loader placed the ninja";
-    EXPECT_TRUE(PlayerController::Instance()->GameOver()) << "out of play: unseen, not attacking";
+    ASSERT_NE(PlayerController::Of(runtime.GetWorld()), nullptr) << "the level loader placed the ninja";
+    EXPECT_TRUE(PlayerController::Of(runtime.GetWorld())->GameOver()) << "out of play: unseen, not attacking";
     ASSERT_TRUE(level.failScreen && level.failScreen->ActiveSelf());
     Button* retry = ButtonUnder(level.failScreen.Get(), "Retry");
     ASSERT_NE(retry, nullptr);

@@ -5,6 +5,7 @@
 
 #include "engine/scene/World.h"
 #include "game/content/Item.h"
+#include "game/core/GameContext.h"
 #include "game/player/PlayerCombat.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SaveStateRunRecord.h"
@@ -19,23 +20,19 @@ namespace {
 class Effects : public ItemsTest {
   public:
     SaveStateRunRecord record;
-    std::unique_ptr<World> world;
     PlayerController* ninja = nullptr;
 
     void SetUp() override {
         ItemsTest::SetUp();
-        IRunRecord::Register(&record);
+        GameContext::Of(*game).runRecord = &record;
     }
     void TearDown() override {
-        world.reset();
-        IRunRecord::Unregister(&record);
         ItemCache::isWeaponUpgraded = false;
         ItemsTest::TearDown();
     }
     void SpawnNinja() {
-        world = std::make_unique<World>();
-        ninja = &world->CreateGameObject("ninja").AddComponent<PlayerController>();
-        world->Step(0.02f);
+        ninja = &game->CreateGameObject("ninja").AddComponent<PlayerController>();
+        game->Step(0.02f);
     }
     Weapon& NinjaWeapon() { return ninja->GetComponent<PlayerCombat>()->CurrentWeapon(); }
     // Takes the item whose effect is `kind`, `times` times.

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/items/ItemBox.h"
 #include "game/items/ItemSelectionScreen.h"
@@ -35,16 +36,16 @@ class Screen : public ItemsTest {
 
     void SetUp() override {
         ItemsTest::SetUp();
-        IRewardOffers::Register(&offers);
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
+        GameContext::Of(*world).rewardOffers = &offers;
+        GameContext::Of(*world).itemOfferHost = &host;
         world->AddSystem<TweenSystem>();
     }
     void TearDown() override {
         ItemBox::ResetSelectedItemBox();
         world.reset();
         tweens.reset();
-        IRewardOffers::Unregister(&offers);
         ItemsTest::TearDown();
     }
     // Opens an offer the way the level controller does: filled while hidden, then shown.

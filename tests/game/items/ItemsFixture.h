@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/items/ItemCache.h"
 #include "game/persistence/PlayerPreferences.h"
@@ -54,6 +56,8 @@ class ItemsTest : public ::testing::Test {
   public:
     vantora::testing::TempDir dir;
     FakeHost host;
+    // The running game's world: the catalogue and the item effects act in it, and find the host there.
+    std::unique_ptr<World> game;
     ItemCache* cache = nullptr;
     std::shared_ptr<PlayerSkinObject> skin = std::make_shared<PlayerSkinObject>();
     std::map<std::string, std::shared_ptr<Weapon>> weapons;
@@ -88,7 +92,8 @@ class ItemsTest : public ::testing::Test {
         PlayerPreferences::Reset();
         SaveState::Reset();
         SaveState::SetLoaded(true);
-        IItemOfferHost::Register(&host);
+        game = std::make_unique<World>();
+        GameContext::Of(*game).itemOfferHost = &host;
         skin->defaultWeapon.address = "katana";
         skin->signatureRangedWeapon.address = "bow";
         for (const char* w : {"w/katana", "w/bow", "w/pistol", "w/rifle", "w/axe", "w/lance"})
@@ -98,7 +103,7 @@ class ItemsTest : public ::testing::Test {
     }
     void TearDown() override {
         ItemCache::Shutdown();
-        IItemOfferHost::Unregister(&host);
+        game.reset();
         SaveState::Reset();
         App::Reset();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,6 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LevelScreens.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
 #include "tests/support/TestSupport.h"
@@ -26,13 +26,6 @@
 namespace vantora::game::testing {
 
 using Type = ContractObject::SubLevel::Type;
-
-// While it lives, levels build their start screens without the menu, so that a test can build
-// the menu itself and hold what it made.
-struct NoAutomaticStartMenu {
-    StartMenuBuilder saved = std::exchange(StartMenuBuilderSlot(), nullptr);
-    ~NoAutomaticStartMenu() { StartMenuBuilderSlot() = std::move(saved); }
-};
 
 class MenusTest : public ::testing::Test {
   protected:

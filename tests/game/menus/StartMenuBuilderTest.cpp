@@ -6,6 +6,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/UiSystem.h"
 #include "game/menus/ContractUIFetcher.h"
+#include "game/menus/LevelMenus.h"
 #include "game/menus/NinjaStartMenuButton.h"
 #include "game/menus/ResetButton.h"
 #include "game/menus/SettingsToggle.h"
@@ -19,7 +20,6 @@ namespace {
 
 class StartMenuLevelTest : public LevelTest {
   protected:
-    NoAutomaticStartMenu manualMenu;
     bool buildMenuByHand = true;
     StartMenu menu;
 
@@ -46,6 +46,8 @@ class StartMenuLevelTest : public LevelTest {
         gm->currentContract = c;
         world->ActivateDeferred(g);
         GameObject& l = world->CreateGameObjectDeferred("LevelController");
+        // As on the controller's template: the menus first, so they are there for its screens.
+        if (!buildMenuByHand) l.AddComponent<LevelMenus>();
         level = &l.AddComponent<LevelController>();
         world->ActivateDeferred(l);  // builds the level's screens
         if (buildMenuByHand) menu = BuildStartMenu(*world, &level->startScreen->GetTransform(), *level);
@@ -198,9 +200,7 @@ TEST_F(StartMenuLevelTest, ResetButtonAsksThenResetsTheProgressAndLoadsTheFirstL
 }
 
 TEST_F(StartMenuLevelTest, ALevelWhoseStartScreenIsBuiltInCodeGetsTheMenu) {
-    // The menus install themselves for the level's screens; nothing builds the menu by hand here.
-    StartMenuBuilderSlot() = manualMenu.saved;
-    ASSERT_TRUE(StartMenuBuilderSlot());
+    // The menus on the controller build it for the level's screens; nothing builds it by hand here.
     buildMenuByHand = false;
     BuildLevel(0, 0);
     ASSERT_TRUE(level->startScreenButtons);

@@ -2,6 +2,7 @@
 // Xvfb, closed and with the settings open, and checks where its parts land. The pictures stay
 // in the build folder (start_menu_closed.png, start_menu_settings.png) to look at.
 #include <dlfcn.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -112,7 +113,6 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
         c->subLevels[3].type = ContractObject::SubLevel::Type::bonus;
         gm->currentContract = c;
         world->ActivateDeferred(g);
-        NoAutomaticStartMenu manualMenu;  // the menu below is built by hand, once
         GameObject& l = world->CreateGameObjectDeferred("LevelController");
         level = &l.AddComponent<LevelController>();
         world->ActivateDeferred(l);

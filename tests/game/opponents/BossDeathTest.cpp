@@ -12,7 +12,7 @@ namespace {
 TEST_F(BossTest, TheIntroShowsItsNameAndKeepsThePadOffUntilFiveSecondsAfterTheStart) {
     SpawnNinja();
     Boss& boss = SpawnBoss();
-    CameraController* cam = CameraController::Instance();
+    CameraController* cam = CameraController::Of(*world);
     ASSERT_NE(cam, nullptr);
     const float normalFov = cam->FieldOfView();
     EXPECT_TRUE(Blocked()) << "from the first frame";
@@ -31,7 +31,7 @@ TEST_F(BossTest, TheIntroShowsItsNameAndKeepsThePadOffUntilFiveSecondsAfterTheSt
     EXPECT_TRUE(level.flyingTextShown);
     EXPECT_EQ(level.flyingText, "- NAME -");
     StepSeconds(2);
-    EXPECT_EQ(cam->FollowingObject(), &PlayerController::Instance()->GetGameObject());
+    EXPECT_EQ(cam->FollowingObject(), &PlayerController::Of(*world)->GetGameObject());
     StepSeconds(0.5f);
     EXPECT_FLOAT_EQ(cam->FieldOfView(), normalFov);
     StepSeconds(0.8f);  // 4.9 s after the start
@@ -45,7 +45,7 @@ TEST_F(BossTest, TheKillingBlowSlowsTimeFollowsTheBodyAndWinsThreeRealSecondsLat
     PlayerController& player = SpawnNinja();
     Boss& boss = SpawnBoss();
     StepSeconds(6);  // no intro: the pad stays off, which does not matter here
-    CameraController* cam = CameraController::Instance();
+    CameraController* cam = CameraController::Of(*world);
     std::vector<std::string> order;
     EventSubscription died(Boss::OnEnemyDied, [&](Vector3) {
         order.push_back(boss.IsRagdoll() ? "event after ragdoll" : "event");

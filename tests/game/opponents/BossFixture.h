@@ -10,8 +10,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Time.h"
 #include "game/combat/CameraController.h"
-#include "game/core/ILevelHost.h"
 #include "game/core/GameContext.h"
+#include "game/core/ILevelHost.h"
 #include "game/core/ILevelHud.h"
 #include "game/opponents/Boss.h"
 #include "game/player/Input.h"
@@ -52,13 +52,12 @@ class BossTest : public OpponentsTest {
         const std::vector<WallBox> floor{{{0, -0.5f, 0}, {20, 0.5f, 20}, 0}};
         ASSERT_TRUE(NavigationSystem::Get(*world).BuildNavMesh(floor, NavMeshBuildSettings{}));
         GameContext::Of(*world).hud = &level;
-        ILevelHost::Register(&level);
+        GameContext::Of(*world).levelHost = &level;
         Input::GetInputHandler().Unblocked();
         // As every built level has it: shots pass through one another.
         Physics::IgnoreLayerCollision(Layers::NameToLayer("Bullet"), Layers::NameToLayer("Bullet"), true);
     }
     void TearDown() override {
-        ILevelHost::Unregister(&level);
         Input::GetInputHandler().Unblocked();
         OpponentsTest::TearDown();
         Time::SetTimeScale(1);
@@ -80,7 +79,7 @@ class BossTest : public OpponentsTest {
         PlayerRig::SpawnCameraRig(*world, o);
         PlayerController& p = PlayerRig::SpawnPlayer(*world, o);
         Step();
-        IVisionTarget::SetCurrent(&ninja);
+        GameContext::Of(*world).visionTarget = &ninja;
         return p;
     }
     // Puts the scripted ninja `distance` m in front of the boss's eyes, seen moving.

@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/combat/IVisionTarget.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/IGuardBody.h"
 #include "game/opponents/IVisionQueries.h"
 #include "tests/support/SightWorld.h"
@@ -47,17 +48,13 @@ class OpponentsTest : public ::testing::Test {
         world->AddSystem<TweenSystem>();
         sight = SightWorld{};
         ninja = ScriptedNinja{};
-        IVisionQueries::SetCurrent(&sight);
-        IVisionTarget::SetCurrent(&ninja);
+        GameContext::Of(*world).visionQueries = &sight;
+        GameContext::Of(*world).visionTarget = &ninja;
         Random::Global().Seed(7);
         obstacle = Layers::NameToLayer("Obstacle");
         ignorePlayer = Layers::NameToLayer("Ignore Player");
     }
-    void TearDown() override {
-        world.reset();
-        IVisionQueries::ClearCurrent(&sight);
-        IVisionTarget::ClearCurrent(&ninja);
-    }
+    void TearDown() override { world.reset(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) world->Step(kFrame);
     }

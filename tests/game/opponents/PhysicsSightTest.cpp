@@ -1,4 +1,5 @@
 // Vision over the engine's physics world draws and sees exactly what it does over SightWorld.
+#include "game/core/GameContext.h"
 #include "game/opponents/PhysicsSightQueries.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,16 @@ TEST_F(PhysicsSightTest, AConeSweepsTheSameOutlineOverPhysicsWalls) {
     world->ActivateDeferred(g);
     for (const float yaw : {-30.0f, 0.0f, 25.0f, 60.0f}) {
         g.GetTransform().SetYaw(yaw);
-        IVisionQueries::SetCurrent(&sight);
+        GameContext::Of(*world).visionQueries = &sight;
         fov.DrawFieldOfView();
         const std::vector<Vector3> reference = fov.viewPoints;
-        IVisionQueries::SetCurrent(&physicsQueries);
+        GameContext::Of(*world).visionQueries = &physicsQueries;
         fov.DrawFieldOfView();
         ASSERT_EQ(fov.viewPoints.size(), reference.size()) << yaw;
         for (std::size_t k = 0; k < reference.size(); ++k)
             EXPECT_LT(glm::length(fov.viewPoints[k] - reference[k]), 1e-3f) << yaw << " point " << k;
     }
-    IVisionQueries::SetCurrent(&sight);
+    GameContext::Of(*world).visionQueries = &sight;
 }
 
 TEST_F(PhysicsSightTest, DeadBodiesAreFoundThroughTheResolver) {
@@ -62,7 +63,7 @@ TEST_F(PhysicsSightTest, DeadBodiesAreFoundThroughTheResolver) {
     int unresolved = 0;
     physics.AddCollider(sphere, {1, 0, 1}, {1, 0, 0, 0}, ignorePlayer, false, &unresolved);
     PhysicsSightQueries queries(physics, [&](void* user) { return user == &body ? &body : nullptr; });
-    IVisionQueries::SetCurrent(&queries);
+    GameContext::Of(*world).visionQueries = &queries;
     GameObject& g = world->CreateGameObject("cone");
     SectorFOV& fov = g.AddComponent<SectorFOV>();
     fov.viewDistance = 6;
@@ -72,12 +73,12 @@ TEST_F(PhysicsSightTest, DeadBodiesAreFoundThroughTheResolver) {
     fov.FindTargets();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NEAR(reports[0].z, -3.0f, 1e-5f);
-    IVisionQueries::SetCurrent(&sight);
+    GameContext::Of(*world).visionQueries = &sight;
 }
 
 TEST_F(PhysicsSightTest, WithoutQueriesSetVisionUsesTheWorldsPhysicsColliders) {
-    IVisionQueries::ClearCurrent(&sight);
-    EXPECT_EQ(IVisionQueries::Current(), nullptr);  // no physics system: nothing to ask
+    GameContext::Of(*world).visionQueries = nullptr;
+    EXPECT_EQ(IVisionQueries::Of(*world), nullptr);  // no physics system: nothing to ask
     PhysicsSystem::Get(*world);
     GameObject& level = world->CreateGameObject("walls");
     level.SetLayer(obstacle);
@@ -87,7 +88,7 @@ TEST_F(PhysicsSightTest, WithoutQueriesSetVisionUsesTheWorldsPhysicsColliders) {
     body.GetTransform().SetPosition({0, 0, -3});
     body.AddComponent<TestGuard>().hp = 0;
     body.AddComponent<SphereCollider>();
-    ASSERT_NE(IVisionQueries::Current(), nullptr);
+    ASSERT_NE(IVisionQueries::Of(*world), nullptr);
 
     GameObject& g = world->CreateGameObject("cone");
     SectorFOV& fov = g.AddComponent<SectorFOV>();

@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/DedicatedObjectPooler.h"
 #include "game/combat/ObjectTemplate.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
 #include "game/opponents/Enemy.h"
 #include "game/player/Input.h"
@@ -30,11 +31,11 @@ struct CountingLevel : ILevelHost {
 
 TEST(Shootout, AGuardThatSeesTheNinjaShootsItUntilItDiesAndTheLevelIsLostOnce) {
     CountingLevel level;
-    ILevelHost::Register(&level);
     Input::ResetAll();
     Input::GetInputHandler().InitializeVirtualPad({Input::VirtualPad{}});
     {
         World world;
+        GameContext::Of(world).levelHost = &level;
         world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
         const std::vector<WallBox> floor{{{0, -0.5f, 0}, {20, 0.5f, 20}, 0}};
         GameObject& walls = world.CreateGameObject("walls");
@@ -71,7 +72,6 @@ TEST(Shootout, AGuardThatSeesTheNinjaShootsItUntilItDiesAndTheLevelIsLostOnce) {
     }
     ObjectTemplate::ClearCache();
     Input::ResetAll();
-    ILevelHost::Unregister(&level);
 }
 
 }  // namespace

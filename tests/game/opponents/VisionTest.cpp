@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/SpriteRenderer.h"
+#include "game/core/GameContext.h"
 #include "game/opponents/CircleFOV.h"
 #include "game/opponents/SectorFOV.h"
 #include "game/player/PlayerController.h"
@@ -353,16 +354,16 @@ TEST_F(VisionTest, CircleSeesThroughWallsButNotThroughStealth) {
 }
 
 TEST_F(VisionTest, ConesWatchThePlayerControllerOnceItPublishesItself) {
-    IVisionTarget::ClearCurrent(&ninja);
+    GameContext::Of(*world).visionTarget = nullptr;
     SectorFOV& fov = Cone();
     fov.FindTargets();
-    EXPECT_EQ(IVisionTarget::Current(), nullptr);
+    EXPECT_EQ(GameContext::Of(*world).visionTarget, nullptr);
     EXPECT_FALSE(fov.seesPlayer);
     GameObject& player = world->CreateGameObject("ninja");
     player.GetTransform().SetPosition({1, 0, 6});
     player.AddComponent<PlayerController>();
-    ASSERT_NE(IVisionTarget::Current(), nullptr);
-    EXPECT_EQ(IVisionTarget::Current()->TargetPosition(), Vector3(1, 0, 6));
+    ASSERT_NE(GameContext::Of(*world).visionTarget, nullptr);
+    EXPECT_EQ(GameContext::Of(*world).visionTarget->TargetPosition(), Vector3(1, 0, 6));
     fov.FindTargets();
     EXPECT_TRUE(fov.seesPlayer);
 }

@@ -82,21 +82,21 @@ TEST(CameraController, ShakePriority) {
     for (const Case& c : cases) {
         Rig r;
         r.world.Step(0.01f);
-        CameraController::Shake(0.2f, 1.0f, 2, false, false);
+        CameraController::Shake(r.world, 0.2f, 1.0f, 2, false, false);
         EXPECT_TRUE(r.cam.Shaking());
         EXPECT_FLOAT_EQ(r.cam.CurrentScreenShakePower(), 0.2f);
-        CameraController::Shake(c.power, 1.0f, 2, c.highPrio, false);
+        CameraController::Shake(r.world, c.power, 1.0f, 2, c.highPrio, false);
         EXPECT_FLOAT_EQ(r.cam.CurrentScreenShakePower(), c.replaces ? c.power : 0.2f) << c.what;
         EXPECT_TRUE(r.cam.Shaking()) << c.what;
     }
     // After a shake ends any shake may start.
     Rig r;
     r.world.Step(0.01f);
-    CameraController::Shake(0.5f, 0.1f, 1, false, false);
+    CameraController::Shake(r.world, 0.5f, 0.1f, 1, false, false);
     for (int i = 0; i < 3; ++i) r.world.Step(0.05f);
     EXPECT_FALSE(r.cam.Shaking());
     EXPECT_FLOAT_EQ(r.cam.CurrentScreenShakePower(), 0.0f);
-    CameraController::Shake(0.05f, 0.1f, 1, false, false);
+    CameraController::Shake(r.world, 0.05f, 0.1f, 1, false, false);
     EXPECT_FLOAT_EQ(r.cam.CurrentScreenShakePower(), 0.05f);
 }
 
@@ -104,25 +104,24 @@ TEST(CameraController, ShakeRunsOnGameTimeWhileGlideKeepsRealPace) {
     Rig r;
     r.world.Step(0.01f);
     r.world.GetTime().timeScale = 0.25f;
-    CameraController::Shake(0.1f, 0.125f, 1, false, false);
+    CameraController::Shake(r.world, 0.1f, 0.125f, 1, false, false);
     int frames = 0;
     while (r.cam.Shaking() && frames < 100) {
         r.world.Step(0.0625f);
         ++frames;
     }
     EXPECT_EQ(frames, 8) << "0.125 s of game time at a quarter speed is 0.5 s real";
-    EXPECT_FALSE(CameraController::Instance() == nullptr);
+    EXPECT_FALSE(CameraController::Of(r.world) == nullptr);
 }
 
 TEST(CameraController, InstanceSurvivesAnotherRigAndRenderersSwitch) {
     Rig r;
     GameObject& second = r.world.CreateGameObject("second camera");
     second.AddComponent<CameraController>();
-    EXPECT_EQ(CameraController::Instance(), &r.cam);
-    EXPECT_EQ(CameraController::MainCamera(), &second);
+    EXPECT_EQ(CameraController::Of(r.world), &r.cam);
     r.world.Destroy(second);
     r.world.Step(0.02f);
-    EXPECT_EQ(CameraController::Instance(), &r.cam) << "a second rig's end leaves the instance";
+    EXPECT_EQ(CameraController::Of(r.world), &r.cam) << "a second rig's end leaves the instance";
 
     r.cam.SetRenderer(CameraController::RendererIndex::StealthRenderer);
     EXPECT_EQ(r.cam.CameraRendererIndex(), 1);
@@ -140,8 +139,8 @@ TEST(CameraController, InstanceSurvivesAnotherRigAndRenderersSwitch) {
 
     r.world.Destroy(r.cameraObject);
     r.world.Step(0.02f);
-    EXPECT_EQ(CameraController::Instance(), nullptr);
-    CameraController::Shake(1, 1, 1, true, false);  // no rig: nothing
+    EXPECT_EQ(CameraController::Of(r.world), nullptr);
+    CameraController::Shake(r.world, 1, 1, 1, true, false);  // no rig: nothing
 }
 
 TEST(CameraController, DrivesTheEngineCamera) {

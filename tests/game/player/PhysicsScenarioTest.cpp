@@ -7,6 +7,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/CameraController.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
 #include "game/player/Input.h"
 #include "game/player/InputReceiveHandler.h"
@@ -36,7 +37,7 @@ struct ScenarioFixture : ::testing::Test {
     void SetUp() override {
         Input::ResetAll();
         Input::SetTouchSource(&touches);
-        ILevelHost::Register(&level);
+        GameContext::Of(world).levelHost = &level;
         Input::GetInputHandler().InitializeVirtualPad({Input::VirtualPad{}});
         Input::GetInputHandler().blockBottom = 0;
 
@@ -64,10 +65,7 @@ struct ScenarioFixture : ::testing::Test {
         player = &ninja.AddComponent<PlayerController>();
         world.ActivateDeferred(ninja);
     }
-    void TearDown() override {
-        ILevelHost::Unregister(&level);
-        Input::ResetAll();
-    }
+    void TearDown() override { Input::ResetAll(); }
     // Holds the thumb `offset` pixels from where it landed for `seconds`, then lifts it.
     void Steer(Vector2 offset, float seconds) {
         const Vector2 land{200, 200};

@@ -9,7 +9,9 @@
 #include "engine/scene/World.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/DedicatedMultiPooler.h"
+#include "game/combat/EffectManager.h"
 #include "game/core/Damage.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/player/IRunRecord.h"
@@ -65,10 +67,10 @@ struct Level {
         Input::ResetAll();
         Input::SetTouchSource(&touches);
         Input::GetInputHandler().InitializeVirtualPad({Input::VirtualPad{}});
-        ILevelHost::Register(&host);
+        GameContext::Of(world).levelHost = &host;
         if (savedHealth) {
             record.health = *savedHealth;
-            IRunRecord::Register(&record);
+            GameContext::Of(world).runRecord = &record;
         }
         cam = &world.CreateGameObject("camera").AddComponent<CameraController>();
         auto bullet = std::make_shared<ObjectTemplate>(
@@ -90,11 +92,7 @@ struct Level {
         world.ActivateDeferred(g);
         world.Step(0.02f);  // first frame
     }
-    ~Level() {
-        ILevelHost::Unregister(&host);
-        IRunRecord::Unregister(&record);
-        Input::ResetAll();
-    }
+    ~Level() { Input::ResetAll(); }
     template <typename P>
     void AddPool(const std::string& key, std::shared_ptr<const ObjectTemplate> t) {
         GameObject& g = world.CreateGameObjectDeferred(key);
@@ -179,7 +177,7 @@ TEST(PlayerStealth, StandingStillHidesOnlyWithStealth) {
     Level L;
     L.Frames(1);
     EXPECT_FALSE(L.player->Invisible());
-    PlayerController::StealthBoost();
+    PlayerController::StealthBoost(L.world);
     L.Frames(1);
     EXPECT_TRUE(L.player->Invisible());
 }
@@ -199,7 +197,7 @@ TEST(PlayerHealth, DamageThroughArmourThenHealth) {
     for (const Case& c : cases) {
         Level L;
         L.record.armor = c.armor;
-        PlayerController::ResyncStats();
+        PlayerController::ResyncStats(L.world);
         // Bullets find the ninja through the damage interface, from a child collider too.
         EXPECT_TRUE(TryDamage(*L.bar, c.hit, Vector3{5, 0, 5}, 3.0f, true));
         EXPECT_EQ(L.player->Armor(), c.armorAfter) << c.armor << "/" << c.hit;
@@ -285,7 +283,7 @@ TEST(PlayerStats, RecordHealItemsAndLevelsOpenedAlone) {
         EXPECT_EQ(alone.player->HealthPoints(), 70);
         EXPECT_EQ(alone.player->StartHealthPoints(), 70);
         EXPECT_FALSE(alone.bar->ActiveSelf()) << "configured health: no bar";
-        PlayerController::Heal(50);  // no record: nothing changes
+        PlayerController::Heal(alone.world, 50);  // no record: nothing changes
         EXPECT_EQ(alone.player->HealthPoints(), 70);
     }
     {
@@ -300,7 +298,7 @@ TEST(PlayerStats, RecordHealItemsAndLevelsOpenedAlone) {
     };
     for (HealCase c : {HealCase{80, 50, 100}, HealCase{50, 25, 75}, HealCase{100, 100, 100}}) {
         Level L(c.saved);
-        PlayerController::Heal(c.amount);
+        PlayerController::Heal(L.world, c.amount);
         EXPECT_EQ(L.record.health, c.after);
         EXPECT_EQ(L.player->HealthPoints(), c.after);
     }
@@ -310,24 +308,24 @@ TEST(PlayerStats, RecordHealItemsAndLevelsOpenedAlone) {
     };
     for (ArmorCase c : {ArmorCase{100, 50}, ArmorCase{75, 38}, ArmorCase{45, 22}}) {
         Level L(c.saved);
-        PlayerController::AddArmor();
+        PlayerController::AddArmor(L.world);
         EXPECT_EQ(L.player->Armor(), c.armorAdded) << c.saved;
         EXPECT_FLOAT_EQ(L.player->ArmorFill(), c.armorAdded / 100.0f);
     }
     Level L;
-    PlayerController::SpeedBoost();
-    PlayerController::SpeedBoost();
+    PlayerController::SpeedBoost(L.world);
+    PlayerController::SpeedBoost(L.world);
     EXPECT_NEAR(L.player->movementSpeed, 4.84f, 1e-5f);
-    PlayerController::ActivateJammer();
+    PlayerController::ActivateJammer(L.world);
     EXPECT_TRUE(L.player->isJammer);
-    EXPECT_EQ(PlayerController::Instance(), L.player);
+    EXPECT_EQ(PlayerController::Of(L.world), L.player);
     ASSERT_NE(L.player->BulletPool(), nullptr);
     EXPECT_EQ(L.player->BulletPool()->PooledObjects().size(), 3u)
         << "pre-filled with 3 bullets on the first frame";
     EXPECT_FALSE(L.player->BulletPool()->PooledObjects()[0]->ActiveSelf());
     EXPECT_NE(L.player->CustomBulletPool(), nullptr);
     // Vision reads the ninja through its target interface.
-    IVisionTarget* seen = IVisionTarget::Current();
+    IVisionTarget* seen = GameContext::Of(L.world).visionTarget;
     ASSERT_EQ(seen, L.player);
     EXPECT_TRUE(seen->IsJammer());
     L.player->GetTransform().SetPosition({3, 0, 4});
@@ -336,6 +334,50 @@ TEST(PlayerStats, RecordHealItemsAndLevelsOpenedAlone) {
     EXPECT_TRUE(seen->IsGameOver());
     L.world.Destroy(L.player->GetGameObject());
     L.world.Step(0.02f);
-    EXPECT_EQ(IVisionTarget::Current(), nullptr);
-    EXPECT_EQ(PlayerController::Instance(), nullptr);
+    EXPECT_EQ(GameContext::Of(L.world).visionTarget, nullptr);
+    EXPECT_EQ(PlayerController::Of(L.world), nullptr);
+}
+
+// One game's ninja, camera rig and effects are its world's: a second world (a test holding two,
+// or the next game) neither hides nor replaces them, and a world made after one has gone starts
+// with none.
+TEST(PlayerContext, EachWorldKeepsItsOwnNinjaCameraAndEffects) {
+    struct Game {
+        World world;
+        PlayerController* ninja = &world.CreateGameObject("ninja").AddComponent<PlayerController>();
+        CameraController* camera = &world.CreateGameObject("camera").AddComponent<CameraController>();
+        EffectManager* effects = &world.CreateGameObject("effects").AddComponent<EffectManager>();
+    };
+    auto check = [](Game& g, const char* which) {
+        GameContext& context = GameContext::Of(g.world);
+        EXPECT_EQ(PlayerController::Of(g.world), g.ninja) << which;
+        EXPECT_EQ(context.Ninja(), static_cast<INinja*>(g.ninja)) << which;
+        EXPECT_EQ(context.visionTarget, static_cast<IVisionTarget*>(g.ninja)) << which;
+        EXPECT_EQ(CameraController::Of(g.world), g.camera) << which;
+        EXPECT_EQ(EffectManager::Of(g.world), g.effects) << which;
+    };
+    Game first;
+    auto second = std::make_unique<Game>();
+    check(first, "the older world while a newer one runs");
+    check(*second, "the newer world");
+
+    second->world.Destroy(second->ninja->GetGameObject());
+    EXPECT_EQ(PlayerController::Of(second->world), nullptr) << "gone at once, not at the end of the frame";
+    EXPECT_EQ(GameContext::Of(second->world).Ninja(), nullptr);
+    check(first, "after the other world's ninja went");
+
+    second.reset();
+    check(first, "after the other world went");
+    // The context last asked for goes with its world; the next world (often in the same memory)
+    // starts with an empty one.
+    auto gone = std::make_unique<World>();
+    gone->CreateGameObject("ninja").AddComponent<PlayerController>();
+    ASSERT_NE(PlayerController::Of(*gone), nullptr);
+    gone.reset();
+    auto fresh = std::make_unique<World>();
+    EXPECT_EQ(PlayerController::Of(*fresh), nullptr);
+    EXPECT_EQ(GameContext::Of(*fresh).Ninja(), nullptr);
+    EXPECT_EQ(CameraController::Of(*fresh), nullptr);
+    EXPECT_EQ(EffectManager::Of(*fresh), nullptr);
+    check(first, "after that");
 }

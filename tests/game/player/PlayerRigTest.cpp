@@ -38,12 +38,12 @@ TEST(PlayerRig, NinjaAndCameraFromTheShippedSounds) {
     EXPECT_TRUE(player.stealthWhenStanding);
     EXPECT_NEAR(ninja.GetTransform().Yaw(), 90.0f, 1e-3f);
 
-    EXPECT_EQ(EffectManager::Instance(), &effects);
+    EXPECT_EQ(EffectManager::Of(world), &effects);
     for (const char* key : {"BulletPool", "CustomBulletPool", "CoinPool"})
         EXPECT_NE(DedicatedObjectPooler::GetPoolerByString(key), nullptr) << key;
     EXPECT_NE(dynamic_cast<DedicatedMultiPooler*>(player.CustomBulletPool()), nullptr);
     EXPECT_EQ(player.BulletPool()->PooledObjects().size(), 3u);
-    EXPECT_EQ(CameraController::Instance(), &rig);
+    EXPECT_EQ(CameraController::Of(world), &rig);
     EXPECT_EQ(rig.FollowingObject(), &ninja) << "the ninja's first frame hands it to the camera";
     const Vector3 want = ninja.GetTransform().Position() + options.cameraOffset;
     const Vector3 got = rig.GetTransform().Position();

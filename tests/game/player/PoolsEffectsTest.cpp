@@ -114,7 +114,7 @@ struct EffectFixture : ::testing::Test {
 
 TEST_F(EffectFixture, LifetimeReuseWithinThreeSecondsThenDestroyed) {
     world.Step(0.1f);
-    ASSERT_EQ(EffectManager::Instance(), &fx);
+    ASSERT_EQ(EffectManager::Of(world), &fx);
     ASSERT_NE(world.Find("Effect Pool"), nullptr);
     const EffectHandle e1 = Create(1.0f);
     const EffectHandle e2 = Create(1.0f);
@@ -202,7 +202,7 @@ TEST_F(EffectFixture, SecondManagerRemovesItself) {
     Handle<GameObject> other(&world.CreateGameObject("effects 2"));
     other->AddComponent<EffectManager>();
     world.Step(0.1f);
-    EXPECT_EQ(EffectManager::Instance(), &fx);
+    EXPECT_EQ(EffectManager::Of(world), &fx);
     EXPECT_FALSE(other) << "the newcomer destroyed itself";
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "engine/app/Files.h"
+#include "game/core/GameContext.h"
 #include "tests/support/TempPath.h"
 
 #include <filesystem>
@@ -20,15 +21,15 @@ TEST(SaveStateRunRecord, TheNinjaReadsAndWritesTheSaveRecord) {
     SaveState::Reset();
     SaveState::Current().playerHealth = 60;
     SaveState::Current().playerArmor = 5;
-    IRunRecord::Register(&SaveStateRunRecord::Shared());
     {
         World world;
+        GameContext::Of(world).runRecord = &SaveStateRunRecord::Shared();
         auto& player = world.CreateGameObject("ninja").AddComponent<PlayerController>();
         player.defaultSkin.address = "skins/default";
         world.Step(0.02f);
         EXPECT_EQ(player.HealthPoints(), 60) << "the run's saved health";
         EXPECT_EQ(player.Armor(), 5);
-        PlayerController::Heal(25);
+        PlayerController::Heal(world, 25);
         EXPECT_EQ(SaveState::Current().playerHealth, 85);
         EXPECT_EQ(player.HealthPoints(), 85);
         EXPECT_EQ(SaveState::Current().selectedSkin, "skins/default")
@@ -37,7 +38,6 @@ TEST(SaveStateRunRecord, TheNinjaReadsAndWritesTheSaveRecord) {
         EXPECT_TRUE(Files::Exists(SaveState::Path())) << "and saved";
         EXPECT_TRUE(SaveStateRunRecord::Shared().HasUnlockedSkin("skins/default"));
     }
-    IRunRecord::Unregister(&SaveStateRunRecord::Shared());
     SaveState::Reset();
     App::SetDataDir({});
     std::filesystem::remove_all(dir);

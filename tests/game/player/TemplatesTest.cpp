@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "game/combat/DedicatedMultiPooler.h"
 #include "game/combat/EffectManager.h"
+#include "game/core/GameContext.h"
 #include "game/player/IRunRecord.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SkinCatalog.h"
@@ -43,7 +44,7 @@ TEST(PlayerTemplates, AuthoredPoolsHandOutCatalogueCopiesThatReturnThemselves) {
     auto same = ObjectTemplate::FromAddress("templates/bullet", "test");
     EXPECT_EQ(same, pool->objectReference) << "one address, one template";
     EXPECT_NE(multi->GetObject(same, true, true), nullptr);
-    EXPECT_NE(EffectManager::Instance(), nullptr);
+    EXPECT_NE(EffectManager::Of(world), nullptr);
     EXPECT_EQ(ObjectTemplate::FromAddress("templates/missing", "test"), nullptr);
     ObjectTemplate::ClearCache();
 }
@@ -61,7 +62,7 @@ TEST(PlayerTemplates, AuthoredNinjaFields) {
     EXPECT_FLOAT_EQ(p->padDeadZone, 0.2f);
     ASSERT_NE(p->healthbarCanvas.Get(), nullptr);
     EXPECT_EQ(p->healthbarCanvas->Name(), "Healthbar");
-    EXPECT_EQ(PlayerController::Instance(), p);
+    EXPECT_EQ(PlayerController::Of(world), p);
 }
 
 namespace {
@@ -117,9 +118,9 @@ TEST(PlayerSkin, SelectedSkinOrTheDefaultRecordedAndItsModelLoaded) {
     for (const Case& c : cases) {
         SkinRecord record;
         record.skin = c.selected;
-        IRunRecord::Register(&record);
         {
             World world;
+            GameContext::Of(world).runRecord = &record;
             world.AddSystem<AssetSystem>(world, Fixtures());
             GameObject& g = world.CreateGameObjectDeferred("ninja");
             auto& p = g.AddComponent<PlayerController>();
@@ -131,7 +132,7 @@ TEST(PlayerSkin, SelectedSkinOrTheDefaultRecordedAndItsModelLoaded) {
             ASSERT_TRUE(p.LoadedVisuals()) << c.selected;
             EXPECT_EQ(p.Visuals()->Name(), c.model) << c.selected;
             EXPECT_EQ(&p.Visuals()->GetTransform().Parent()->GetGameObject(), &g);
-            EXPECT_EQ(PlayerController::Skin()->GUID, c.worn);
+            EXPECT_EQ(PlayerController::Skin(world)->GUID, c.worn);
             EXPECT_EQ(record.skin, c.worn) << c.selected;
             EXPECT_EQ(record.saves, c.saves) << c.selected;
             if (c.saves > 0) {
@@ -149,7 +150,6 @@ TEST(PlayerSkin, SelectedSkinOrTheDefaultRecordedAndItsModelLoaded) {
             EXPECT_FALSE(firstHandle) << "the old model is gone";
             EXPECT_TRUE(p.LoadedVisuals());
         }
-        IRunRecord::Unregister(&record);
     }
     SkinCatalog::Reset();
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 #include "game/combat/CameraController.h"
+#include "game/core/GameContext.h"
 #include "game/core/ILevelHost.h"
 #include "game/flow/LevelBuilder.h"
 #include "game/player/Input.h"
@@ -47,9 +48,9 @@ Outcome PlayTutorial2(const std::vector<Vector2>& waypoints) {
     ScriptedTouches touches;
     CountingLevel level;
     Input::SetTouchSource(&touches);
-    ILevelHost::Register(&level);
     {
         World world;
+        GameContext::Of(world).levelHost = &level;
         AssetSystem& assets =
             world.AddSystem<AssetSystem>(world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
         LevelData* data = assets.Database().LoadScene("levels/tutorial-2", world);
@@ -98,10 +99,9 @@ Outcome PlayTutorial2(const std::vector<Vector2>& waypoints) {
         }
         out.won = level.won;
         if (alive) out.finalPosition = alive->Position();
-        if (CameraController* cam = CameraController::Instance())
+        if (CameraController* cam = CameraController::Of(world))
             out.cameraPosition = cam->GetTransform().Position();
     }
-    ILevelHost::Unregister(&level);
     Input::ResetAll();
     return out;
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
@@ -34,9 +35,9 @@ class SkinsTest : public ::testing::Test {
         App::SetDataDir(dir.Path());
         SaveState::Reset();
         SkinCatalog::Reset();
-        IRunRecord::Register(&SaveStateRunRecord::Shared());
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
+        GameContext::Of(*world).runRecord = &SaveStateRunRecord::Shared();
         world->AddSystem<TweenSystem>();
         world->AddSystem<AssetSystem>(*world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
         GameObject& g = world->CreateGameObjectDeferred("GameManager");
@@ -47,7 +48,6 @@ class SkinsTest : public ::testing::Test {
     void TearDown() override {
         world.reset();
         tweens.reset();
-        IRunRecord::Unregister(&SaveStateRunRecord::Shared());
         SkinCatalog::Reset();
         SaveState::Reset();
         App::Reset();

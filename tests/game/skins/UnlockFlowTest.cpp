@@ -151,8 +151,8 @@ TEST_F(UnlockFlowTest, EquipNowDressesTheNinjaInTheNewSkin) {
     unlocker->freeSkinCanvas->Equip();
     EXPECT_EQ(SaveState::Current().selectedSkin, "skins/free");
     EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "skins/free");
-    ASSERT_NE(PlayerController::Skin(), nullptr);
-    EXPECT_EQ(PlayerController::Skin()->GUID, "skins/free");
+    ASSERT_NE(PlayerController::Skin(*world), nullptr);
+    EXPECT_EQ(PlayerController::Skin(*world)->GUID, "skins/free");
     EXPECT_TRUE(Shown(level->winScreen));
 }
 

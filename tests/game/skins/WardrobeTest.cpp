@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/skins/SkinEntry.h"
 #include "game/skins/SkinSelection.h"
@@ -135,7 +136,7 @@ TEST_F(WardrobeTest, CoinUnlockNeedsThePriceTakesItOnceSelectsAndSaves) {
 
 TEST_F(WardrobeTest, OfferUnlockPaysThroughTheRewardedOffer) {
     Offers offers;
-    IRewardOffers::Register(&offers);
+    GameContext::Of(*world).rewardOffers = &offers;
     Open();
     wardrobe->SwitchSkin(Skin("gunslinger"));
     wardrobe->UnlockWithAd();
@@ -149,7 +150,6 @@ TEST_F(WardrobeTest, OfferUnlockPaysThroughTheRewardedOffer) {
     wardrobe->SwitchSkin(Skin("ronin"));
     wardrobe->UnlockWithAd();
     EXPECT_EQ(offers.shown.size(), 1u);
-    IRewardOffers::Unregister(&offers);
 }
 
 TEST_F(WardrobeTest, NinjaDressesAgainOnlyWhenTheChoiceChanged) {
@@ -179,7 +179,7 @@ TEST_F(WardrobeTest, NinjaDressesAgainOnlyWhenTheChoiceChanged) {
     Frames(3);
     ASSERT_NE(ninja->Visuals(), nullptr);
     EXPECT_EQ(ninja->Visuals()->Name(), "RoninModel");
-    EXPECT_EQ(PlayerController::Skin()->GUID, "content/skin-ronin");
+    EXPECT_EQ(PlayerController::Skin(*world)->GUID, "content/skin-ronin");
     EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "content/skin-ronin");
     GameObject* ronin = ninja->Visuals();
     Open();
