@@ -191,9 +191,14 @@ class Journey : public ::testing::Test {
         const fs::path out = data.string() + ".out";
         // The analytics log of this start alone.
         fs::remove(data / "analytics.jsonl");
-        const std::string command = std::string(VANTORA_EXECUTABLE) + (headless ? " --headless" : "") +
-                                    " --frames " + std::to_string(frames) + " --data-dir '" + data.string() +
-                                    "' " + extra + " > '" + out.string() + "' 2>&1";
+        // A windowed start leaves the X and GL libraries' own allocations behind at exit (the
+        // picture tests suppress the same); a sanitizer build does not count them as the game's.
+        const std::string prefix =
+            headless ? "" : "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+        const std::string command = prefix + std::string(VANTORA_EXECUTABLE) +
+                                    (headless ? " --headless" : "") + " --frames " + std::to_string(frames) +
+                                    " --data-dir '" + data.string() + "' " + extra + " > '" + out.string() +
+                                    "' 2>&1";
         const int raw = std::system(command.c_str());
         GameRun r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

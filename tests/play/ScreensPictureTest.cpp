@@ -164,7 +164,7 @@ TEST_F(ScreensPicture, TheHarboursLastContractWonOnASquatScreenShowsTheNewWorldS
     if (!Start(5, 1000, 2, screen)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
     ASSERT_TRUE(StartSequenceDone());
     Level()->StartLevel();
-    ASSERT_TRUE(Frames(600, [this] { return Ninja() && Level()->LevelStarted(); }));
+    ASSERT_TRUE(Frames(600, [&] { return Ninja() && Level()->LevelStarted(); }));
     Ninja()->Won(true);  // the harbour's last boss down
     Frames(10);
     if (auto* canvas = runtime->GetWorld().FindObjectOfType<game::FreeSkinUnlockCanvas>();
