@@ -2,9 +2,9 @@
 
 #include "engine/app/SaveWriter.h"
 
-#include <SDL.h>
-
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/App.h"
@@ -27,12 +27,19 @@
 namespace vantora::app {
 namespace {
 
+// Milliseconds on a steady clock: frame times in whole milliseconds.
+std::uint64_t Ticks() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
 // Hands the pointer to the interface each frame, in the interface's pixels: the drawn
-// viewport's, which on a wide window is narrower than the window (bars at the sides).
+// viewport's, which on a wide window is narrower than the window (bars at the sides). A replayed
+// pointer is in the recorded screen's pixels and lands at the same place of the viewport.
 class UiInputBridge : public System {
   public:
-    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window)
-        : ui_(ui), render_(render), window_(window) {}
+    UiInputBridge(UiSystem& ui, RenderSystem& render, Window* window, bool replay)
+        : ui_(ui), render_(render), window_(window), replaying(replay) {}
     void PollInput() override {
         const InputState& in = InputSystem::State();
         float scale = 1.0f;
@@ -53,6 +60,12 @@ class UiInputBridge : public System {
         }
         if (size.x <= 0 || size.y <= 0) size = {540, 960};
         ui_.SetScreenSize(size);
+        Vector2 toViewport{scale, scale};
+        if (window_ && replaying && in.ScreenWidth() > 0 && in.ScreenHeight() > 0) {
+            toViewport =
+                size / Vector2{static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
+            origin = {0, 0};
+        }
         // Pointers that are gone this frame are released.
         for (int id = 0; id < InputState::kMaxTouches; ++id) {
             const Touch* t = in.FindTouch(id);
@@ -62,7 +75,7 @@ class UiInputBridge : public System {
                 continue;
             }
             const bool down = t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled;
-            ui_.SubmitPointer(id, t->position * scale - origin, down);
+            ui_.SubmitPointer(id, t->position * toViewport - origin, down);
             held_[id] = down;
         }
     }
@@ -71,12 +84,14 @@ class UiInputBridge : public System {
     UiSystem& ui_;
     RenderSystem& render_;
     Window* window_;
+    bool replaying;  // pointers come from a recording, in the recorded screen's pixels
     bool held_[InputState::kMaxTouches] = {};
 };
 
 }  // namespace
 
-Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
+Runtime::Runtime(RuntimeSettings settings)
+    : headless_(settings.headless), replaying_(!settings.replay.empty()) {
     std::unique_ptr<InputSource> input = std::move(settings.input);
     if (headless_) {
         backend_ = std::make_unique<NullRenderer>();
@@ -96,18 +111,7 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
         backend_ = std::move(gl);
         auto sdl = std::make_unique<SdlInputSource>();
         Window* w = window_.get();
-        sdl->SetEventHook([this, w](const void* e) {
-            const SDL_Event& event = *static_cast<const SDL_Event*>(e);
-            w->HandleEvent(event);
-            // Losing the focus (or being minimised) is the desktop's "sent to the background".
-            if (event.type == SDL_WINDOWEVENT) {
-                const auto what = event.window.event;
-                if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED)
-                    focusChange_ = true;
-                else if (what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_RESTORED)
-                    focusChange_ = false;
-            }
-        });
+        sdl->SetEventHook([w](const void* e) { w->HandleEvent(e); });
         input = std::move(sdl);
     }
 
@@ -133,8 +137,8 @@ Runtime::Runtime(RuntimeSettings settings) : headless_(settings.headless) {
     render_ = &world_->AddSystem<RenderSystem>(*world_, *backend_, window_.get());
     render_->SetUiDrawList(&ui.DrawList());
     // Runs after the input system in the frame's input phase.
-    world_->AddSystem<UiInputBridge>(ui, *render_, window_.get());
-    lastTicks_ = SDL_GetTicks64();
+    world_->AddSystem<UiInputBridge>(ui, *render_, window_.get(), replaying_);
+    lastTicks_ = Ticks();
 }
 
 Runtime::~Runtime() {
@@ -147,19 +151,32 @@ Runtime::~Runtime() {
 }
 
 void Runtime::Frame() {
-    if (focusChange_) {
-        const bool pause = *focusChange_;
-        focusChange_.reset();
-        if (pause != paused_) {
-            paused_ = pause;
-            world_->SendApplicationPause(pause);
-        }
+    // Losing the focus (or being minimised) is the desktop's "sent to the background".
+    if (const std::optional<bool> pause = window_ ? window_->TakeBackgroundChange() : std::nullopt;
+        pause && *pause != paused_) {
+        paused_ = *pause;
+        world_->SendApplicationPause(*pause);
     }
     if (headless_) {
         world_->Step(kHeadlessFrameTime);
         return;
     }
-    const std::uint64_t now = SDL_GetTicks64();
+    if (replaying_) {
+        // The recording's input replaces the window's; its events still need handling (close,
+        // resize), but losing the focus pauses nothing the recorded run did not pause. Each frame
+        // takes the recorded run's fixed time, shown at that pace.
+        const std::uint64_t start = Ticks();
+        window_->PumpEvents();
+        world_->Step(kHeadlessFrameTime);
+#ifndef __EMSCRIPTEN__
+        const auto frameMs = static_cast<std::uint64_t>(kHeadlessFrameTime * 1000.0f);
+        const std::uint64_t spent = Ticks() - start;
+        if (spent < frameMs) std::this_thread::sleep_for(std::chrono::milliseconds(frameMs - spent));
+#endif
+        lastTicks_ = Ticks();
+        return;
+    }
+    const std::uint64_t now = Ticks();
     const float dt = static_cast<float>(now - lastTicks_) / 1000.0f;
     lastTicks_ = now;
     world_->Step(dt);
@@ -168,8 +185,8 @@ void Runtime::Frame() {
     const int target = App::TargetFrameRate();
     if (target > 0) {
         const std::uint64_t frameMs = 1000u / static_cast<std::uint64_t>(target);
-        const std::uint64_t spent = SDL_GetTicks64() - now;
-        if (spent < frameMs) SDL_Delay(static_cast<std::uint32_t>(frameMs - spent));
+        const std::uint64_t spent = Ticks() - now;
+        if (spent < frameMs) std::this_thread::sleep_for(std::chrono::milliseconds(frameMs - spent));
     }
 #endif
 }

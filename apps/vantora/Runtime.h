@@ -48,7 +48,8 @@ class Runtime {
     LocalServices& GetServices() { return *services_; }
     AssetSystem& Assets() { return *assets_; }
 
-    // One frame: the fixed frame time when headless, real (clamped) time in a window.
+    // One frame: the fixed frame time when headless or replaying (a windowed replay is paced to
+    // it), real (clamped) time in a window.
     void Frame();
     // Runs frames until quit, the window closes, or `maxFrames` (0: no limit) have run.
     void Run(std::uint64_t maxFrames);
@@ -69,6 +70,8 @@ class Runtime {
 
   private:
     bool headless_;
+    // Input comes from a recording: the frames run as the recorded ones did, whatever the window.
+    bool replaying_;
     std::string error_;
     // Order matters: the window, the GL back end and the outside services outlive the world,
     // whose systems and objects use them.
@@ -81,9 +84,7 @@ class Runtime {
     InputSystem* input_ = nullptr;
     AssetSystem* assets_ = nullptr;
     std::uint64_t lastTicks_ = 0;
-    // The window lost (true) or regained (false) the focus since the last frame.
-    std::optional<bool> focusChange_;
-    bool paused_ = false;
+    bool paused_ = false;  // sent to the background (the window lost the focus)
     bool ended_ = false;
 };
 

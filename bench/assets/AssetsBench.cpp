@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LevelAsset.h"
 #include "engine/assets/LevelData.h"
 #include "engine/scene/World.h"
 

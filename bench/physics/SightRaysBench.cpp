@@ -1,13 +1,15 @@
 // Sight rays on every shipped level, walls and props as the level loads them: the physics
 // world's ray (the wall index plus the props on the sight layer) against Bullet's own rayTest
-// on the same shapes, the walls merged into one BVH mesh, with the same rays in the same run.
-// The speed is Bullet's with its primitives for the props; the hits are checked against
-// Bullet's exact triangle test on every shape (its primitives' convex cast is approximate).
+// on the same shapes (the walls merged into one BVH mesh, the props as Bullet's primitives)
+// with the same rays in the same run. The hits are checked against an exact answer worked out
+// in double precision on every shape (Bullet's convex cast of its primitives is approximate,
+// and its triangle test takes or drops a ray through an edge by rounding).
 // Rays: every cone of the level swept round in 10-degree turns at its own height and range,
 // and a tilted set from the same origins.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,12 +39,9 @@ btVector3 Bt(const Vector3& v) {
 }
 
 // Bullet's collision world with the sight layer's shapes: the walls merged into one triangle
-// BVH, and the props either as Bullet's primitives or as triangles in the same BVH.
+// BVH, the props as Bullet's own primitives (what a Bullet user would cast against).
 class BulletReference {
   public:
-    // `tessellated`: props go into the mesh as triangles (the exact reference for the hits);
-    // else each prop is Bullet's own primitive (what a Bullet user would cast against, for speed).
-    explicit BulletReference(bool tessellated) : tessellated_(tessellated) {}
     void AddWalls(const std::vector<WallBox>& boxes) {
         for (const WallBox& b : boxes) {
             const Quaternion q = QuaternionFromYaw(b.yaw);
@@ -53,66 +52,16 @@ class BulletReference {
                                 (k & 4) ? b.halfExtents.z : -b.halfExtents.z};
                 c[k] = Bt(b.center + q * l);
             }
-            AddCube(c);
+            static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                            {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+            for (const auto& f : faces) {
+                mesh_.addTriangle(c[f[0]], c[f[1]], c[f[2]]);
+                mesh_.addTriangle(c[f[0]], c[f[2]], c[f[3]]);
+            }
             ++wallBoxes_;
         }
     }
-    void AddCube(const btVector3 (&c)[8]) {
-        static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                                        {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-        for (const auto& f : faces) {
-            mesh_.addTriangle(c[f[0]], c[f[1]], c[f[2]]);
-            mesh_.addTriangle(c[f[0]], c[f[2]], c[f[3]]);
-        }
-    }
-    // A prop's shape into the same mesh: a box exactly, a capsule or sphere finely tessellated
-    // (512 segments round, 128 rings per cap: within 0.015 mm of the true surface, outside it).
     void AddProp(const ShapeDesc& s, const Vector3& position, const Quaternion& rotation) {
-        if (!tessellated_) {
-            AddPrimitive(s, position, rotation);
-            return;
-        }
-        auto world = [&](const Vector3& local) { return Bt(position + rotation * (s.center + local)); };
-        if (s.type == ShapeDesc::Type::Box) {
-            const Vector3 h = glm::abs(s.size) * 0.5f;
-            btVector3 c[8];
-            for (int k = 0; k < 8; ++k)
-                c[k] = world({(k & 1) ? h.x : -h.x, (k & 2) ? h.y : -h.y, (k & 4) ? h.z : -h.z});
-            AddCube(c);
-        } else {
-            const float r = s.radius;
-            const float half =
-                s.type == ShapeDesc::Type::Capsule ? std::max(s.height * 0.5f - r, 0.0f) : 0.0f;
-            constexpr int kRound = 512, kRings = 128;
-            // Vertices slightly outside the radius so chords both ways stay outside the surface.
-            const float out = r / std::cos(3.14159265f / kRound) / std::cos(0.7853982f / kRings);
-            const float outY = r / std::cos(0.7853982f / kRings);
-            auto ring = [&](float y, float radius, int k) {
-                const float a = 6.2831853f * static_cast<float>(k) / kRound;
-                return world({radius * std::sin(a), y, radius * std::cos(a)});
-            };
-            std::vector<std::pair<float, float>> rows;  // (y, radius) from bottom to top
-            for (int i = 0; i <= kRings; ++i) {
-                const float t = -1.5707963f + 1.5707963f * static_cast<float>(i) / kRings;
-                rows.push_back({-half + outY * std::sin(t), out * std::cos(t)});
-            }
-            for (int i = 0; i <= kRings; ++i) {
-                const float t = 1.5707963f * static_cast<float>(i) / kRings;
-                rows.push_back({half + outY * std::sin(t), out * std::cos(t)});
-            }
-            for (std::size_t j = 0; j + 1 < rows.size(); ++j)
-                for (int k = 0; k < kRound; ++k) {
-                    const btVector3 a = ring(rows[j].first, rows[j].second, k),
-                                    b = ring(rows[j].first, rows[j].second, k + 1),
-                                    c = ring(rows[j + 1].first, rows[j + 1].second, k),
-                                    d = ring(rows[j + 1].first, rows[j + 1].second, k + 1);
-                    mesh_.addTriangle(a, b, d);
-                    mesh_.addTriangle(a, d, c);
-                }
-        }
-        ++props_;
-    }
-    void AddPrimitive(const ShapeDesc& s, const Vector3& position, const Quaternion& rotation) {
         std::unique_ptr<btCollisionShape> shape;
         switch (s.type) {
             case ShapeDesc::Type::Box:
@@ -159,7 +108,6 @@ class BulletReference {
 
   private:
     btTriangleMesh mesh_;
-    bool tessellated_;
     int wallBoxes_ = 0, props_ = 0;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
@@ -171,6 +119,104 @@ class BulletReference {
     btCollisionWorld world_{&dispatcher_, &broadphase_, &config_};
 };
 
+// The exact answer in double precision. Boxes are closed and met within the index's skin; a
+// wall that holds the origin stops the ray there, a prop that holds it is passed; spheres and
+// upright capsules are solved exactly.
+class ExactReference {
+  public:
+    void AddWalls(const std::vector<WallBox>& boxes) {
+        for (const WallBox& b : boxes) {
+            const double yaw = static_cast<double>(b.yaw) * 3.14159265358979323846 / 180.0;
+            shapes_.push_back({ShapeDesc::Type::Box, true, glm::dvec3(b.center),
+                               glm::conjugate(glm::angleAxis(yaw, glm::dvec3(0, 1, 0))),
+                               glm::dvec3(b.halfExtents), 0, 0});
+        }
+    }
+    void AddProp(const ShapeDesc& s, const Vector3& position, const Quaternion& rotation) {
+        const glm::dquat q(rotation.w, rotation.x, rotation.y, rotation.z);
+        const glm::dvec3 centre = glm::dvec3(position) + q * glm::dvec3(s.center);
+        shapes_.push_back({s.type, false, centre, glm::conjugate(q), glm::abs(glm::dvec3(s.size)) * 0.5,
+                           s.radius, std::max(s.height * 0.5 - s.radius, 0.0)});
+    }
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, float& distance) const {
+        double best = static_cast<double>(maxDistance) + 1;
+        for (const Shape& s : shapes_) {
+            const double t = Entry(s, glm::dvec3(origin), glm::dvec3(direction));
+            if (t >= 0 && t < best) best = t;
+        }
+        if (best > maxDistance) return false;
+        distance = static_cast<float>(best);
+        return true;
+    }
+
+  private:
+    struct Shape {
+        ShapeDesc::Type type;
+        bool wall;
+        glm::dvec3 centre;
+        glm::dquat toLocal;
+        glm::dvec3 half;            // a box's half extents
+        double radius, halfHeight;  // a sphere's or capsule's; halfHeight: the capsule's core
+    };
+    // Where the ray meets the shape, or -1.
+    static double Entry(const Shape& s, const glm::dvec3& o, const glm::dvec3& d) {
+        const glm::dvec3 lo = s.toLocal * (o - s.centre), ld = s.toLocal * d;
+        switch (s.type) {
+            case ShapeDesc::Type::Box: {
+                const double skin = StaticWallIndex::kBoxSkin;
+                double tNear = -1e300, sNear = -1e300, sFar = 1e300;
+                for (int a = 0; a < 3; ++a) {
+                    if (std::abs(ld[a]) < 1e-12) {
+                        if (std::abs(lo[a]) > s.half[a] + skin) return -1;
+                        continue;
+                    }
+                    double t0 = (-s.half[a] - lo[a]) / ld[a], t1 = (s.half[a] - lo[a]) / ld[a];
+                    if (t0 > t1) std::swap(t0, t1);
+                    const double grow = skin / std::abs(ld[a]);
+                    tNear = std::max(tNear, t0);
+                    sNear = std::max(sNear, t0 - grow), sFar = std::min(sFar, t1 + grow);
+                }
+                if (sNear > sFar || sFar < 0) return -1;
+                if (sNear < 0) return s.wall ? 0 : -1;
+                return tNear;
+            }
+            case ShapeDesc::Type::Sphere:
+                return Ball(lo, ld, s.radius);
+            case ShapeDesc::Type::Capsule: {
+                const double h = s.halfHeight, r = s.radius;
+                const glm::dvec3 axis{0, std::clamp(lo.y, -h, h), 0};
+                if (glm::dot(lo - axis, lo - axis) < r * r) return -1;  // starts inside
+                double best = -1;
+                const double a = ld.x * ld.x + ld.z * ld.z;
+                if (a > 1e-18) {
+                    const double b = lo.x * ld.x + lo.z * ld.z, c = lo.x * lo.x + lo.z * lo.z - r * r;
+                    const double disc = b * b - a * c;
+                    if (disc >= 0) {
+                        const double t = (-b - std::sqrt(disc)) / a;
+                        if (t >= 0 && std::abs(lo.y + ld.y * t) <= h) best = t;
+                    }
+                }
+                for (const double cap : {-h, h}) {
+                    const double t = Ball(lo - glm::dvec3{0, cap, 0}, ld, r);
+                    if (t >= 0 && (best < 0 || t < best)) best = t;
+                }
+                return best;
+            }
+        }
+        return -1;
+    }
+    // A ball of radius r round the local origin; -1 when missed or the ray starts inside.
+    static double Ball(const glm::dvec3& lo, const glm::dvec3& ld, double r) {
+        const double a = glm::dot(ld, ld), b = glm::dot(lo, ld), c = glm::dot(lo, lo) - r * r;
+        if (c < 0) return -1;
+        const double disc = b * b - a * c;
+        if (disc < 0) return -1;
+        const double t = (-b - std::sqrt(disc)) / a;
+        return t >= 0 ? t : -1;
+    }
+    std::vector<Shape> shapes_;
+};
+
 void BM_SightRays(benchmark::State& state, const std::string& level) {
     bench::ShippedLevel run(level);
     if (!run.Error().empty()) {
@@ -180,7 +226,8 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
     World& world = run.GetWorld();
     const int sightLayer = Layers::NameToLayer("Obstacle");
     const std::uint32_t mask = 1u << sightLayer;
-    BulletReference bullet(false), exact(true);
+    BulletReference bullet;
+    ExactReference exact;
     // Each prop's bounding sphere: grid origins stay clear of props as they do of walls.
     std::vector<std::pair<Vector3, float>> propBounds;
     for (Collider* c : world.FindObjectsOfType<Collider>()) {
@@ -196,11 +243,10 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
         } else {
             bullet.AddProp(c->Shape(), c->GetTransform().Position(), c->GetTransform().Rotation());
             const auto& shape = c->Shape();
-            const float reach = shape.type == decltype(shape.type)::Box
-                                    ? glm::length(shape.size * 0.5f)
-                                    : shape.radius + shape.height * 0.5f;
-            propBounds.emplace_back(c->GetTransform().Position() + c->GetTransform().Rotation() * shape.center,
-                                    reach + 0.05f);
+            const float reach = shape.type == decltype(shape.type)::Box ? glm::length(shape.size * 0.5f)
+                                                                        : shape.radius + shape.height * 0.5f;
+            propBounds.emplace_back(
+                c->GetTransform().Position() + c->GetTransform().Rotation() * shape.center, reach + 0.05f);
             exact.AddProp(c->Shape(), c->GetTransform().Position(), c->GetTransform().Rotation());
             if (std::getenv("VANTORA_BENCH_SHOW")) {
                 const Vector3 p = c->GetTransform().Position();
@@ -216,7 +262,6 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
         }
     }
     bullet.Finish();
-    exact.Finish();
 
     std::vector<SightRay> rays;
     std::mt19937 rng(17);
@@ -288,9 +333,11 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
         nativeMismatches += a != n || (a && std::abs(h.distance - dn) > 1e-4f);
         const bool bad = a != b || (a && std::abs(h.distance - d) > 1e-4f);
         if (bad && std::getenv("VANTORA_BENCH_SHOW") && mismatches < 5)
-            std::fprintf(stderr, "mismatch o=(%g %g %g) d=(%g %g %g) r=%g index=%d %g bullet=%d %g\n",
+            std::fprintf(stderr,
+                         "mismatch o=(%.9g %.9g %.9g) d=(%.9g %.9g %.9g) r=%g index=%d %.7g n=(%g %g %g) "
+                         "bullet=%d %.7g\n",
                          r.origin.x, r.origin.y, r.origin.z, r.direction.x, r.direction.y, r.direction.z,
-                         r.range, a, a ? h.distance : 0.f, b, d);
+                         r.range, a, a ? h.distance : 0.f, h.normal.x, h.normal.y, h.normal.z, b, d);
         mismatches += bad;
     }
 
@@ -316,8 +363,8 @@ void BM_SightRays(benchmark::State& state, const std::string& level) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     benchmark::DoNotOptimize(hits);
     state.counters["bullet_rays_per_s"] = static_cast<double>(bulletRays) / seconds;
-    // Against Bullet's ray test on the triangles of every shape; and against its primitives,
-    // whose convex cast is only approximate (millimetres on capsules, misses near boxes).
+    // Against the exact answer; and Bullet's own answers against the index's, which differ where
+    // its primitives' convex cast is approximate (millimetres on capsules, misses near boxes).
     state.counters["mismatches"] = mismatches;
     state.counters["bullet_primitive_disagreements"] = nativeMismatches;
     state.counters["rays"] = static_cast<double>(count);

@@ -4,8 +4,10 @@
 #include <sstream>
 
 #include "engine/assets/AssetPaths.h"
+#include "engine/assets/LevelAsset.h"
 #include "engine/assets/LevelData.h"
 #include "engine/assets/Route.h"
+#include "engine/assets/TemplateAsset.h"
 #include "engine/assets/TiledXml.h"
 #include "engine/scene/World.h"
 
@@ -155,8 +157,8 @@ bool ResolveFiles(Json& value, const Catalogue& catalogue, std::string& error, i
 // Fills the members a class value leaves out (Tiled writes only those that differ from the
 // class's defaults) from the field's class defaults, member records included.
 void FillClassDefaults(Json& value, const FieldInfo& field) {
-    if (!value.is_object() || !field.classDefault.is_object() || value.contains("$object")) return;
-    Json full = field.classDefault;
+    if (!value.is_object() || !field.classDefault || value.contains("$object")) return;
+    Json full = *field.classDefault;
     for (auto& [k, v] : value.items()) {
         if (field.members)
             if (const FieldInfo* m = field.members->Find(k)) FillClassDefaults(v, *m);
@@ -186,7 +188,7 @@ std::string ApplyShapeSize(GameObject& g, const LevelObject& o, ReadContext& ctx
     if (box.first && (!ellipse || !round.first)) {
         const FieldInfo* size = box.second->fields.Find("size");
         if (!size || !size->write) return "the BoxCollider's size cannot be set";
-        Json v = size->write(box.second->cast(*box.first));
+        Json v = FieldValue(*size, box.second->cast(*box.first));
         v["x"] = o.size.x;
         v["z"] = o.size.y;
         return set(box, "size", v);

@@ -15,9 +15,7 @@
 #include "engine/assets/Catalogue.h"
 #include "engine/assets/ContentProblems.h"
 #include "engine/assets/Definition.h"
-#include "engine/assets/LevelAsset.h"
 #include "engine/assets/Registry.h"
-#include "engine/assets/TemplateAsset.h"
 
 namespace vantora {
 
@@ -25,6 +23,11 @@ class World;
 class Transform;
 class GameObject;
 class LevelData;
+// Parsed templates and levels (engine/assets/TemplateAsset.h, LevelAsset.h, which bring the JSON
+// library): include those to look inside what LoadTemplate and LoadLevel return.
+struct TemplateAsset;
+struct TemplateNode;
+struct LevelAsset;
 
 // A loaded asset or the reason it is missing.
 template <typename T>

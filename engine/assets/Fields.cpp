@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/Catalogue.h"
 #include "engine/assets/Registry.h"
@@ -43,6 +45,18 @@ std::string CheckAddress(const std::string& address, const ReadContext& ctx) {
     return {};
 }
 
+Json FieldValue(const FieldInfo& field, const void* object) {
+    Json out;
+    if (field.write) field.write(object, out);
+    return out;
+}
+
+void SetClassDefault(FieldInfo& info, const std::function<void(Json&)>& write) {
+    Json d;
+    write(d);
+    if (d.is_object()) info.classDefault = std::make_shared<const Json>(std::move(d));
+}
+
 void ReadFields(const FieldList& fields, void* object, const Json& values, ReadContext& ctx,
                 const std::function<void(const std::string&, const std::string&)>& onError) {
     for (const auto& [key, value] : values.items()) {
@@ -53,6 +67,163 @@ void ReadFields(const FieldList& fields, void* object, const Json& values, ReadC
         }
         if (std::string e = f->read(object, value, ctx); !e.empty()) onError(key, e);
     }
+}
+
+void FieldCodec<bool>::Write(bool v, Json& out) {
+    out = v;
+}
+
+std::string FieldCodec<bool>::Read(const Json& j, bool& out, ReadContext&) {
+    if (!j.is_boolean()) return Expected(TypeName(), j);
+    out = j.get<bool>();
+    return {};
+}
+
+void FieldCodec<int>::Write(int v, Json& out) {
+    out = v;
+}
+
+std::string FieldCodec<int>::Read(const Json& j, int& out, ReadContext&) {
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return "value " + j.dump() + " does not fit a 32-bit integer";
+        out = static_cast<int>(v);
+        return {};
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 2147483647.0) {
+            out = static_cast<int>(d);
+            return {};
+        }
+    }
+    return Expected(TypeName(), j);
+}
+
+void FieldCodec<std::uint32_t>::Write(std::uint32_t v, Json& out) {
+    out = v;
+}
+
+std::string FieldCodec<std::uint32_t>::Read(const Json& j, std::uint32_t& out, ReadContext&) {
+    if (j.is_number_unsigned() || (j.is_number_integer() && j.get<std::int64_t>() >= 0)) {
+        const auto v = j.get<std::uint64_t>();
+        if (v > std::numeric_limits<std::uint32_t>::max())
+            return "value " + j.dump() + " does not fit 32 bits";
+        out = static_cast<std::uint32_t>(v);
+        return {};
+    }
+    return Expected(TypeName(), j);
+}
+
+void FieldCodec<float>::Write(float v, Json& out) {
+    out = FloatJson(v);
+}
+
+std::string FieldCodec<float>::Read(const Json& j, float& out, ReadContext&) {
+    if (!j.is_number()) return Expected(TypeName(), j);
+    out = j.get<float>();
+    return {};
+}
+
+void FieldCodec<std::string>::Write(const std::string& v, Json& out) {
+    out = v;
+}
+
+std::string FieldCodec<std::string>::Read(const Json& j, std::string& out, ReadContext&) {
+    if (!j.is_string()) return Expected(TypeName(), j);
+    out = j.get<std::string>();
+    return {};
+}
+
+void FieldCodec<AssetRef>::Write(const AssetRef& v, Json& out) {
+    out = v.address;
+}
+
+std::string ReadTextOrNull(const Json& j, std::string& out, std::string_view typeName) {
+    if (j.is_null()) {
+        out.clear();
+        return {};
+    }
+    if (!j.is_string()) return Expected(typeName, j);
+    out = j.get<std::string>();
+    return {};
+}
+
+std::string FieldCodec<AssetRef>::Read(const Json& j, AssetRef& out, ReadContext& ctx) {
+    std::string address;
+    if (std::string e = ReadTextOrNull(j, address, TypeName()); !e.empty()) return e;
+    if (!address.empty())
+        if (std::string e = CheckAddress(address, ctx); !e.empty()) return e;
+    out.address = std::move(address);
+    return {};
+}
+
+std::string ReadEnum(const Json& j, std::span<const EnumEntry> entries, std::string_view typeName,
+                     std::int64_t& out) {
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        for (const auto& e : entries)
+            if (e.name == s) {
+                out = e.value;
+                return {};
+            }
+    } else if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        for (const auto& e : entries)
+            if (e.value == v) {
+                out = e.value;
+                return {};
+            }
+    }
+    return Expected(typeName, j);
+}
+
+void WriteEnum(std::span<const EnumEntry> entries, std::int64_t value, Json& out) {
+    for (const auto& e : entries)
+        if (e.value == value) {
+            out = std::string(e.name);
+            return;
+        }
+    out = value;
+}
+
+void WriteRecord(const FieldList& fields, const void* object, Json& out) {
+    out = Json::object();
+    for (const auto& f : fields.All())
+        if (f.write) f.write(object, out[f.name]);
+}
+
+std::string ReadRecord(const FieldList& fields, void* object, const Json& j, ReadContext& ctx,
+                       std::string_view typeName) {
+    if (!j.is_object()) return Expected(typeName, j);
+    std::string errors;
+    ReadFields(fields, object, j, ctx, [&errors](const std::string& field, const std::string& m) {
+        if (!errors.empty()) errors += "; ";
+        errors += "field '" + field + "': " + m;
+    });
+    return errors;
+}
+
+void WriteList(std::size_t count, const std::function<void(std::size_t, Json&)>& element, Json& out) {
+    out = Json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(nullptr);
+        element(i, out.back());
+    }
+}
+
+std::string ReadList(const Json& j, std::string_view typeName, const std::function<void(std::size_t)>& resize,
+                     const std::function<std::string(std::size_t, const Json&)>& element) {
+    if (!j.is_array()) return Expected(typeName, j);
+    resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (std::string e = element(i, j[i]); !e.empty()) return "element " + std::to_string(i) + ": " + e;
+    return {};
+}
+
+bool IsNoObject(const Json& j) {
+    return j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty());
 }
 
 namespace {
@@ -140,7 +311,15 @@ Json FloatJson(float v) {
     return std::strtod(std::string(text, end).c_str(), nullptr);
 }
 
-Json FieldCodec<Color>::Write(const Color& c) {
+void FieldCodec<Vector2>::Write(const Vector2& v, Json& out) {
+    out = {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}};
+}
+
+void FieldCodec<Vector3>::Write(const Vector3& v, Json& out) {
+    out = {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}, {"z", FloatJson(v.z)}};
+}
+
+void FieldCodec<Color>::Write(const Color& c, Json& out) {
     static const char* hex = "0123456789abcdef";
     std::string s = "#";
     for (const float v : {c.a, c.r, c.g, c.b}) {
@@ -148,7 +327,7 @@ Json FieldCodec<Color>::Write(const Color& c) {
         s += hex[b / 16];
         s += hex[b % 16];
     }
-    return s;
+    out = std::move(s);
 }
 
 std::string FieldCodec<std::vector<Vector3>>::Read(const Json& j, std::vector<Vector3>& out,

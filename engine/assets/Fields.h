@@ -12,11 +12,14 @@
 // have VANTORA_ENUM names, AssetRef, Handle<GameObject> / Handle<SomeComponent>, records with a
 // static DescribeFields(Fields<Record>&), and std::vector of any of these. A wrong value yields
 // a message such as "expected a number, got \"fast\"" and leaves the field as it was.
-#include <cmath>
+//
+// Only the JSON type's declaration is needed here: every reading and writing of a JSON value
+// happens in Fields.cpp (and the codecs' own .cpp files), so a file that registers its fields
+// does not parse the JSON library.
 #include <cstdint>
 #include <functional>
-#include <limits>
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +65,8 @@ struct ReadContext {
 std::string DescribeJson(const Json& value);
 // "expected <what>, got <value>".
 std::string Expected(std::string_view what, const Json& got);
+// Reads a string into `out`, null as ""; "expected <typeName>, ..." for anything else.
+std::string ReadTextOrNull(const Json& j, std::string& out, std::string_view typeName);
 // Checks an address against the context's catalogue and expected kind; empty when fine.
 std::string CheckAddress(const std::string& address, const ReadContext& ctx);
 
@@ -79,16 +84,18 @@ struct FieldInfo {
     std::optional<AssetKind> kind;  // for address fields
     // Reads `value` into the field of `object` (a pointer to the described type); error or empty.
     std::function<std::string(void* object, const Json& value, ReadContext& ctx)> read;
-    // The field's value in the form `read` takes; null for types without a writer.
-    std::function<Json(const void* object)> write;
+    // Writes the field's value of `object` into `out` in the form `read` takes; null for types
+    // without a writer (FieldValue gives it as a value).
+    std::function<void(const void* object, Json& out)> write;
     // Tiled's property type for it ("bool", "int", "float", "string", "color", "object", "class");
     // empty when Tiled cannot edit it.
     std::string tiledType;
     std::string tiledClass;              // Tiled's class name for "class" fields (empty for records)
     std::vector<std::string> enumNames;  // the accepted names of an enum field
     const FieldList* members = nullptr;  // the fields of a record field
-    // A class field's members at their defaults: Tiled leaves out members equal to these.
-    Json classDefault;
+    // A class field's members at their defaults (an object): Tiled leaves out members equal to
+    // these. Null for other fields.
+    std::shared_ptr<const Json> classDefault;
 };
 
 class FieldList {
@@ -105,6 +112,9 @@ class FieldList {
     std::vector<FieldInfo> fields_;
 };
 
+// The value of `field` in `object` as `field.write` gives it; null when it has no writer.
+Json FieldValue(const FieldInfo& field, const void* object);
+
 // Reads every member of a JSON object into `object`; `onError(field, message)` for each
 // unknown field or bad value (the other fields are still read).
 void ReadFields(const FieldList& fields, void* object, const Json& values, ReadContext& ctx,
@@ -114,58 +124,31 @@ void ReadFields(const FieldList& fields, void* object, const Json& values, ReadC
 template <typename T>
 struct FieldCodec;
 
+// The codecs of plain values read and write in Fields.cpp.
 template <>
 struct FieldCodec<bool> {
     static constexpr const char* kTiledType = "bool";
-    static Json Write(bool v) { return v; }
+    static void Write(bool v, Json& out);
     static std::string TypeName() { return "true or false"; }
-    static std::string Read(const Json& j, bool& out, ReadContext&) {
-        if (!j.is_boolean()) return Expected(TypeName(), j);
-        out = j.get<bool>();
-        return {};
-    }
+    static std::string Read(const Json& j, bool& out, ReadContext&);
 };
 
 template <>
 struct FieldCodec<int> {
     static constexpr const char* kTiledType = "int";
-    static Json Write(int v) { return v; }
+    static void Write(int v, Json& out);
     static std::string TypeName() { return "an integer"; }
-    static std::string Read(const Json& j, int& out, ReadContext&) {
-        if (j.is_number_integer()) {
-            const auto v = j.get<std::int64_t>();
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                return "value " + j.dump() + " does not fit a 32-bit integer";
-            out = static_cast<int>(v);
-            return {};
-        }
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 2147483647.0) {
-                out = static_cast<int>(d);
-                return {};
-            }
-        }
-        return Expected(TypeName(), j);
-    }
+    // Whole numbers that fit 32 bits, also when written as 3.0.
+    static std::string Read(const Json& j, int& out, ReadContext&);
 };
 
 // Bit masks (a body's constraints): a whole number from 0 up.
 template <>
 struct FieldCodec<std::uint32_t> {
     static constexpr const char* kTiledType = "int";
-    static Json Write(std::uint32_t v) { return v; }
+    static void Write(std::uint32_t v, Json& out);
     static std::string TypeName() { return "a bit mask (a whole number from 0)"; }
-    static std::string Read(const Json& j, std::uint32_t& out, ReadContext&) {
-        if (j.is_number_unsigned() || (j.is_number_integer() && j.get<std::int64_t>() >= 0)) {
-            const auto v = j.get<std::uint64_t>();
-            if (v > std::numeric_limits<std::uint32_t>::max())
-                return "value " + j.dump() + " does not fit 32 bits";
-            out = static_cast<std::uint32_t>(v);
-            return {};
-        }
-        return Expected(TypeName(), j);
-    }
+    static std::string Read(const Json& j, std::uint32_t& out, ReadContext&);
 };
 
 // A float as the shortest decimal that reads back as it (0.4f is 0.4, not 0.4000000059604645).
@@ -174,32 +157,24 @@ Json FloatJson(float v);
 template <>
 struct FieldCodec<float> {
     static constexpr const char* kTiledType = "float";
-    static Json Write(float v) { return FloatJson(v); }
+    static void Write(float v, Json& out);
     static std::string TypeName() { return "a number"; }
-    static std::string Read(const Json& j, float& out, ReadContext&) {
-        if (!j.is_number()) return Expected(TypeName(), j);
-        out = j.get<float>();
-        return {};
-    }
+    static std::string Read(const Json& j, float& out, ReadContext&);
 };
 
 template <>
 struct FieldCodec<std::string> {
     static constexpr const char* kTiledType = "string";
-    static Json Write(const std::string& v) { return v; }
+    static void Write(const std::string& v, Json& out);
     static std::string TypeName() { return "a string"; }
-    static std::string Read(const Json& j, std::string& out, ReadContext&) {
-        if (!j.is_string()) return Expected(TypeName(), j);
-        out = j.get<std::string>();
-        return {};
-    }
+    static std::string Read(const Json& j, std::string& out, ReadContext&);
 };
 
 template <>
 struct FieldCodec<Vector2> {
     static constexpr const char* kTiledType = "class";
     static constexpr const char* kTiledClass = "Vector2";
-    static Json Write(const Vector2& v) { return {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}}; }
+    static void Write(const Vector2& v, Json& out);
     static std::string TypeName() { return "a Vector2 ([x, y] or {\"x\", \"y\"})"; }
     static std::string Read(const Json& j, Vector2& out, ReadContext& ctx);
 };
@@ -208,9 +183,7 @@ template <>
 struct FieldCodec<Vector3> {
     static constexpr const char* kTiledType = "class";
     static constexpr const char* kTiledClass = "Vector3";
-    static Json Write(const Vector3& v) {
-        return {{"x", FloatJson(v.x)}, {"y", FloatJson(v.y)}, {"z", FloatJson(v.z)}};
-    }
+    static void Write(const Vector3& v, Json& out);
     static std::string TypeName() { return "a Vector3 ([x, y, z] or {\"x\", \"y\", \"z\"})"; }
     static std::string Read(const Json& j, Vector3& out, ReadContext& ctx);
 };
@@ -219,40 +192,37 @@ template <>
 struct FieldCodec<Color> {
     static constexpr const char* kTiledType = "color";
     // Tiled's "#AARRGGBB".
-    static Json Write(const Color& c);
+    static void Write(const Color& c, Json& out);
     static std::string TypeName() {
         return "a colour ([r, g, b, a], {\"r\", ...}, \"#RRGGBB\" or \"#AARRGGBB\")";
     }
     static std::string Read(const Json& j, Color& out, ReadContext& ctx);
 };
 
+// An address; null or "" is none, anything else must pass CheckAddress.
 template <>
 struct FieldCodec<AssetRef> {
     static constexpr const char* kTiledType = "string";
-    static Json Write(const AssetRef& v) { return v.address; }
+    static void Write(const AssetRef& v, Json& out);
     static std::string TypeName() { return "an asset address"; }
-    static std::string Read(const Json& j, AssetRef& out, ReadContext& ctx) {
-        if (j.is_null()) {
-            out.address.clear();
-            return {};
-        }
-        if (!j.is_string()) return Expected(TypeName(), j);
-        std::string address = j.get<std::string>();
-        if (!address.empty())
-            if (std::string e = CheckAddress(address, ctx); !e.empty()) return e;
-        out.address = std::move(address);
-        return {};
-    }
+    static std::string Read(const Json& j, AssetRef& out, ReadContext& ctx);
 };
+
+// An enum value by its authored name (or its number), for the enum codec below.
+struct EnumEntry {
+    std::string_view name;
+    std::int64_t value;
+};
+// Reads a name or a number listed in `entries` into `out`; "expected <typeName>, ..." if neither.
+std::string ReadEnum(const Json& j, std::span<const EnumEntry> entries, std::string_view typeName,
+                     std::int64_t& out);
+// Writes the name of `value`, or the number when `entries` has no name for it.
+void WriteEnum(std::span<const EnumEntry> entries, std::int64_t value, Json& out);
 
 template <NamedEnum E>
 struct FieldCodec<E> {
     static constexpr const char* kTiledType = "string";
-    static Json Write(E v) {
-        for (const auto& n : VantoraEnumNames(static_cast<E*>(nullptr)))
-            if (n.value == v) return std::string(n.name);
-        return static_cast<std::int64_t>(v);
-    }
+    static void Write(E v, Json& out) { WriteEnum(Entries(), static_cast<std::int64_t>(v), out); }
     static std::vector<std::string> Names() {
         std::vector<std::string> out;
         for (const auto& n : VantoraEnumNames(static_cast<E*>(nullptr))) out.emplace_back(n.name);
@@ -268,23 +238,20 @@ struct FieldCodec<E> {
         return s;
     }
     static std::string Read(const Json& j, E& out, ReadContext&) {
-        const auto names = VantoraEnumNames(static_cast<E*>(nullptr));
-        if (j.is_string()) {
-            const auto& s = j.get_ref<const std::string&>();
-            for (const auto& n : names)
-                if (n.name == s) {
-                    out = n.value;
-                    return {};
-                }
-        } else if (j.is_number_integer()) {
-            const auto v = j.get<std::int64_t>();
-            for (const auto& n : names)
-                if (static_cast<std::int64_t>(n.value) == v) {
-                    out = n.value;
-                    return {};
-                }
-        }
-        return Expected(TypeName(), j);
+        std::int64_t v = 0;
+        std::string e = ReadEnum(j, Entries(), TypeName(), v);
+        if (e.empty()) out = static_cast<E>(v);
+        return e;
+    }
+    // The authored names with their values as numbers.
+    static std::span<const EnumEntry> Entries() {
+        static const std::vector<EnumEntry> entries = [] {
+            std::vector<EnumEntry> list;
+            for (const auto& n : VantoraEnumNames(static_cast<E*>(nullptr)))
+                list.push_back({n.name, static_cast<std::int64_t>(n.value)});
+            return list;
+        }();
+        return entries;
     }
 };
 
@@ -297,46 +264,49 @@ concept DescribedRecord = requires(Fields<T>& f) {
 template <DescribedRecord T>
 const FieldList& RecordFields();
 
+// Writes every field of `object` that has a writer into `out`, an object.
+void WriteRecord(const FieldList& fields, const void* object, Json& out);
+// Reads a JSON object into `object` through `fields`; the problems of its members joined with
+// "; " (each "field '<name>': <message>"), or "expected <typeName>, ..." when `j` is no object.
+std::string ReadRecord(const FieldList& fields, void* object, const Json& j, ReadContext& ctx,
+                       std::string_view typeName);
+
 template <DescribedRecord T>
 struct FieldCodec<T> {
     static constexpr const char* kTiledType = "class";
     static const FieldList* Members() { return &RecordFields<T>(); }
-    static Json Write(const T& v) {
-        Json out = Json::object();
-        for (const auto& f : RecordFields<T>().All())
-            if (f.write) out[f.name] = f.write(&v);
-        return out;
-    }
+    static void Write(const T& v, Json& out) { WriteRecord(RecordFields<T>(), &v, out); }
     static std::string TypeName() { return "an object"; }
     static std::string Read(const Json& j, T& out, ReadContext& ctx) {
-        if (!j.is_object()) return Expected(TypeName(), j);
-        std::string errors;
-        ReadFields(RecordFields<T>(), &out, j, ctx,
-                   [&errors](const std::string& field, const std::string& m) {
-                       if (!errors.empty()) errors += "; ";
-                       errors += "field '" + field + "': " + m;
-                   });
-        return errors;
+        return ReadRecord(RecordFields<T>(), &out, j, ctx, TypeName());
     }
 };
 
+// Writes a list of `count` elements into `out`; `element(i, slot)` writes the i-th.
+void WriteList(std::size_t count, const std::function<void(std::size_t, Json&)>& element, Json& out);
+// Reads a JSON list: `resize(n)` with its length, then `element(i, value)` for each element until
+// one fails ("element <i>: <message>"); "expected <typeName>, ..." when `j` is no list.
+std::string ReadList(const Json& j, std::string_view typeName, const std::function<void(std::size_t)>& resize,
+                     const std::function<std::string(std::size_t, const Json&)>& element);
+
 template <typename T>
 struct FieldCodec<std::vector<T>> {
-    static Json Write(const std::vector<T>& values) requires requires(const T& t) { FieldCodec<T>::Write(t); }
+    static void Write(const std::vector<T>& values, Json& out) requires requires(const T& t, Json& j) {
+        FieldCodec<T>::Write(t, j);
+    }
     {
-        Json out = Json::array();
-        for (const T& v : values) out.push_back(FieldCodec<T>::Write(v));
-        return out;
+        WriteList(
+            values.size(), [&values](std::size_t i, Json& slot) { FieldCodec<T>::Write(values[i], slot); },
+            out);
     }
     static std::string TypeName() { return "a list"; }
     static std::string Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
-        if (!j.is_array()) return Expected(TypeName(), j);
-        std::vector<T> values(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i)
-            if (std::string e = FieldCodec<T>::Read(j[i], values[i], ctx); !e.empty())
-                return "element " + std::to_string(i) + ": " + e;
-        out = std::move(values);
-        return {};
+        std::vector<T> values;
+        std::string e = ReadList(
+            j, TypeName(), [&values](std::size_t n) { values.resize(n); },
+            [&values, &ctx](std::size_t i, const Json& v) { return FieldCodec<T>::Read(v, values[i], ctx); });
+        if (e.empty()) out = std::move(values);
+        return e;
     }
 };
 
@@ -350,6 +320,8 @@ struct FieldCodec<std::vector<Vector3>> {
 
 // Name of a type for messages: the registered component name when there is one.
 std::string ComponentTypeName(const std::type_info& type);
+// Whether `j` names no object: null or "".
+bool IsNoObject(const Json& j);
 
 template <typename T>
 struct FieldCodec<Handle<T>> {
@@ -357,7 +329,7 @@ struct FieldCodec<Handle<T>> {
     static std::string TypeName() { return "an object reference"; }
     static std::string Read(const Json& j, Handle<T>& out, ReadContext& ctx) {
         out.Reset();
-        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return {};
+        if (IsNoObject(j)) return {};
         if (!ctx.references) return "object references are only allowed in templates and levels";
         Handle<T>* target = &out;
         return ctx.references->Defer(j, [target](GameObject& g) -> std::string {
@@ -379,19 +351,20 @@ concept FieldType = requires(const Json& j, T& v, ReadContext& c) {
     { FieldCodec<T>::Read(j, v, c) } -> std::convertible_to<std::string>;
 };
 
+// Keeps what `write` gives as the field's class default when it is an object.
+void SetClassDefault(FieldInfo& info, const std::function<void(Json&)>& write);
+
 // Fills a field description's writer and Tiled type from the codec of M, where it has them;
 // `get` reaches the field inside an object of type T.
 template <typename T, typename M, typename Get>
 void DescribeForTiled(FieldInfo& info, Get get) {
     using Codec = FieldCodec<M>;
-    if constexpr (requires(const M& m) { Codec::Write(m); }) {
-        info.write = [get](const void* object) -> Json {
-            return Codec::Write(get(*static_cast<const T*>(object)));
+    if constexpr (requires(const M& m, Json& out) { Codec::Write(m, out); }) {
+        info.write = [get](const void* object, Json& out) {
+            Codec::Write(get(*static_cast<const T*>(object)), out);
         };
-        if constexpr (std::is_default_constructible_v<M>) {
-            Json d = Codec::Write(M{});
-            if (d.is_object()) info.classDefault = std::move(d);
-        }
+        if constexpr (std::is_default_constructible_v<M>)
+            SetClassDefault(info, [](Json& out) { Codec::Write(M{}, out); });
     }
     if constexpr (requires { Codec::kTiledType; }) info.tiledType = Codec::kTiledType;
     if constexpr (requires { Codec::kTiledClass; }) info.tiledClass = Codec::kTiledClass;

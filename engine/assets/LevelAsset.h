@@ -14,6 +14,7 @@
 // clockwise rotation is the yaw.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

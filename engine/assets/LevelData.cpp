@@ -1,6 +1,16 @@
 #include "engine/assets/LevelData.h"
 
+#include "engine/assets/LevelAsset.h"
+
 namespace vantora {
+
+const std::string& LevelData::Address() const {
+    return asset_->address;
+}
+
+const LevelGeometry& LevelData::Geometry() const {
+    return asset_->geometry;
+}
 
 GameObject* LevelData::ObjectById(int id) const {
     const auto it = objects_.find(id);

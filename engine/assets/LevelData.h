@@ -6,20 +6,22 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/LevelAsset.h"
+#include "engine/assets/LevelGeometry.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 
 namespace vantora {
 
+struct LevelAsset;  // engine/assets/LevelAsset.h
+
 class LevelData : public Component {
   public:
     VANTORA_TYPE_NAME(LevelData)
 
     const LevelAsset& Asset() const { return *asset_; }
-    const std::string& Address() const { return asset_->address; }
-    const LevelGeometry& Geometry() const { return asset_->geometry; }
+    const std::string& Address() const;
+    const LevelGeometry& Geometry() const;
     // The object placed for a Tiled object id; null when absent or destroyed.
     GameObject* ObjectById(int id) const;
     // The world points of a polyline or polygon object, or null.

@@ -9,6 +9,7 @@
 // A child with "template" is an instance of that template; its other keys override the
 // instance's root (name, transform, flags) and its components' fields.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

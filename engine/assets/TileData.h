@@ -2,6 +2,7 @@
 // The tile ids of a Tiled tile layer or chunk: a list of numbers (CSV), or base64 text of
 // little-endian 32-bit ids, optionally compressed with zlib, gzip or zstd (Tiled's layer formats).
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 // Tiled's XML files (.tmx maps, .tsx tilesets, .tx object templates) turned into the JSON that
 // Tiled writes for the same content (.tmj, .tsj, .tj), so one reader serves both formats.
 // Object attributes are only copied when present: a template instance leaves out what it inherits.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

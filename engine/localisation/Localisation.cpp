@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "engine/assets/AssetDatabase.h"
@@ -35,6 +36,14 @@ const std::string* Find(std::string_view language, std::string_view key) {
 
 std::string LocalisedText::Resolve() const {
     return Localisation::Get(key);
+}
+
+std::string FieldCodec<LocalisedText>::Read(const Json& j, LocalisedText& out, ReadContext&) {
+    if (std::string e = ReadTextOrNull(j, out.key, TypeName()); !e.empty()) return e;
+    if (!out.key.empty() && Localisation::HasTable(Localisation::kFallbackLanguage) &&
+        !Localisation::Has(Localisation::kFallbackLanguage, out.key))
+        return "no string \"" + out.key + "\" in the English table";
+    return {};
 }
 
 void Localisation::Reset() {

@@ -77,18 +77,7 @@ class Localisation {
 template <>
 struct FieldCodec<LocalisedText> {
     static std::string TypeName() { return "a string key"; }
-    static std::string Read(const Json& j, LocalisedText& out, ReadContext&) {
-        if (j.is_null()) {
-            out.key.clear();
-            return {};
-        }
-        if (!j.is_string()) return Expected(TypeName(), j);
-        out.key = j.get<std::string>();
-        if (!out.key.empty() && Localisation::HasTable(Localisation::kFallbackLanguage) &&
-            !Localisation::Has(Localisation::kFallbackLanguage, out.key))
-            return "no string \"" + out.key + "\" in the English table";
-        return {};
-    }
+    static std::string Read(const Json& j, LocalisedText& out, ReadContext&);
 };
 
 }  // namespace vantora

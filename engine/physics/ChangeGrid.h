@@ -28,6 +28,17 @@ class ChangeGrid {
     // tracked then; before that its changes are unknown, so older serials count as changed.
     bool ChangedSince(std::uint64_t since, const Vector3& center, float radius, std::uint32_t mask) const;
 
+    // Floor-plan bounds of one recorded change.
+    struct Bounds {
+        float x0, z0, x1, z1;
+    };
+    // The bounds of every change on the layers of `mask` after `since` that meet the square of
+    // `radius` around `center`, appended to `out` after clearing it. False when they are not all
+    // known (a change everywhere, a layer not tracked then, or more changes since than are kept):
+    // then everything must count as changed. Ask ChangedSince first: it starts the tracking.
+    bool ChangesSince(std::uint64_t since, const Vector3& center, float radius, std::uint32_t mask,
+                      std::vector<Bounds>& out) const;
+
   private:
     struct Layer {
         std::vector<std::uint64_t> cells;  // empty while the layer is not tracked
@@ -40,6 +51,16 @@ class ChangeGrid {
     }
     mutable std::array<Layer, 32> layers_;
     std::uint64_t serial_ = 1;
+    // The latest changes on tracked layers, oldest overwritten first.
+    struct Recent {
+        std::uint64_t serial;
+        std::uint32_t layerBit;
+        Bounds bounds;
+    };
+    static constexpr std::size_t kRecent = 2048;
+    std::vector<Recent> recent_;
+    std::size_t recentNext_ = 0;
+    std::uint64_t recentLost_ = 0;  // serial of the newest change overwritten (0: none yet)
 };
 
 }  // namespace vantora

@@ -35,7 +35,7 @@ btTransform MakeTransform(const Vector3& p, const Quaternion& q) {
 }  // namespace
 
 // Exact entry of a ray into a box, sphere or upright capsule posed at `pose`, within
-// [0, maxT]. A ray that starts inside reports nothing (as the wall index does).
+// [0, maxT]. A ray that starts inside passes out unseen (unlike a wall's, which stops it).
 bool ExactRay(const ShapeDesc& shape, const btTransform& pose, const Vector3& origin, const Vector3& dir,
               float maxT, float& tOut, Vector3& normalOut) {
     const Quaternion q = FromBt(pose.getRotation());
@@ -46,21 +46,23 @@ bool ExactRay(const ShapeDesc& shape, const btTransform& pose, const Vector3& or
     Vector3 n{0};
     switch (shape.type) {
         case ShapeDesc::Type::Box: {
+            // As in the wall index: closed, met within its skin, entered on the box itself.
             const Vector3 h = glm::abs(shape.size) * 0.5f;
-            float tNear = -1e30f, tFar = 1e30f;
+            float tNear = -1e30f, sNear = -1e30f, sFar = 1e30f;
             int axis = -1;
             for (int a = 0; a < 3; ++a) {
                 if (std::abs(ld[a]) < 1e-12f) {
-                    if (lo[a] < -h[a] || lo[a] > h[a]) return false;
+                    if (std::abs(lo[a]) > h[a] + StaticWallIndex::kBoxSkin) return false;
                     continue;
                 }
                 float t0 = (-h[a] - lo[a]) / ld[a], t1 = (h[a] - lo[a]) / ld[a];
                 if (t0 > t1) std::swap(t0, t1);
+                const float grow = StaticWallIndex::kBoxSkin / std::abs(ld[a]);
                 if (t0 > tNear) tNear = t0, axis = a;
-                tFar = std::min(tFar, t1);
-                if (tNear > tFar) return false;
+                sNear = std::max(sNear, t0 - grow), sFar = std::min(sFar, t1 + grow);
+                if (sNear > sFar) return false;
             }
-            if (axis < 0 || tNear < 0) return false;
+            if (axis < 0 || sNear < 0) return false;  // behind, or starting in it: passed
             t = tNear;
             n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
             break;
@@ -257,6 +259,72 @@ struct PhysicsWorld::Impl {
     }
     static constexpr int kDirectRayLimit = 48;  // more candidates than this: Bullet's broadphase
 
+    // The movers on the focus layers bucketed by floor-plan cell, so that gathering a focus looks
+    // only near its disc (and costs the same however large the level). Rebuilt when a collider
+    // changed (the change serial moved), the candidates changed or another mask is asked for.
+    static constexpr float kFocusCell = 4.0f;             // metres
+    static constexpr std::uint32_t kFocusBuckets = 1024;  // hashed cells, a power of two
+    static constexpr int kFocusMaxCells = 8;              // wider bounds go to focusWide
+    mutable std::vector<Candidate> focusMovers;           // candidates on the mask
+    mutable std::vector<std::uint32_t> focusBucketStart;  // kFocusBuckets + 1 offsets
+    mutable std::vector<std::uint32_t> focusBucketItems;  // indices into focusMovers
+    mutable std::vector<std::uint32_t> focusWide;         // movers too large for cells
+    mutable std::vector<std::uint32_t> focusStamp;        // last gather that took each mover
+    mutable std::uint32_t focusGather = 0;
+    mutable std::uint64_t focusGridSerial = 0;  // change serial the buckets were made at (0: never)
+    mutable std::uint32_t focusGridMask = 0;
+    static std::uint32_t FocusBucket(int ix, int iz) {
+        return (static_cast<std::uint32_t>(ix) * 73856093u ^ static_cast<std::uint32_t>(iz) * 19349663u) &
+               (kFocusBuckets - 1);
+    }
+    // The cells [c0, c1] that [lo, hi] covers; false for bounds the cells cannot hold (too wide,
+    // too far out, NaN).
+    static bool FocusCells(float lo, float hi, int& c0, int& c1) {
+        if (!(lo <= hi && lo > -1e6f && hi < 1e6f && hi - lo < kFocusCell * (kFocusMaxCells - 1)))
+            return false;
+        c0 = static_cast<int>(std::floor(lo / kFocusCell)),
+        c1 = static_cast<int>(std::floor(hi / kFocusCell));
+        return true;
+    }
+    // Puts every mover on `mask` in the buckets its floor-plan bounds cover.
+    void BucketFocusMovers(std::uint32_t mask) const {
+        if (candidatesDirty) RebuildCandidates();
+        focusMovers.clear();
+        focusWide.clear();
+        for (std::uint32_t l = mask & movingLayers; l; l &= l - 1)
+            for (const Candidate& c : candidates[static_cast<std::size_t>(__builtin_ctz(l))])
+                if (c.object->getBroadphaseHandle()) focusMovers.push_back(c);
+        focusBucketStart.assign(kFocusBuckets + 1, 0);
+        auto cells = [&](const Candidate& c, int& x0, int& z0, int& x1, int& z1) {
+            const btBroadphaseProxy* p = c.object->getBroadphaseHandle();
+            return FocusCells(p->m_aabbMin.x(), p->m_aabbMax.x(), x0, x1) &&
+                   FocusCells(p->m_aabbMin.z(), p->m_aabbMax.z(), z0, z1);
+        };
+        int x0, z0, x1, z1;
+        for (std::size_t i = 0; i < focusMovers.size(); ++i) {
+            if (!cells(focusMovers[i], x0, z0, x1, z1)) continue;
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) ++focusBucketStart[FocusBucket(x, z) + 1];
+        }
+        for (std::uint32_t b = 0; b < kFocusBuckets; ++b) focusBucketStart[b + 1] += focusBucketStart[b];
+        focusBucketItems.resize(focusBucketStart[kFocusBuckets]);
+        std::vector<std::uint32_t>& fill = focusStamp;  // scratch: next free slot per bucket
+        fill.assign(focusBucketStart.begin(), focusBucketStart.end() - 1);
+        for (std::size_t i = 0; i < focusMovers.size(); ++i) {
+            if (!cells(focusMovers[i], x0, z0, x1, z1)) {
+                focusWide.push_back(static_cast<std::uint32_t>(i));
+                continue;
+            }
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    focusBucketItems[fill[FocusBucket(x, z)]++] = static_cast<std::uint32_t>(i);
+        }
+        focusStamp.assign(focusMovers.size(), 0);
+        focusGather = 0;
+        focusGridSerial = changes.Serial();
+        focusGridMask = mask;
+    }
+
     void RebuildCandidates() const {
         for (auto& list : candidates) list.clear();
         for (const ColliderRec& r : colliders) {
@@ -282,6 +350,9 @@ struct PhysicsWorld::Impl {
     mutable std::vector<WallHit> wallScratchHits;
 
     Impl() {
+        // Room for a busy focus up front, so sweeps do not grow the lists while a level plays.
+        focus.reserve(64);
+        for (auto& bin : focusBins) bin.reserve(16);
         layerMatrix.fill(0xFFFFFFFFu);
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -1424,25 +1495,40 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
     m.focusActive = true;
     m.focusMask = mask, m.focusTriggers = triggers, m.focusCenter = center, m.focusRadius = radius;
     if ((mask & m.movingLayers) == 0) return;
-    struct Gather : btBroadphaseAabbCallback {
-        const Impl* impl;
-        std::uint32_t mask;
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            const int ci = o->getUserIndex();
-            if (ci < 0) return true;
-            const Impl::ColliderRec& r = impl->colliders[static_cast<std::size_t>(ci)];
-            if (r.isWalls || !impl->Live(r) || !((mask >> r.layer) & 1u)) return true;
-            impl->focus.push_back({1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(ci)});
-            impl->BinFocus(impl->focus.back(), proxy->m_aabbMin, proxy->m_aabbMax);
-            return true;
-        }
-    } cb;
-    cb.impl = &m, cb.mask = mask;
+    if (m.candidatesDirty || m.focusGridSerial != m.changes.Serial() || m.focusGridMask != mask)
+        m.BucketFocusMovers(mask);
+    if (++m.focusGather == 0) {  // the stamps wrapped: start them afresh
+        std::fill(m.focusStamp.begin(), m.focusStamp.end(), 0u);
+        m.focusGather = 1;
+    }
     // Every height: the disc is on the floor plan.
-    const btVector3 lo(center.x - radius, -1e6f, center.z - radius),
-        hi(center.x + radius, 1e6f, center.z + radius);
-    const_cast<btDiscreteDynamicsWorld&>(m.world).getBroadphase()->aabbTest(lo, hi, cb);
+    const float x0 = center.x - radius, x1 = center.x + radius, z0 = center.z - radius,
+                z1 = center.z + radius;
+    auto take = [&](std::uint32_t i) {
+        if (m.focusStamp[i] == m.focusGather) return;
+        m.focusStamp[i] = m.focusGather;
+        const Impl::Candidate& c = m.focusMovers[i];
+        const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+        const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
+        if (lo.x() > x1 || hi.x() < x0 || lo.z() > z1 || hi.z() < z0) return;
+        const Impl::ColliderRec& r = m.colliders[c.collider];
+        if (r.isWalls || !m.Live(r)) return;
+        m.focus.push_back(c);
+        m.BinFocus(m.focus.back(), lo, hi);
+    };
+    for (const std::uint32_t i : m.focusWide) take(i);
+    int cx0, cx1, cz0, cz1;
+    if (!Impl::FocusCells(x0, x1, cx0, cx1) || !Impl::FocusCells(z0, z1, cz0, cz1)) {
+        // A disc wider than a few cells: every mover.
+        for (std::uint32_t i = 0; i < m.focusMovers.size(); ++i) take(i);
+        return;
+    }
+    for (int z = cz0; z <= cz1; ++z)
+        for (int x = cx0; x <= cx1; ++x) {
+            const std::uint32_t b = Impl::FocusBucket(x, z);
+            for (std::uint32_t k = m.focusBucketStart[b]; k < m.focusBucketStart[b + 1]; ++k)
+                take(m.focusBucketItems[k]);
+        }
 }
 
 void PhysicsWorld::ClearRayFocus() const {
@@ -1458,6 +1544,11 @@ std::uint64_t PhysicsWorld::ChangeSerial() const {
 bool PhysicsWorld::ChangedSince(std::uint64_t serial, const Vector3& center, float radius,
                                 std::uint32_t mask) const {
     return impl_->changes.ChangedSince(serial, center, radius, mask);
+}
+
+bool PhysicsWorld::ChangesSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask,
+                                std::vector<ChangeGrid::Bounds>& out) const {
+    return impl_->changes.ChangesSince(serial, center, radius, mask, out);
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::Events() const {

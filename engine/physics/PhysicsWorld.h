@@ -25,6 +25,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/physics/ChangeGrid.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/StaticWallIndex.h"
 
@@ -166,6 +167,10 @@ class PhysicsWorld {
     // than the radius strike what they struck then. Exact on the safe side: it may say changed
     // when nothing did, never the other way.
     bool ChangedSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask) const;
+    // Where on the floor plan colliders on `mask` changed after `serial` near `center` (see
+    // ChangeGrid::ChangesSince; old and new bounds of each change). False when not all are known.
+    bool ChangesSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask,
+                      std::vector<ChangeGrid::Bounds>& out) const;
 
     const StaticWallIndex& Walls() const;
     int ColliderCount() const;

@@ -9,6 +9,7 @@ namespace vantora {
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kMaxCells = 256;  // per axis
+constexpr float kBoxSkin = StaticWallIndex::kBoxSkin;
 }  // namespace
 
 void StaticWallIndex::Clear() {
@@ -106,12 +107,13 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize,
 
 // Slab test in the box's own frame; reports the entry when it lies in [0, maxT]. Height first:
 // sight rays run level, so most boxes they pass (the floor, low props) are out of their height
-// at once; the rest is the slab test in the order x, y, z (ties go to the earlier axis).
+// at once; the rest is the slab test in the order x, y, z (ties go to the earlier axis). Whether
+// the ray meets the box is decided on the box grown by kBoxSkin, where it enters on the box itself.
 bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD,
                               float maxT, float& t, int& entryAxis) const {
     const float oy = o.y - b.cy;
     const bool levelY = std::abs(d.y) < 1e-12f;
-    if (levelY && (oy < -b.hy || oy > b.hy)) return false;
+    if (levelY && std::abs(oy) > b.hy + kBoxSkin) return false;
     float ox = o.x - b.cx, oz = o.z - b.cz;
     float dx = d.x, dz = d.z, ix = invD.x, iz = invD.z;
     if (!b.axisAligned) {
@@ -123,30 +125,39 @@ bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& 
         dx = ldx, dz = ldz;
         ix = 1.0f / dx, iz = 1.0f / dz;
     }
-    float tNear = -kInf, tFar = kInf;
+    float tNear = -kInf;               // entry into the box
+    float sNear = -kInf, sFar = kInf;  // the stretch in the grown box
     int axis = -1;
-    // One axis of the slab test; false when the ray misses the box.
+    // One axis of the slab test; false when the ray misses the grown box.
     auto slab = [&](float lo, float li, float he, int a) {
         float t0 = (-he - lo) * li;
         float t1 = (he - lo) * li;
         if (t0 > t1) std::swap(t0, t1);
+        const float grow = kBoxSkin * std::abs(li);
         if (t0 > tNear) tNear = t0, axis = a;
-        if (t1 < tFar) tFar = t1;
-        return !(tNear > tFar);
+        sNear = std::max(sNear, t0 - grow);
+        sFar = std::min(sFar, t1 + grow);
+        return !(sNear > sFar);
     };
     if (std::abs(dx) < 1e-12f) {
-        if (ox < -b.hx || ox > b.hx) return false;
+        if (std::abs(ox) > b.hx + kBoxSkin) return false;
     } else if (!slab(ox, ix, b.hx, 0)) {
         return false;
     }
     if (!levelY && !slab(oy, invD.y, b.hy, 1)) return false;
     if (std::abs(dz) < 1e-12f) {
-        if (oz < -b.hz || oz > b.hz) return false;
+        if (std::abs(oz) > b.hz + kBoxSkin) return false;
     } else if (!slab(oz, iz, b.hz, 2)) {
         return false;
     }
-    if (axis < 0 || tNear < 0.0f || tNear > maxT) return false;
-    t = tNear, entryAxis = axis;
+    if (sFar < 0.0f) return false;  // the box lies behind the origin
+    if (sNear < 0.0f) {
+        // The origin lies in the box or on its faces: the ray stops where it starts.
+        t = 0, entryAxis = -1;
+        return true;
+    }
+    if (axis < 0 || tNear > maxT) return false;
+    t = std::max(tNear, 0.0f), entryAxis = axis;
     return true;
 }
 
@@ -156,16 +167,20 @@ WallHit StaticWallIndex::MakeHit(int box, const Vector3& o, const Vector3& d, fl
     const Packed& b = boxes_[static_cast<std::size_t>(box)];
     const float ld[3] = {b.axisAligned ? d.x : d.x * b.cosYaw - d.z * b.sinYaw, d.y,
                          b.axisAligned ? d.z : d.x * b.sinYaw + d.z * b.cosYaw};
-    float n[3] = {0, 0, 0};
-    n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
     WallHit hit;
     hit.distance = t;
     hit.point = o + d * t;
+    hit.box = box;
+    if (axis < 0) {  // started in the box
+        hit.normal = -d;
+        return hit;
+    }
+    float n[3] = {0, 0, 0};
+    n[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
     // Back to the world frame: local x -> (c, 0, -s), local z -> (s, 0, c).
     hit.normal = b.axisAligned
                      ? Vector3{n[0], n[1], n[2]}
                      : Vector3{n[0] * b.cosYaw + n[2] * b.sinYaw, n[1], -n[0] * b.sinYaw + n[2] * b.cosYaw};
-    hit.box = box;
     return hit;
 }
 
@@ -212,8 +227,9 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
             if (!onHit(static_cast<int>(b), t, axis)) return;
         }
     }
-    for (;;) {
-        const std::size_t c = static_cast<std::size_t>(iz * nx_ + ix);
+    // Tests the boxes of cell (x, z) not tested yet; false once the caller wants no more.
+    auto visit = [&](int x, int z) {
+        const std::size_t c = static_cast<std::size_t>(z * nx_ + x);
         for (std::uint32_t k = cellStart_[c], e = cellStart_[c + 1]; k < e; ++k) {
             const std::uint32_t b = cellItems_[k];
             if (stamp_[b] == query_) continue;
@@ -221,11 +237,23 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
             if ((boxes_[b].bits & mask) == 0) continue;
             if (TestBox(boxes_[b], o, d, invD, all ? maxDistance : best, t, axis)) {
                 if (!all) best = t;
-                if (!onHit(static_cast<int>(b), t, axis)) return;
+                if (!onHit(static_cast<int>(b), t, axis)) return false;
             }
         }
+        return true;
+    };
+    // A ray through a cell's corner (to within the skin) steps diagonally past two cells that
+    // may hold a box it grazes there: those are looked into as well.
+    const float cornerGap = 4 * kBoxSkin * (std::abs(invD.x) + std::abs(invD.z));
+    for (;;) {
+        if (!visit(ix, iz)) return;
         const float tExit = std::min(tMaxX, tMaxZ);
         if (tExit > t1 || (!all && best <= tExit)) return;
+        if (stepX && stepZ && std::abs(tMaxX - tMaxZ) <= cornerGap) {
+            const int besideX = ix + stepX, besideZ = iz + stepZ;
+            if (besideX >= 0 && besideX < nx_ && !visit(besideX, iz)) return;
+            if (besideZ >= 0 && besideZ < nz_ && !visit(ix, besideZ)) return;
+        }
         if (tMaxX < tMaxZ) {
             ix += stepX, tMaxX += tDeltaX;
             if (ix < 0 || ix >= nx_) return;

@@ -27,6 +27,10 @@ struct WallHit {
 
 class StaticWallIndex {
   public:
+    // A ray that passes this close (metres) to a box strikes it: rounding must not decide whether
+    // a ray cast exactly through a corner (a guard's diagonal from a tile's centre) gets past it.
+    static constexpr float kBoxSkin = 1e-5f;
+
     // Replaces the index with these boxes; `cellSize` is the grid's cell edge in metres.
     // `bits` (empty, or one per box) tags each box with layer bits that ray masks select.
     void Build(std::span<const WallBox> boxes, float cellSize = 2.0f,
@@ -37,8 +41,10 @@ class StaticWallIndex {
     const WallBox& Box(int i) const { return source_[static_cast<std::size_t>(i)]; }
 
     // Nearest box the ray enters within [0, maxDistance] (inclusive); `direction` is a unit
-    // vector. A box that contains the origin is not reported (the ray leaves it unseen). Boxes
-    // whose bits miss `mask` are passed through.
+    // vector. Boxes are closed (a ray along a face, such as one at floor height past a wall
+    // standing on the floor, strikes it; see kBoxSkin) and solid: a ray that starts in a box or on its faces
+    // stops there, at distance 0 with the normal against the direction. Boxes whose bits miss
+    // `mask` are passed through.
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, WallHit& hit,
                  std::uint32_t mask = ~0u) const;
 
@@ -58,7 +64,8 @@ class StaticWallIndex {
     template <typename F>
     void Traverse(const Vector3& origin, const Vector3& dir, float maxDistance, std::uint32_t mask, bool all,
                   F&& onHit) const;
-    // Whether the ray enters `b` within [0, maxT]: where (`t`) and through which local axis.
+    // Whether the ray meets `b` within [0, maxT]: where (`t`) and through which local axis
+    // (-1: it starts in the box).
     bool TestBox(const Packed& b, const Vector3& o, const Vector3& d, const Vector3& invD, float maxT,
                  float& t, int& entryAxis) const;
     WallHit MakeHit(int box, const Vector3& o, const Vector3& d, float t, int axis) const;

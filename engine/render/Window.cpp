@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -14,6 +15,7 @@ struct Window::Impl {
     std::string error;
     bool closeRequested = false;
     bool fullscreen = false;
+    std::optional<bool> backgroundChange;  // see TakeBackgroundChange
 };
 
 Window::Window(const WindowSettings& s) : impl_(std::make_unique<Impl>()) {
@@ -96,6 +98,11 @@ bool Window::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(impl_->window)) return false;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->closeRequested = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                impl_->backgroundChange = true;
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED)
+                impl_->backgroundChange = false;
             // Sizes are read fresh every frame, so resizes need no bookkeeping here.
             return e.window.event == SDL_WINDOWEVENT_CLOSE;
         case SDL_KEYDOWN:
@@ -116,6 +123,10 @@ void Window::PumpEvents() {
 
 bool Window::CloseRequested() const {
     return impl_->closeRequested;
+}
+
+std::optional<bool> Window::TakeBackgroundChange() {
+    return std::exchange(impl_->backgroundChange, std::nullopt);
 }
 
 void Window::SetFullscreen(bool on) {

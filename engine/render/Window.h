@@ -3,6 +3,7 @@
 // whoever pumps SDL events (the input system) hands each one to HandleEvent so
 // the window can track resizes, F11 fullscreen and close requests.
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -32,11 +33,17 @@ class Window {
     bool Valid() const;
     const std::string& Error() const;
 
-    // Reacts to window events (resize, close, F11); returns true when it consumed the event.
+    // Reacts to window events (resize, close, F11, focus); returns true when it consumed the event.
     bool HandleEvent(const SDL_Event& event);
+    // The same for an event handed on untyped (SdlInputSource's event hook).
+    bool HandleEvent(const void* sdlEvent) { return HandleEvent(*static_cast<const SDL_Event*>(sdlEvent)); }
     // Polls and handles all pending events itself, for programs without an input system.
     void PumpEvents();
     bool CloseRequested() const;
+    // Whether the window went to the background (lost the focus or was minimised: true) or came
+    // back (gained the focus or was restored: false) since the last call, the latest of these
+    // winning; nullopt when neither happened.
+    std::optional<bool> TakeBackgroundChange();
 
     void SetFullscreen(bool on);
     bool Fullscreen() const;

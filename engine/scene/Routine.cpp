@@ -1,6 +1,8 @@
 #include "engine/scene/Routine.h"
 
+#include <array>
 #include <exception>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
@@ -38,8 +40,63 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
 using detail::RoutineState;
 using detail::WaitKind;
 
+namespace {
+// Freed blocks by size class (kGrain bytes each step), kept per thread for reuse. Larger blocks
+// go to the heap as usual. A block freed on another thread joins that thread's pool.
+constexpr std::size_t kGrain = 64, kClasses = 32;
+struct BlockPool {
+    std::array<std::vector<void*>, kClasses> free;
+};
+// Never destroyed: frames may still be freed while statics are torn down at exit.
+BlockPool& Pool() {
+    thread_local BlockPool* pool = new BlockPool;
+    return *pool;
+}
+void* TakeBlock(std::size_t size) {
+    const std::size_t cls = (size + kGrain - 1) / kGrain;
+    if (cls == 0 || cls > kClasses) return ::operator new(size);
+    auto& list = Pool().free[cls - 1];
+    if (list.empty()) return ::operator new(kGrain* cls);
+    void* b = list.back();
+    list.pop_back();
+    return b;
+}
+void GiveBlock(void* block, std::size_t size) noexcept {
+    const std::size_t cls = (size + kGrain - 1) / kGrain;
+    if (cls == 0 || cls > kClasses) return ::operator delete(block);
+    auto& list = Pool().free[cls - 1];
+    try {
+        list.push_back(block);
+    } catch (...) {
+        ::operator delete(block);
+    }
+}
+// Allocates routine states from the same pool.
+template <typename T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <typename U>
+    PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PoolAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return TakeBlock(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    GiveBlock(frame, size);
+}
+
 Routine Routine::promise_type::get_return_object() {
-    state = std::make_shared<RoutineState>();
+    state = std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>{});
     auto h = HandleType::from_promise(*this);
     state->handle = h;
     return Routine(h);

@@ -133,6 +133,10 @@ struct Wait {
 };
 
 struct Routine::promise_type {
+    // Frames come from a pool of freed frames of the same size class, so routines started
+    // every few frames (turns, waits) do not reach the heap once the pool holds enough.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
     std::shared_ptr<detail::RoutineState> state;
     Routine get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }

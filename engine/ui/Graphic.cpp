@@ -167,7 +167,7 @@ void Image::Emit(UiDrawList& out, const Rect& r, const Color& c, const UiDrawCon
         if (sprite.texture == 0) sprite = Sprite::FromAddress(resolvedAddress_);
     }
     if (type == Type::Simple) {
-        PushPart(out, r, sprite, 0, 0, 1, 1, c);
+        PushPart(out, DrawnRect(r), sprite, 0, 0, 1, 1, c);
         return;
     }
     const float f = std::clamp(fillAmount, 0.0f, 1.0f);
@@ -192,6 +192,15 @@ void Image::Emit(UiDrawList& out, const Rect& r, const Color& c, const UiDrawCon
                 PushRadial(out, r, sprite, f, fillClockwise, c);
             break;
     }
+}
+
+Rect Image::DrawnRect(const Rect& r) const {
+    if (!preserveAspect || type != Type::Simple || sprite.size.x <= 0 || sprite.size.y <= 0 || r.width <= 0 ||
+        r.height <= 0)
+        return r;
+    const float scale = std::min(r.width / sprite.size.x, r.height / sprite.size.y);
+    const Vector2 size = sprite.size * scale;
+    return {r.x + (r.width - size.x) * 0.5f, r.y + (r.height - size.y) * 0.5f, size.x, size.y};
 }
 
 void RawImage::Emit(UiDrawList& out, const Rect& r, const Color& c, const UiDrawContext&) {

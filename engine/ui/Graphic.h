@@ -76,6 +76,11 @@ class Image : public Graphic {
     int fillOrigin = 0;
     bool fillClockwise = true;  // Radial360 direction
     float fillAmount = 1;       // 0..1, used when type is Filled
+    // A simple image keeps its sprite's shape: drawn as large as fits, centred in the rectangle.
+    bool preserveAspect = false;
+
+    // Where the sprite is drawn inside `r` (all of `r` unless the aspect is kept).
+    Rect DrawnRect(const Rect& r) const;
 
     void Emit(UiDrawList& out, const Rect& screen, const Color& tint, const UiDrawContext& ctx) override;
 

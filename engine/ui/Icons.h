@@ -53,6 +53,20 @@ inline constexpr NamedIcon kNamed[] = {
     {"toll", "\uE8E0"},
     {"volume_off", "\uE04F"},
     {"local_fire_department", kFire},
+    // Weapon upgrades, by what they change: shots per burst, rebounds, blasts, piercing.
+    {"alt_route", "\uF184"},
+    {"blur_on", "\uE3A5"},
+    {"burst_mode", "\uE43C"},
+    {"call_split", "\uE0B6"},
+    {"control_point_duplicate", "\uE3BB"},
+    {"dynamic_feed", "\uEA14"},
+    {"exposure_plus_2", "\uE3CE"},
+    {"filter_3", "\uE3D2"},
+    {"flare", "\uE3E4"},
+    {"keyboard_double_arrow_right", "\uEAC9"},
+    {"keyboard_tab", "\uE31C"},
+    {"looks_two", "\uE401"},
+    {"u_turn_left", "\uEBA1"},
 };
 // The glyph of a named icon; nullptr for a name the table does not hold.
 inline const char* Named(std::string_view name) {
@@ -77,20 +91,13 @@ struct IconName {
     bool operator==(const IconName&) const = default;
 };
 
+// Read and written in Icons.cpp.
 template <>
 struct FieldCodec<IconName> {
     static std::string TypeName() { return "an icon name"; }
-    static Json Write(const IconName& v) { return v.name; }
-    static std::string Read(const Json& j, IconName& out, ReadContext&) {
-        if (j.is_null()) {
-            out.name.clear();
-            return {};
-        }
-        if (!j.is_string()) return Expected(TypeName(), j);
-        out.name = j.get<std::string>();
-        if (!out.name.empty() && !Icons::Named(out.name)) return "no icon named \"" + out.name + "\"";
-        return {};
-    }
+    static void Write(const IconName& v, Json& out);
+    // Null or "" is none; any other name must be one of Icons::kNamed.
+    static std::string Read(const Json& j, IconName& out, ReadContext&);
 };
 
 }  // namespace vantora

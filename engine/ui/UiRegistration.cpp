@@ -82,6 +82,7 @@ void RegisterUiComponents() {
         f.Field("fillOrigin", &Image::fillOrigin);
         f.Field("fillClockwise", &Image::fillClockwise);
         f.Field("fillAmount", &Image::fillAmount);
+        f.Field("preserveAspect", &Image::preserveAspect);
     });
     ComponentRegistry::Register<RawImage>("RawImage", [](Fields<RawImage>& f) { GraphicFields(f); });
     ComponentRegistry::Register<Label>("Label", [](Fields<Label>& f) {

@@ -117,13 +117,87 @@ bool BotPilot::Banned(const GameObject* g) const {
     return false;
 }
 
+std::optional<float> BotPilot::WalkUntilNear(std::span<const Vector3> path, Vector3 at, float within) {
+    const Vector2 c{at.x, at.z};
+    float walked = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Vector2 a{path[i].x, path[i].z};
+        if (glm::length(a - c) <= within) return walked;
+        if (i + 1 == path.size()) break;
+        // Where the leg to the next corner first enters the circle round `at`, if it does.
+        const Vector2 d = Vector2{path[i + 1].x, path[i + 1].z} - a;
+        const float l = glm::length(d);
+        if (l < 1e-5f) continue;
+        const Vector2 u = d / l;
+        const float along = glm::dot(c - a, u);
+        const float off2 = glm::dot(c - a, c - a) - along * along;
+        const float r2 = within * within;
+        if (off2 <= r2) {
+            const float enter = along - std::sqrt(r2 - off2);
+            if (enter >= 0 && enter <= l) return walked + enter;
+        }
+        walked += l;
+    }
+    return std::nullopt;
+}
+
+std::optional<float> BotPilot::WalkLength(World& world, Vector3 from, Vector3 to, float within) {
+    const NavMesh* mesh = NavigationSystem::Get(world).GetNavMesh();
+    if (!mesh || mesh->FindPath(from, to, scratch_) == NavMeshPathStatus::PathInvalid || scratch_.empty())
+        return std::nullopt;
+    // The path starts on the mesh under `from`: the step onto it counts too.
+    const auto rest = WalkUntilNear(scratch_, to, within);
+    return rest ? std::optional<float>(*rest + Flat(from, scratch_.front())) : std::nullopt;
+}
+
+std::optional<BotPilot::Goal> BotPilot::DoorApproach(World& world, Vector3 from, Vector3 to) {
+    const NavMesh* mesh = NavigationSystem::Get(world).GetNavMesh();
+    if (!mesh) return std::nullopt;
+    std::optional<Goal> best;
+    float bestCost = 1e9f;
+    for (Door* door : world.FindObjectsOfType<Door>()) {
+        if (door->isOpen || Banned(&door->GetGameObject())) continue;
+        const Transform& t = door->GetTransform();
+        const Vector3 at = t.Position();
+        // A door stands in a wall's gap, turned either way: its sides lie along one of its axes.
+        // A metre out is off the door's own polygons and well inside the reach that opens it.
+        const float out = std::min(1.2f, door->interactionDistance * 0.5f);
+        for (const Vector3 side : {t.Forward(), -t.Forward(), t.Right(), -t.Right()}) {
+            const auto floor = mesh->Sample(at + Vector3{side.x, 0, side.z} * out, 0.6f);
+            if (!floor) continue;
+            const auto walk = WalkLength(world, from, floor->position, 0.3f);
+            if (!walk) continue;
+            const float cost = *walk + Flat(at, to);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = Goal{GoalKind::door, Handle<GameObject>(&door->GetGameObject()), floor->position};
+            }
+        }
+    }
+    return best;
+}
+
+float BotPilot::LeftToWalk(Vector3 p, Vector3 goal) const {
+    if (corners_.size() < 2 || next_ >= corners_.size()) return Flat(p, goal);
+    float left = Flat(p, corners_[next_]);
+    for (std::size_t i = next_ + 1; i < corners_.size(); ++i) left += Flat(corners_[i - 1], corners_[i]);
+    // A partial path ends short of the goal: what is left beyond it counts too.
+    return left + Flat(corners_.back(), goal);
+}
+
 BotPilot::Goal BotPilot::ChooseGoal(World& world, const PlayerController& ninja, bool alerted) {
     const Vector3 p = ninja.Position();
     Goal best;
     float bestD = 1e9f;
-    auto consider = [&](GoalKind kind, GameObject& g, Vector3 at) {
+    // Ranked by the walk there: a goal a wall away is as far as the way round. A coin counts as
+    // reached where it starts flying to the ninja; one the mesh leads nowhere near is left. Any
+    // other goal with no walk to it (behind a shut door) ranks after every reachable one, by the
+    // straight line.
+    auto consider = [&](GoalKind kind, GameObject& g, Vector3 at, float within = 0.5f) {
         if (Banned(&g)) return;
-        const float d = Flat(p, at);
+        const auto walk = WalkLength(world, p, at, within);
+        if (!walk && kind == GoalKind::coin) return;
+        const float d = walk ? *walk : 1000.0f + Flat(p, at);
         if (d < bestD) {
             bestD = d;
             best = {kind, Handle<GameObject>(&g), at};
@@ -156,14 +230,23 @@ BotPilot::Goal BotPilot::ChooseGoal(World& world, const PlayerController& ninja,
         if (!done) consider(GoalKind::button, b->GetGameObject(), b->GetTransform().Position());
     }
     if (best.kind != GoalKind::none) return best;
-    // Coins close by, when no guard is after the ninja.
+    // Coins close by, when no guard is after the ninja: near as the crow flies (no walk is
+    // shorter), then near by the walk.
     if (!alerted)
         for (Coin* c : world.FindObjectsOfType<Coin>())
             if (!c->collected && c->canBeCollected && Flat(p, c->GetTransform().Position()) < coinReach_)
-                consider(GoalKind::coin, c->GetGameObject(), c->GetTransform().Position());
+                consider(GoalKind::coin, c->GetGameObject(), c->GetTransform().Position(),
+                         c->collectionDistance);
+    if (best.kind == GoalKind::coin && bestD > coinReach_) {
+        best = {};  // near only as the crow flies: not worth the walk
+        bestD = 1e9f;
+    }
     if (best.kind != GoalKind::none) return best;
     for (Exit* e : world.FindObjectsOfType<Exit>())
         consider(GoalKind::exit, e->GetGameObject(), e->GetTransform().Position());
+    // The exit cut off by a shut door: the key goes to the door first.
+    if (best.kind == GoalKind::exit && bestD >= 1000.0f && ninja.HasKey())
+        if (auto door = DoorApproach(world, p, best.at)) return *door;
     if (best.kind != GoalKind::none) return best;
     // No exit (a level of coins and guards): the nearest living guard.
     for (Enemy* e : world.FindObjectsOfType<Enemy>())
@@ -271,23 +354,24 @@ Vector2 BotPilot::Steer(World& world) {
         const float a = static_cast<float>(checkAt_ / kStallFrames) * 2.4f;
         return {std::cos(a), std::sin(a)};
     }
-    goal_.at = target->GetTransform().Position();
+    if (goal_.kind != GoalKind::door) goal_.at = target->GetTransform().Position();
     const float d = Flat(p, goal_.at);
     if (goal_.kind == GoalKind::button && d < 0.6f) {
         pressed_.emplace_back(target);
         goal_ = {};
         return {0, 0};
     }
-    if (d < bestDistance_ - 0.3f) {
-        bestDistance_ = d;
+    Vector2 stick = FollowPath(world, p, goal_.at);
+    // Progress is measured along the planned way, which may lead away from the goal round a wall.
+    const float left = LeftToWalk(p, goal_.at);
+    if (left < bestDistance_ - 0.3f) {
+        bestDistance_ = left;
         sinceProgress_ = 0;
     } else if (++sinceProgress_ > kStuckFrames) {
         bans_.push_back({Handle<GameObject>(target), frame_ + kBanFrames});
         goal_ = {};
         return {0, 0};
     }
-
-    Vector2 stick = FollowPath(world, p, goal_.at);
     // The first second after a stall it steps aside, to come loose from whatever holds it.
     if (reckless && reckless_ > kRecklessFrames - 60) {
         const float side = (checkAt_ / kStallFrames) % 2 ? 1.0f : -1.0f;

@@ -4,8 +4,11 @@
 // are, which way the cones point) and answers one stick position per frame: it plans on the
 // navigation mesh (keys before locked doors, buttons before the exit), stands still while a
 // cone would sweep over its next step, strikes a blade from behind, shoots a ranged weapon
-// from range, and picks up coins lying near when no guard is alerted.
+// from range, and picks up coins lying near when no guard is alerted. Goals are ranked by the
+// length of the walk to them, not by the straight line; a shut door on the way to the exit is
+// walked up to with the key.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -40,9 +43,12 @@ class BotPilot {
     };
     // Whether `p` lies in `cone` grown by `margin` metres and 10 degrees (walls not counted).
     static bool InCone(const Cone& cone, Vector3 p, float margin);
+    // Metres walked along `path` (corner points, from its first) until within `within` metres
+    // of `at` (straight, over the floor); nullopt when the path never comes that close.
+    static std::optional<float> WalkUntilNear(std::span<const Vector3> path, Vector3 at, float within);
 
   private:
-    enum class GoalKind { none, key, keyCarrier, button, coin, guard, boss, exit };
+    enum class GoalKind { none, key, keyCarrier, button, coin, door, guard, boss, exit };
     struct Goal {
         GoalKind kind = GoalKind::none;
         Handle<GameObject> object;
@@ -51,6 +57,14 @@ class BotPilot {
     std::vector<Cone> Cones(World& world) const;
     bool Watched(const std::vector<Cone>& cones, Vector3 p, const GameObject* ignore) const;
     Goal ChooseGoal(World& world, const PlayerController& ninja, bool alerted);
+    // Metres walked along the navigation mesh from `from` until within `within` metres of `to`;
+    // nullopt when the mesh leads no nearer.
+    std::optional<float> WalkLength(World& world, Vector3 from, Vector3 to, float within);
+    // With the key in hand and the exit `to` cut off from `from`: the side of a shut door that
+    // the ninja can walk to, nearest by walk plus the door's straight distance on to `to`.
+    std::optional<Goal> DoorApproach(World& world, Vector3 from, Vector3 to);
+    // Metres left along the planned path from `p` (straight to `goal` without one).
+    float LeftToWalk(Vector3 p, Vector3 goal) const;
     bool Banned(const GameObject* g) const;
     Vector2 FollowPath(World& world, Vector3 from, Vector3 to);
 
@@ -64,6 +78,7 @@ class BotPilot {
     int reckless_ = 0;          // frames left of going for the goal whatever watches
     Goal goal_;
     std::vector<Vector3> corners_;
+    std::vector<Vector3> scratch_;  // corners of the walks measured while choosing a goal
     std::size_t next_ = 1;
     int frame_ = 0;
     int replanAt_ = 0;

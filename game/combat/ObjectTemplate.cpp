@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/assets/AssetSystem.h"
+#include "engine/assets/TemplateAsset.h"
 #include "engine/core/Log.h"
 
 namespace vantora::game {

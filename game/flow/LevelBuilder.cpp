@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,11 @@ void LevelBuilder::Build(LevelData& level) {
     // Shots of one volley or fan leave the muzzle overlapping; they must not end one another.
     static const int bulletLayer = Layers::NameToLayer("Bullet");
     Physics::IgnoreLayerCollision(bulletLayer, bulletLayer, true);
+    // A fallen body lies where it fell without barring the ninja's way (a guard cut down in a
+    // one-tile doorway would otherwise close it).
+    static const int playerLayer = Layers::NameToLayer("Player"),
+                     bodyLayer = Layers::NameToLayer("Ignore Player");
+    Physics::IgnoreLayerCollision(playerLayer, bodyLayer, true);
     wallObject.AddComponent<StaticWallsCollider>().SetBoxes(wallBoxes);
 
     navBoxes.insert(navBoxes.end(), wallBoxes.begin(), wallBoxes.end());

@@ -374,7 +374,9 @@ GameObject& ContractCard(World& world, std::string name, Transform* parent, Vect
 // A world's picture: a tile with the world's name on it.
 GameObject& WorldTile(World& world, std::string name, Transform* parent, Vector2 position, Label** text) {
     GameObject& tile = Centred(world, std::move(name), parent, {0.5f, 0.5f}, position, {150, 150});
-    ui::AddImage(tile, {0.2f, 0.35f, 0.5f, 1}).raycastTarget = false;
+    Image& picture = ui::AddImage(tile, {0.2f, 0.35f, 0.5f, 1});
+    picture.raycastTarget = false;
+    picture.preserveAspect = true;  // a world's picture is wider than the tile is tall
     GameObject& label = ui::Stretched(world, "Text", &tile.GetTransform());
     *text = &ui::AddLabel(label, "", 34);
     return tile;
@@ -406,8 +408,11 @@ GameObject& BuildWinScreen(World& world) {
     screen.nextWorldImage = &WorldTile(world, "NextWorldImage", &row.GetTransform(), {370, 0}, &text);
     text->SetText(Text("result.nextWorld"));  // stays when there is no next world
     screen.nextWorldText = text;
-    GameObject& unlocked = Centred(world, "WorldUnlockedText", p, {0.5f, 0.74f}, {0, 0}, {900, 100});
-    ui::AddLabel(unlocked, Text("result.worldUnlocked"), 64, kGold).bold = true;
+    // Over the next contract's place, where the new world's picture goes.
+    GameObject& unlocked = Centred(world, "WorldUnlockedText", p, {0.73f, 0.47f}, {0, 160}, {520, 170});
+    Label& unlockedLabel = ui::AddLabel(unlocked, Text("result.worldUnlocked"), 60, kGold);
+    unlockedLabel.bold = true;
+    unlockedLabel.wrap = true;
     unlocked.SetActive(false);
     screen.worldUnlockedText = &unlocked;
     // The end of the content, in the next contract's place.

@@ -148,8 +148,12 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
     // The panel hangs from the top-left corner and grows downwards.
     GameObject& panel =
         ui::Widget(world, "SettingsPanel", root, {0, 1}, {30, -40}, {kPanelWidth, kHeaderHeight});
-    ui::AddImage(panel, kPanel);
     Transform* p = &panel.GetTransform();
+    // The panel's backdrop shows only while it is open: closed, the button stands alone (a
+    // backdrop as wide as the open panel would leave a dark strip beside it).
+    GameObject& backdrop = ui::Stretched(world, "Backdrop", p);
+    ui::AddImage(backdrop, kPanel);
+    backdrop.SetActive(false);
 
     Button& open = ui::AddButton(world, "SettingsButton", p, {0, 1}, {10, -10}, {260, kHeaderHeight - 20},
                                  Text("menu.settings"), kQuiet);
@@ -195,6 +199,7 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
     settings.button = &open;
     settings.settingsPanel = panel.GetComponent<RectTransform>();
     settings.expandedPanelSize = kHeaderHeight + 6 * kRowHeight + kRowHeight + 20 + 30;
+    settings.settingsObjects.push_back(&backdrop);
     settings.settingsObjects.push_back(&contents);
     if (tapHint) settings.overlayingObjects.push_back(tapHint);
     open.GetGameObject().AddComponent<AddSoundToButton>().button = &open;
@@ -458,13 +463,15 @@ DetailedContractUIFetcher& Card(World& world, Transform* parent, std::string nam
     Label& target = line("Target", -320, 40, Color::White());
     Label& reward = line("Reward", -378, 44, kGold);
     NamedText(reward, kGoldColour);
-    GameObject& thumb = Centred(world, "WorldThumbnail", c, {0.5f, 0}, {0, 110}, {380, 90});
+    // The world's picture in its own shape (16:10), its name on a dark band along its foot.
+    GameObject& thumb = Centred(world, "WorldThumbnail", c, {0.5f, 0}, {0, 78}, {208, 130});
     Image& thumbImage = ui::AddImage(thumb, kQuiet);
     thumbImage.raycastTarget = false;
-    // The world's name on a dark band, readable over its picture.
-    GameObject& band = Centred(world, "NameBand", &thumb.GetTransform(), {0.5f, 0.5f}, {0, 0}, {380, 48});
+    thumbImage.preserveAspect = true;
+    GameObject& band = Centred(world, "NameBand", &thumb.GetTransform(), {0.5f, 0}, {0, 22}, {208, 44});
     ui::AddImage(band, {0, 0, 0, 0.55f}).raycastTarget = false;
-    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &band.GetTransform()), "", 36, kMuted);
+    Label& worldName = ui::AddLabel(ui::Stretched(world, "WorldName", &band.GetTransform()), "", 30, kMuted);
+    worldName.wrap = false;
 
     auto& fetcher = card.AddComponent<DetailedContractUIFetcher>();
     fetcher.portraitImage = &portraitImage;

@@ -44,6 +44,20 @@ class IVisionQueries {
     // would strike the same points now, so it may be reused.
     virtual bool ChangedSince(std::uint64_t serial, const Vector3& center, float radius,
                               std::uint32_t mask) const = 0;
+    // Floor-plan bounds of something that changed (where it was, or where it is now).
+    struct ChangeBox {
+        float x0, z0, x1, z1;
+    };
+    // The bounds of every change on `mask` within `radius` of `center` since `serial`, appended
+    // to `out` after clearing it; false when they are not all known (then treat everything in
+    // reach as changed). Rays from `center` no longer than `radius` whose paths over the floor
+    // plan meet none of them strike what they struck then.
+    virtual bool ChangesSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask,
+                              std::vector<ChangeBox>& out) const {
+        (void)serial, (void)center, (void)radius, (void)mask;
+        out.clear();
+        return false;
+    }
     // Many rays from `center` no longer than `radius` follow on `mask` (a sweep); an answerer
     // may gather what they can strike once. EndSweep ends it. Results do not change.
     virtual void BeginSweep(const Vector3& center, float radius, std::uint32_t mask) {

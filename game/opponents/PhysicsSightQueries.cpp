@@ -7,6 +7,7 @@ namespace vantora::game {
 PhysicsSightQueries::PhysicsSightQueries(PhysicsWorld& physics, Resolver resolver)
     : physics_(&physics), resolver_(std::move(resolver)) {
     found_.reserve(32);
+    changes_.reserve(64);
 }
 
 bool PhysicsSightQueries::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -17,6 +18,14 @@ bool PhysicsSightQueries::Raycast(const Vector3& origin, const Vector3& directio
         return false;
     hit.point = h.point;
     hit.distance = h.distance;
+    return true;
+}
+
+bool PhysicsSightQueries::ChangesSince(std::uint64_t serial, const Vector3& center, float radius,
+                                       std::uint32_t mask, std::vector<ChangeBox>& out) const {
+    out.clear();
+    if (!physics_->ChangesSince(serial, center, radius, mask, changes_)) return false;
+    for (const ChangeGrid::Bounds& b : changes_) out.push_back(ChangeBox{b.x0, b.z0, b.x1, b.z1});
     return true;
 }
 

@@ -27,6 +27,8 @@ class PhysicsSightQueries : public IVisionQueries {
                       std::uint32_t mask) const override {
         return physics_->ChangedSince(serial, center, radius, mask);
     }
+    bool ChangesSince(std::uint64_t serial, const Vector3& center, float radius, std::uint32_t mask,
+                      std::vector<ChangeBox>& out) const override;
     void BeginSweep(const Vector3& center, float radius, std::uint32_t mask) override {
         physics_->SetRayFocus(center, radius, mask);
     }
@@ -39,6 +41,7 @@ class PhysicsSightQueries : public IVisionQueries {
     Resolver resolver_;
     std::uint64_t rayCount_ = 0;
     std::vector<ColliderId> found_;
+    mutable std::vector<ChangeGrid::Bounds> changes_;
 };
 
 }  // namespace vantora::game

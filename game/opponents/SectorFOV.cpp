@@ -31,6 +31,7 @@ SectorFOV::SectorFOV()
     localPoints_.reserve(256);
     builtPoints_.reserve(256);
     colliders_.reserve(16);
+    changes_.reserve(64);
 }
 
 SectorFOV::ViewCastInfo SectorFOV::ViewCast(float globalAngle) {
@@ -67,6 +68,63 @@ SectorFOV::EdgeInfo SectorFOV::FindEdge(const ViewCastInfo& minViewCast, const V
     return edge;
 }
 
+namespace {
+// Yaw in degrees of the floor-plan direction (x, z), as DirectionFromAngle measures it.
+float YawOf(float x, float z) {
+    return std::atan2(x, z) * (180.0f / 3.14159265f);
+}
+// `a` brought into (-180, 180].
+float Wrap180(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a > 180.0f) a -= 360.0f;
+    if (a <= -180.0f) a += 360.0f;
+    return a;
+}
+}  // namespace
+
+bool SectorFOV::MarkChangedRays(int n) {
+    const std::size_t rayCount = static_cast<std::size_t>(n) + 1;
+    dirtyRays_.assign(rayCount, 0);
+    dirtyGaps_.assign(rayCount, 0);
+    const float step = sweepWidth_ / static_cast<float>(n);
+    const float start = directionsYaw_ - sweepWidth_ * 0.5f;  // yaw of ray 0
+    const float ox = sweepPosition_.x, oz = sweepPosition_.z;
+    constexpr float kPad = 1e-3f;  // metres round each change, against rounding
+    for (const IVisionQueries::ChangeBox& c : changes_) {
+        const float x0 = c.x0 - kPad - ox, x1 = c.x1 + kPad - ox, z0 = c.z0 - kPad - oz,
+                    z1 = c.z1 + kPad - oz;
+        if (!(x0 <= x1 && z0 <= z1)) return false;
+        if (x0 <= 0 && x1 >= 0 && z0 <= 0 && z1 >= 0) return false;  // round the eye: every ray
+        // Nearest point of the box on the floor plan: rays that end before it do not reach it.
+        const float nx = std::max({x0, 0.0f, -x1}), nz = std::max({z0, 0.0f, -z1});
+        const float nearest = std::sqrt(nx * nx + nz * nz);
+        if (nearest > sweepRange_) continue;
+        // The headings it covers, seen from outside it (less than half the circle).
+        const float mid = YawOf((x0 + x1) * 0.5f, (z0 + z1) * 0.5f);
+        float lo = 0, hi = 0;
+        const float xs[2] = {x0, x1}, zs[2] = {z0, z1};
+        for (int k = 0; k < 4; ++k) {
+            const float d = Wrap180(YawOf(xs[k & 1], zs[k >> 1]) - mid);
+            lo = std::min(lo, d), hi = std::max(hi, d);
+        }
+        const float rel = std::fmod(Wrap180(mid - start) + 360.0f, 360.0f);  // [0, 360) from ray 0
+        for (const float shift : {-360.0f, 0.0f, 360.0f}) {
+            const float a = rel + lo + shift, b = rel + hi + shift;
+            if (b < 0 || a > sweepWidth_) continue;
+            // One ray more on each side: the rays' own headings are rounded.
+            const int i0 = std::max(0, static_cast<int>(std::floor(a / step)) - 1);
+            const int i1 = std::min(n, static_cast<int>(std::ceil(b / step)) + 1);
+            for (int i = i0; i <= i1; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                dirtyGaps_[k] = 1;  // bisection rays may reach farther than either neighbour
+                if (nearest <= casts_[k].distance + kPad) dirtyRays_[k] = 1;
+            }
+            if (i1 + 1 <= n) dirtyGaps_[static_cast<std::size_t>(i1 + 1)] = 1;
+        }
+    }
+    return true;
+}
+
 void SectorFOV::DrawFieldOfView() {
     if (meshGenerated && isStatic) return;
     meshGenerated = true;
@@ -79,14 +137,30 @@ void SectorFOV::DrawFieldOfView() {
     const Vector3 pos = t.Position();
     const Quaternion rot = t.Rotation();
     IVisionQueries* q = IVisionQueries::Of(GetWorld());
-    if (hasSweep_ && q == sweepQueries_ && pos == sweepPosition_ && rot == sweepRotation_ &&
-        viewDistance == sweepRange_ && viewWidth == sweepWidth_ && n == sweepRays_ &&
-        edgeResolveIterations == sweepIterations_ && edgeDistanceThreshold == sweepThreshold_ &&
-        obstacleMask == sweepMask_ &&
-        (!q || !q->ChangedSince(sweepSerial_, pos, viewDistance, obstacleMask))) {
-        // Same pose and settings, and nothing the rays can reach has changed: the same sweep.
-        lastSweepRays_ = 0;
-        return;
+    const std::size_t rayCount = static_cast<std::size_t>(n) + 1;
+    const bool samePose = hasSweep_ && q == sweepQueries_ && pos == sweepPosition_ && rot == sweepRotation_ &&
+                          viewDistance == sweepRange_ && viewWidth == sweepWidth_ && n == sweepRays_ &&
+                          edgeResolveIterations == sweepIterations_ &&
+                          edgeDistanceThreshold == sweepThreshold_ && obstacleMask == sweepMask_ &&
+                          casts_.size() == rayCount;
+    lastSweepRays_ = 0;
+    bool partial = false;
+    if (samePose) {
+        if (!q) return;  // nothing to ask: the same sweep
+        const std::uint64_t now = q->ChangeSerial();
+        if (!q->ChangedSince(sweepSerial_, pos, viewDistance, obstacleMask)) {
+            // Nothing the rays can reach has changed: the same sweep, as if cast now.
+            sweepSerial_ = now;
+            return;
+        }
+        // Something in reach changed: recast only the rays whose paths it may cross.
+        partial =
+            q->ChangesSince(sweepSerial_, pos, viewDistance, obstacleMask, changes_) && MarkChangedRays(n);
+        if (partial && std::find(dirtyRays_.begin(), dirtyRays_.end(), 1) == dirtyRays_.end() &&
+            std::find(dirtyGaps_.begin(), dirtyGaps_.end(), 1) == dirtyGaps_.end()) {
+            sweepSerial_ = now;
+            return;
+        }
     }
     hasSweep_ = true;
     sweepQueries_ = q;
@@ -103,37 +177,51 @@ void SectorFOV::DrawFieldOfView() {
     const float step = viewWidth / static_cast<float>(n);
     const float yaw = t.Yaw();
     // The fan's directions depend only on the heading: kept while it does not turn.
-    if (!(yaw == directionsYaw_ && viewWidth == directionsWidth_ &&
-          directions_.size() == static_cast<std::size_t>(n) + 1)) {
-        directions_.resize(static_cast<std::size_t>(n) + 1);
+    if (!(yaw == directionsYaw_ && viewWidth == directionsWidth_ && directions_.size() == rayCount)) {
+        directions_.resize(rayCount);
         for (int i = 0; i <= n; ++i)
             directions_[static_cast<std::size_t>(i)] =
                 Utils::DirectionFromAngle(yaw - viewWidth * 0.5f + step * static_cast<float>(i), true);
         directionsYaw_ = yaw;
         directionsWidth_ = viewWidth;
     }
-    viewPoints.clear();
-    lastSweepRays_ = 0;
+    if (!partial) {
+        casts_.resize(rayCount);
+        edges_.resize(rayCount);
+        gapEdges_.assign(rayCount, 0);
+    }
     queries_ = q;  // cleared again when the sweep is done
     if (q) q->BeginSweep(pos, viewDistance, obstacleMask);
-    for (int i = 0; i <= n; ++i) {
+    for (std::size_t i = 0; i < rayCount; ++i) {
+        if (partial && !dirtyRays_[i]) continue;
         const float angle = yaw - viewWidth * 0.5f + step * static_cast<float>(i);
-        const ViewCastInfo cast = ViewCastAlong(angle, directions_[static_cast<std::size_t>(i)]);
+        casts_[i] = ViewCastAlong(angle, directions_[i]);
         ++lastSweepRays_;
-        if (i > 0) {
-            const bool thresholdExceeded =
-                std::abs(oldViewCast.distance - cast.distance) > edgeDistanceThreshold;
-            if (oldViewCast.hit != cast.hit || (oldViewCast.hit && cast.hit && thresholdExceeded)) {
-                const EdgeInfo edge = FindEdge(oldViewCast, cast);
-                if (edge.pointA != Vector3{0}) viewPoints.push_back(edge.pointA);
-                if (edge.pointB != Vector3{0}) viewPoints.push_back(edge.pointB);
-            }
+    }
+    // Each gap between neighbouring rays that disagree gets its edge found; a gap whose rays and
+    // bisection rays nothing changed near keeps the edge found before.
+    for (std::size_t i = 1; i < rayCount; ++i) {
+        const ViewCastInfo &a = casts_[i - 1], &b = casts_[i];
+        const bool thresholdExceeded = std::abs(a.distance - b.distance) > edgeDistanceThreshold;
+        if (!(a.hit != b.hit || (a.hit && b.hit && thresholdExceeded))) {
+            gapEdges_[i] = 0;
+            continue;
         }
-        viewPoints.push_back(cast.point);
-        oldViewCast = cast;
+        if (partial && gapEdges_[i] && !dirtyGaps_[i] && !dirtyRays_[i - 1] && !dirtyRays_[i]) continue;
+        edges_[i] = FindEdge(a, b);
+        gapEdges_[i] = 1;
     }
     if (q) q->EndSweep();
     queries_ = nullptr;
+    viewPoints.clear();
+    for (std::size_t i = 0; i < rayCount; ++i) {
+        if (gapEdges_[i]) {
+            if (edges_[i].pointA != Vector3{0}) viewPoints.push_back(edges_[i].pointA);
+            if (edges_[i].pointB != Vector3{0}) viewPoints.push_back(edges_[i].pointB);
+        }
+        viewPoints.push_back(casts_[i].point);
+    }
+    oldViewCast = casts_[rayCount - 1];
 
     // Rebuild only when the outline, seen from the owner, differs from what the mesh shows.
     // (Comparing neighbouring rays instead would keep a stale notch after a clear sweep.)

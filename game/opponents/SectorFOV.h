@@ -58,6 +58,9 @@ class SectorFOV : public FieldOfView {
 
   private:
     void BuildMesh();
+    // Marks the rays and gaps of the last sweep (n + 1 rays) that changes_ may have altered;
+    // false when a change covers the eye or has no usable bounds (every ray then).
+    bool MarkChangedRays(int n);
     // ViewCast along a direction worked out already (the fan's precomputed ones).
     ViewCastInfo ViewCastAlong(float globalAngle, const Vector3& direction);
     int lastSweepRays_ = 0;
@@ -71,6 +74,13 @@ class SectorFOV : public FieldOfView {
     std::uint32_t sweepMask_ = 0;
     const IVisionQueries* sweepQueries_ = nullptr;
     std::vector<Vector3> directions_;  // the fan's ray directions at directionsYaw_
+    // The last sweep by ray (casts_) and by gap before each ray (an edge found there or not), so
+    // that a change in reach recasts only the rays it may cross.
+    std::vector<ViewCastInfo> casts_;
+    std::vector<EdgeInfo> edges_;
+    std::vector<std::uint8_t> gapEdges_;
+    std::vector<std::uint8_t> dirtyRays_, dirtyGaps_;  // scratch of MarkChangedRays
+    std::vector<IVisionQueries::ChangeBox> changes_;
     float directionsYaw_ = 0, directionsWidth_ = 0;
     std::vector<Vector3> localPoints_;  // outline of this sweep in the owner's space
     std::vector<Vector3> builtPoints_;  // outline the mesh was last built from

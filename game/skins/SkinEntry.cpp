@@ -56,10 +56,14 @@ void SkinEntry::Select() {
 }
 
 void SkinEntry::RefreshUI() {
-    Image* b = background.Get();
-    if (!b || !skin) return;
-    b->color =
-        SkinUnlocker::GuidOf(*skin) == SaveState::Current().selectedSkin ? selectedColor : defaultColor;
+    if (!skin) return;
+    const std::string guid = SkinUnlocker::GuidOf(*skin);
+    const bool selected = guid == SaveState::Current().selectedSkin;
+    if (Image* b = background.Get()) b->color = selected ? selectedColor : defaultColor;
+    if (GameObject* mark = selectedMark.Get()) mark->SetActive(selected);
+    const SkinSelection* s = skinSelection.Get();
+    const bool shown = s && s->currentlyShowingSkin && SkinUnlocker::GuidOf(*s->currentlyShowingSkin) == guid;
+    if (GameObject* mark = shownMark.Get()) mark->SetActive(shown);
 }
 
 }  // namespace vantora::game

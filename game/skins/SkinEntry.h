@@ -1,6 +1,7 @@
 #pragma once
-// One skin in the wardrobe's list: its pictures and name, highlighted while it is the selected
-// skin. Tapping it shows the skin in the preview; looking is not selecting.
+// One skin in the wardrobe's list: its pictures and name, coloured (and ticked) while it is the
+// selected skin and framed while it is the one in the preview. Tapping it shows the skin in the
+// preview; looking is not selecting.
 #include <memory>
 
 #include "engine/core/Event.h"
@@ -21,6 +22,8 @@ class SkinEntry : public Component {
 
     Handle<Image> background, skinPreview, weaponPreview;
     Handle<Label> nameLabel;
+    Handle<GameObject> shownMark;     // shown while the wardrobe previews this entry's skin
+    Handle<GameObject> selectedMark;  // shown while this entry's skin is the selected one
     Color selectedColor{0.98f, 0.8f, 0.25f, 1}, defaultColor{0.2f, 0.22f, 0.28f, 1};
     Handle<SkinSelection> skinSelection;
     std::shared_ptr<const PlayerSkinObject> skin;

@@ -1,5 +1,6 @@
 #include "game/skins/SkinScreens.h"
 
+#include <tuple>
 #include <utility>
 
 #include "engine/localisation/Localisation.h"
@@ -33,6 +34,8 @@ constexpr Color kDim{0.05f, 0.06f, 0.09f, 0.92f};
 constexpr Color kPanel{0.14f, 0.15f, 0.2f, 1};
 constexpr Color kGreen{0.25f, 0.7f, 0.35f, 1};
 constexpr Color kStage{0.32f, 0.42f, 0.58f, 1};
+constexpr Color kGreenLight{0.45f, 0.95f, 0.55f, 1};
+constexpr Color kSelectedEntry{0.16f, 0.4f, 0.27f, 1};  // the list entry of the selected skin
 
 Label& CaptionOf(Button& b) {
     return *b.GetGameObject().GetComponentInChildren<Label>(true);
@@ -47,10 +50,11 @@ GameObject& Picture(World& world, Transform* parent, const BoothStage& stage, Ve
     return g;
 }
 
-// A bar with a fill, a portrait at its left end and the percentage; its tutorial arrow above.
+// A bar with a fill, a portrait at its left end and the percentage; its tutorial arrow beside it.
 SkinUnlockProgression& ProgressBar(World& world, Transform* parent, Vector2 anchor, bool atStart,
-                                   const SkinUnlocker& unlocker, Vector2 position = {0, 0}) {
-    GameObject& root = Centred(world, "SkinUnlockProgression", parent, anchor, position, {720, 90});
+                                   const SkinUnlocker& unlocker, Vector2 position = {0, 0},
+                                   float width = 720) {
+    GameObject& root = Centred(world, "SkinUnlockProgression", parent, anchor, position, {width, 90});
     // Off while it is put together: switching on asks for the skin and fills.
     root.SetActive(false);
     ui::AddImage(root, kPanel).raycastTarget = false;
@@ -95,7 +99,9 @@ void BuildAnnouncer(World& world, SkinUnlocker& unlocker, PhotoBooth& booth, con
     Picture(world, r, stage, {0.5f, 0.55f}, {680, 680});
     GameObject& contracts = Centred(world, "CompleteContracts", r, {0.5f, 0.335f}, {0, 0}, {960, 110});
     Label& contractsLabel = ui::AddLabel(contracts, "", 46);
-    SkinUnlockProgression& bar = ProgressBar(world, r, {0.5f, 0.24f}, true, unlocker);
+    // The announcer's bar pulses to one and a half times its size: narrow enough that its portrait
+    // and arrow stay on a 9:21 screen even then.
+    SkinUnlockProgression& bar = ProgressBar(world, r, {0.5f, 0.24f}, true, unlocker, {0, 0}, 400);
     Button& ok = ui::AddButton(world, "Confirm", r, {0.5f, 0.11f}, {0, 0}, {520, 140},
                                Text("skins.announcer.ok"), kAccent);
     auto& announcer = root.AddComponent<SkinUnlockAnnouncer>();
@@ -179,9 +185,14 @@ void BuildSkinUnlockScreens(World& world, SkinUnlocker& unlocker) {
     // The bar on the level's start screen fills by the last level's step each time it shows.
     LevelController* level = GameContext::Of(world).level;
     if (GameObject* start = level ? level->startScreen.Get() : nullptr;
-        start && !start->GetComponentInChildren<SkinUnlockProgression>(true))
+        start && !start->GetComponentInChildren<SkinUnlockProgression>(true)) {
         // Hung from the top, under the contract panel, so the two keep apart whatever the screen's shape.
-        ProgressBar(world, &start->GetTransform(), {0.5f, 1}, true, unlocker, {0, -485});
+        SkinUnlockProgression& bar =
+            ProgressBar(world, &start->GetTransform(), {0.5f, 1}, true, unlocker, {0, -485});
+        // Drawn before the settings panel, which covers it while open.
+        if (Transform* settings = start->GetTransform().Find("SettingsPanel"))
+            bar.GetTransform().SetSiblingIndex(settings->SiblingIndex());
+    }
 }
 
 void BuildWardrobe(World& world, SkinSelection& selection) {
@@ -204,9 +215,17 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     Button& close = ui::AddButton(world, "Close", r, {0.07f, 0.93f}, {0, 0}, {120, 120}, "X", kQuiet);
     GameObject& name = Centred(world, "Name", r, {0.5f, 0.415f}, {0, 0}, {960, 100});
     Label& nameLabel = ui::AddLabel(name, "", 70);
-    GameObject& weapon = Centred(world, "Weapon", r, {0.5f, 0.37f}, {60, 0}, {700, 70});
+    // The weapon's icon just before its name, the two centred together (the name's width follows
+    // its text).
+    GameObject& weaponLine = Centred(world, "WeaponLine", r, {0.5f, 0.37f}, {0, 0}, {960, 70});
+    auto& weaponRow = weaponLine.AddComponent<HorizontalLayoutGroup>();
+    weaponRow.spacing = 18;
+    weaponRow.childAlignment = TextAnchor::MiddleCenter;
+    Transform* line = &weaponLine.GetTransform();
+    GameObject& icon = Centred(world, "WeaponIcon", line, {0.5f, 0.5f}, {0, 0}, {64, 64});
+    GameObject& weapon = Centred(world, "Weapon", line, {0.5f, 0.5f}, {0, 0}, {700, 70});
     Label& weaponLabel = ui::AddLabel(weapon, "", 46, kGold);
-    GameObject& icon = Centred(world, "WeaponIcon", r, {0.5f, 0.37f}, {-250, 0}, {64, 64});
+    weaponLabel.wrap = false;
     Image& iconImage = ui::AddImage(icon, kGold);
     iconImage.raycastTarget = false;
     iconImage.sprite = Sprite::Disc();
@@ -264,10 +283,34 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
         faceImage.sprite = Sprite::Disc();
         ui::AddLabel(ui::Stretched(w, "Icon", &face.GetTransform()), Icons::kFighter, 80, kPanel);
         caption.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0.35f});
+        // The skin in the preview: a gold frame round its entry.
+        GameObject& frame = ui::Stretched(w, "ShownFrame", &b.GetTransform());
+        Transform* f = &frame.GetTransform();
+        const float edge = 8;
+        for (auto [anchorMin, anchorMax, size] :
+             {std::tuple{Vector2{0, 0}, Vector2{1, 0}, Vector2{0, edge}},
+              std::tuple{Vector2{0, 1}, Vector2{1, 1}, Vector2{0, edge}},
+              std::tuple{Vector2{0, 0}, Vector2{0, 1}, Vector2{edge, 0}},
+              std::tuple{Vector2{1, 0}, Vector2{1, 1}, Vector2{edge, 0}}}) {
+            GameObject& side = w.CreateGameObject("Edge", f);
+            auto& edgeRect = side.AddComponent<RectTransform>();
+            edgeRect.SetAnchors(anchorMin, anchorMax);
+            edgeRect.pivot = anchorMin;
+            edgeRect.sizeDelta = size;
+            ui::AddImage(side, kGold).raycastTarget = false;
+        }
+        frame.SetActive(false);
+        // The selected skin: a tick in the corner besides its colour.
+        GameObject& tick = Centred(w, "SelectedMark", &b.GetTransform(), {1, 1}, {-26, -26}, {44, 44});
+        ui::AddLabel(tick, Icons::kCheck, 40, kGreenLight).raycastTarget = false;
+        tick.SetActive(false);
         auto& entry = b.GetGameObject().AddComponent<SkinEntry>();
         entry.background = b.GetGameObject().GetComponent<Image>();
         entry.skinPreview = &faceImage;
         entry.nameLabel = &caption;
+        entry.shownMark = &frame;
+        entry.selectedMark = &tick;
+        entry.selectedColor = kSelectedEntry;
         Handle<SkinEntry> h(entry);
         b.onClick.Subscribe([h] {
             if (auto* e = h.Get()) e->Select();

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Icons.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLayout.h"
 #include "game/content/ItemObject.h"
 #include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
@@ -49,6 +51,11 @@ bool Has(const std::vector<std::string>& list, const std::string& s) {
 }
 void Show(const Handle<Button>& b, bool on) {
     if (Button* button = b.Get()) button->GetGameObject().SetActive(on);
+}
+// A label in a row is as wide as its text, so the row can centre the text with the icon beside it.
+void FitWidthToText(Label& label) {
+    if (auto* rect = label.GetGameObject().GetComponent<RectTransform>())
+        rect->sizeDelta.x = TextLayout::Measure(label.GetText(), label.fontSize, label.bold).x;
 }
 }  // namespace
 
@@ -155,9 +162,15 @@ void SkinSelection::SwitchSkin(std::shared_ptr<const PlayerSkinObject> skin) {
     if (Label* l = nameText.Get()) l->SetText(Localisation::Get(skin->displayName));
     if (Image* i = weaponIcon.Get(); i && !skin->weaponDisplayImage.Empty())
         i->spriteAddress = skin->weaponDisplayImage;
-    if (Label* l = weaponText.Get()) l->SetText(Localisation::Get(skin->weaponDisplayName));
+    if (Label* l = weaponText.Get()) {
+        l->SetText(Localisation::Get(skin->weaponDisplayName));
+        FitWidthToText(*l);
+    }
     if (Label* glyph = weaponIconGlyph.Get()) glyph->SetText(WeaponGlyph(*skin));
     RefreshSelectButton();
+    // The list marks the entry being looked at.
+    for (const Handle<SkinEntry>& e : entries_)
+        if (SkinEntry* entry = e.Get()) entry->RefreshUI();
 
     AssetSystem* assets = AssetSystem::Instance();
     if (!assets || skin->model.Empty()) return;

@@ -1,6 +1,7 @@
-// The game as a player meets it: the real executable, headless, started again and again on
-// one throwaway data folder with the shipped content and default settings. What it leaves on
-// disk is read with a decoder of this test's own, not the game's.
+// The game as a player meets it: the real executable, headless (once in a window under a private
+// Xvfb), started again and again on one throwaway data folder with the shipped content and
+// default settings. What it leaves on disk is read with a decoder of this test's own, not the
+// game's.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,6 +34,7 @@
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "tests/support/PlayRig.h"
 #include "tests/support/TempPath.h"
+#include "tests/support/Xvfb.h"
 
 extern char** environ;
 
@@ -155,8 +157,9 @@ Json Record(int world, int contract, int subLevel, long long currency, int playe
 
 struct GameRun {
     int status = -1;
-    std::string output;               // stdout and stderr
-    std::vector<std::string> events;  // analytics event names, in order
+    std::string output;                  // stdout and stderr
+    std::vector<std::string> events;     // analytics event names, in order
+    std::vector<std::string> analytics;  // the analytics log's lines, parameters and all
     int Count(const std::string& event) const {
         int n = 0;
         for (const auto& e : events) n += e == event;
@@ -181,15 +184,16 @@ class Journey : public ::testing::Test {
             fs::remove_all(dir.string() + extra);
     }
 
-    // One start of the game on the data folder, headless, for `frames` frames.
+    // One start of the game on the data folder, headless (or in a window on the display set), for
+    // `frames` frames.
     GameRun Start(int frames, const std::string& extra = {}) { return StartOn(dir, frames, extra); }
-    GameRun StartOn(const fs::path& data, int frames, const std::string& extra) {
+    GameRun StartOn(const fs::path& data, int frames, const std::string& extra, bool headless = true) {
         const fs::path out = data.string() + ".out";
         // The analytics log of this start alone.
         fs::remove(data / "analytics.jsonl");
-        const std::string command = std::string(VANTORA_EXECUTABLE) + " --headless --frames " +
-                                    std::to_string(frames) + " --data-dir '" + data.string() + "' " + extra +
-                                    " > '" + out.string() + "' 2>&1";
+        const std::string command = std::string(VANTORA_EXECUTABLE) + (headless ? " --headless" : "") +
+                                    " --frames " + std::to_string(frames) + " --data-dir '" + data.string() +
+                                    "' " + extra + " > '" + out.string() + "' 2>&1";
         const int raw = std::system(command.c_str());
         GameRun r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -199,6 +203,7 @@ class Journey : public ::testing::Test {
         for (std::string line; std::getline(log, line);) {
             const Json e = Json::parse(line, nullptr, false);
             if (!e.is_discarded() && e.contains("event")) r.events.push_back(e["event"].get<std::string>());
+            r.analytics.push_back(line);
         }
         return r;
     }
@@ -547,6 +552,30 @@ TEST_F(Journey, TwoLevelsWonAndAKillOnTheWinScreenLeaveBothWonAtTheNextStart) {
     const Json after = DecodeSaveFile(dir / "state.nvs");
     ASSERT_TRUE(after.is_object());
     EXPECT_EQ(after["currentSubLevel"], 2);
+}
+
+TEST_F(Journey, ABotRunRecordedHeadlessPlaysTheSameGameWhenReplayedInAWindow) {
+    // The automatic player's input recorded on one folder; the recording replayed headless on a
+    // second and in a window (a private Xvfb) on a third plays the same game: the same levels
+    // won in the same play time, the same events with the same parameters.
+    vantora::testing_support::XvfbSession xvfb(800, 1100);
+    if (!xvfb.Ok()) GTEST_SKIP() << "no window: " << xvfb.Error();
+    const fs::path recorded = dir.string() + ".recorded", headless = dir / "headless",
+                   windowed = dir / "windowed";
+    const fs::path input = recorded.string() + ".input";
+    for (const fs::path& d : {recorded, headless, windowed}) fs::create_directories(d);
+    constexpr int kFrames = 1000;
+    const GameRun bot = StartOn(recorded, kFrames, "--bot --record '" + input.string() + "'");
+    ASSERT_EQ(bot.status, 0) << bot.output;
+    ASSERT_TRUE(bot.Says("bot level=levels/tutorial-1 result=won")) << bot.output;
+    const std::string replay = "--replay '" + input.string() + "'";
+    const GameRun reference = StartOn(headless, kFrames, replay);
+    ASSERT_EQ(reference.status, 0) << reference.output;
+    const GameRun shown = StartOn(windowed, kFrames, replay, false);
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    ASSERT_TRUE(shown.Says("Level won: levels/tutorial-1")) << shown.output;
+    EXPECT_EQ(shown.analytics, reference.analytics);
+    EXPECT_EQ(shown.analytics, bot.analytics) << "the replays play what was recorded";
 }
 
 // The last contract of the content, won: the player is told, picks an earlier contract from the

@@ -1,6 +1,6 @@
 // The shipped office level (w1-4) drawn by the game in a hidden window under a private Xvfb, as it
 // starts: the security camera's model on its mount, its cone on the floor along the line its head
-// looks down (and not beside it), and the alarm bell over the middle corridor.
+// looks down (and not beside it), and the alarm bell in the lobby the ninja starts in.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -63,8 +63,8 @@ TEST_F(CameraScreenshotPlay, TheOfficeShowsTheCameraItsConeAlongItsHeadAndTheBel
     SecurityCamera* cam = world.FindObjectOfType<SecurityCamera>();
     AlarmBell* bell = world.FindObjectOfType<AlarmBell>();
     ASSERT_TRUE(cam && cam->fieldOfView && cam->cameraAnchor && cam->rotationAnchor && bell);
-    // The picture is taken as the sweep passes its placed heading, where the cone lies on open
-    // floor in front of the camera rather than behind the office walls.
+    // The picture is taken as the sweep passes its placed heading, where the cone lies on the
+    // lobby's open floor in front of the camera.
     const float placed = cam->GetTransform().Yaw();
     auto offCentre = [&] {
         float d = cam->rotationAnchor->GetTransform().Yaw() - placed;
@@ -101,7 +101,7 @@ TEST_F(CameraScreenshotPlay, TheOfficeShowsTheCameraItsConeAlongItsHeadAndTheBel
     EXPECT_EQ(shot.Count(watched + vision.Right() * (fov.viewDistance * 0.6f), 3, Green), 0)
         << "cone beside the line of the head";
 
-    // The bell's red dome over the corridor.
+    // The bell's red dome.
     const Vector3 dome = bell->GetTransform().Position() + Vector3{0, 2.22f, 0};
     EXPECT_GT(shot.Count(dome, 4, [](int r, int g, int b) { return r > 100 && r > g + 40 && r > b + 20; }),
               20)

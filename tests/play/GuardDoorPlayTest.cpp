@@ -1,6 +1,8 @@
-// The shipped key level (w1-3): its guard, sent to look into the exit room while the door is shut,
-// never walks through the door; it gives up the walk it cannot finish and goes back to its round.
-// Once the ninja's key has opened the door, the same order takes it into the room.
+// The shipped key level (w1-3): its guard on the locked door's line, sent to look at the exit while
+// the door is shut, never walks through the door; it gives up the walk it cannot finish and goes
+// back to its round. Once the ninja's key has opened the door, the same order takes it through.
+// Where the door and the exit are is read from the map.
+#include <cmath>
 #include <cstdio>
 
 #include "engine/navigation/NavMesh.h"
@@ -18,19 +20,30 @@ namespace {
 
 class GuardDoorPlay : public PlayTest {};
 
-// Inside the exit room (west of the door at x 4.5, north of the wall at z -4).
-bool InExitRoom(Vector3 p) {
-    return p.x < 4.0f && p.z > -4.0f;
-}
-
 TEST_F(GuardDoorPlay, AGuardWaitsOutAShutDoorAndWalksThroughOnceTheKeyOpensIt) {
     PlayRig rig("levels/w1-3");
     ASSERT_TRUE(rig.StartLevel());
     World& world = rig.GetWorld();
-    Enemy* guard = world.FindObjectOfType<Enemy>();
     Door* door = world.FindObjectOfType<Door>();
-    ASSERT_TRUE(guard && door);
-    const Vector3 room{2.0f, 0.0f, -2.0f};
+    GameObject* exit = world.Find("Exit");
+    ASSERT_TRUE(door && exit);
+    const Transform& doorway = door->GetTransform();
+    const Vector3 room = exit->GetTransform().Position();
+    // The door faces along its passage: the exit's side is the one the exit lies on.
+    const float exitSide = glm::dot(room - doorway.Position(), doorway.Forward()) > 0 ? 1.0f : -1.0f;
+    auto beyondTheDoor = [&](Vector3 p) {
+        return glm::dot(p - doorway.Position(), doorway.Forward()) * exitSide > 0.6f;
+    };
+    // The guard whose round runs along the door's own line (a guard gives up a walk that takes it
+    // no nearer its point for a few seconds, so one sent round a wall would turn back early).
+    auto offLine = [&](const Enemy& e) {
+        return std::abs(glm::dot(e.GetTransform().Position() - doorway.Position(), doorway.Right()));
+    };
+    Enemy* guard = nullptr;
+    for (Enemy* e : world.FindObjectsOfType<Enemy>())
+        if (!guard || offLine(*e) < offLine(*guard)) guard = e;
+    ASSERT_NE(guard, nullptr);
+    ASSERT_FALSE(beyondTheDoor(guard->GetTransform().Position())) << "the guard starts on the exit's side";
     const NavMesh* mesh = NavigationSystem::Get(world).GetNavMesh();
     ASSERT_NE(mesh, nullptr);
     std::vector<Vector3> corners;
@@ -43,18 +56,19 @@ TEST_F(GuardDoorPlay, AGuardWaitsOutAShutDoorAndWalksThroughOnceTheKeyOpensIt) {
     ASSERT_EQ(guard->CurrentState(), Enemy::State::investigating);
     bool entered = false;
     const bool gaveUp = rig.Frames(60 * 30, [&] {
-        entered = entered || InExitRoom(guard->GetTransform().Position());
+        entered = entered || beyondTheDoor(guard->GetTransform().Position());
         return guard->CurrentState() == Enemy::State::patrolling;
     });
     EXPECT_FALSE(entered) << "the guard walked through the shut door";
     EXPECT_TRUE(gaveUp) << "the guard is still investigating a point it cannot reach";
 
-    // The ninja brings the key to the door: it opens, and the exit room joins the guards' mesh.
+    // The ninja brings the key to the door: it opens, and the exit's side joins the guards' mesh.
     PlayerController* ninja = PlayRig::Ninja();
     ninja->SetHasKey(true);
     Rigidbody* body = ninja->GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
-    body->SetPosition({6.5f, ninja->Position().y, -2.5f});
+    const Vector3 near = doorway.Position() - doorway.Forward() * (2.0f * exitSide);
+    body->SetPosition({near.x, ninja->Position().y, near.z});
     ASSERT_TRUE(rig.Frames(120, [&] { return door->isOpen; })) << "the key did not open the door";
     rig.Frames(30);
     mesh = NavigationSystem::Get(world).GetNavMesh();
@@ -62,7 +76,7 @@ TEST_F(GuardDoorPlay, AGuardWaitsOutAShutDoorAndWalksThroughOnceTheKeyOpensIt) {
               NavMeshPathStatus::PathComplete);
 
     guard->InvestigatePoint(room);
-    EXPECT_TRUE(rig.Frames(60 * 30, [&] { return InExitRoom(guard->GetTransform().Position()); }))
+    EXPECT_TRUE(rig.Frames(60 * 30, [&] { return beyondTheDoor(guard->GetTransform().Position()); }))
         << "the guard did not walk through the open door; it stands at " << guard->GetTransform().Position().x
         << ", " << guard->GetTransform().Position().z;
 }

@@ -1,13 +1,21 @@
 // The shipped harbour levels played headless from their start: a guard that sees the ninja
 // shoots it down and the level is lost once; the ninja creeps up behind a patrolling guard,
-// cuts it down and collects the coins it drops; and a button and a key open the way out.
+// cuts it down and collects the coins it drops; and a button and a key open the way out
+// (positions taken from the maps, so that a rework of the levels keeps the walks); and a fallen
+// guard's body lies in the way without barring it.
 #include "tests/support/PlayRig.h"
 
+#include <optional>
+
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/content/ItemObject.h"
 #include "game/mechanisms/Door.h"
+#include "game/mechanisms/LaserGate.h"
+#include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
 #include "game/persistence/SaveState.h"
+#include "game/player/Key.h"
 #include "game/player/PlayerCombat.h"
 
 using namespace vantora;
@@ -193,51 +201,106 @@ TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoin
 }
 
 namespace {
-// A scripted run: stops to walk along the navigation mesh, in order, then the exit.
-struct ScriptedRun {
-    const char* level;
-    std::vector<Vector3> stops;  // world positions before the exit
-    int coins;                   // coins lying on the way, picked up as the ninja passes
-};
+// The side of `door` from which the ninja can walk up to it now; nullopt when neither can be.
+std::optional<Vector3> ReachableSideOf(PlayRig& rig, const Door& door) {
+    const Transform& t = door.GetTransform();
+    for (const float side : {1.0f, -1.0f}) {
+        const Vector3 at = t.Position() + t.Forward() * (1.2f * side);
+        if (rig.PlanTo(at)) return at;
+    }
+    return std::nullopt;
+}
 }  // namespace
 
 // (That every level can be won at all is the automatic player's to prove: tests/bot.)
 TEST_F(HarbourPlay, TheButtonAndTheKeyOpenTheWayToTheExit) {
-    const ScriptedRun runs[] = {
-        // The button in the little west room switches off the laser across the exit room's door.
-        {"levels/w1-2", {{10.5f, 0, -7.5f}, {3.5f, 0, -7.5f}, {4.5f, 0, -3.5f}}, 3},
-        // The key first; the door opens as the ninja comes near it, and only then is the exit room
-        // on the guards' mesh too.
-        {"levels/w1-3", {{10.5f, 0, -2.5f}, {6.5f, 0, -2.5f}}, 0},
-    };
-    for (const ScriptedRun& run : runs) {
+    // The button level and the key level, each walked from its start to its mechanism and on to
+    // the exit, the positions all taken from the map.
+    for (const char* level : {"levels/w1-2", "levels/w1-3"}) {
         SetUp();
-        PlayRig rig(run.level);
-        ASSERT_TRUE(rig.StartLevel()) << run.level;
+        PlayRig rig(level);
+        ASSERT_TRUE(rig.StartLevel()) << level;
         // Shots of one volley leave the muzzle overlapping and must not end one another.
         EXPECT_TRUE(
             Physics::GetIgnoreLayerCollision(Layers::NameToLayer("Bullet"), Layers::NameToLayer("Bullet")));
-        for (const Vector3& stop : run.stops)
-            EXPECT_TRUE(rig.WalkTo(stop, 30)) << run.level << ": a stop at " << stop.x << ", " << stop.z;
-        if (std::string(run.level) == "levels/w1-3") {
-            rig.Frames(30);  // the door slides open
-            Door* door = rig.GetWorld().FindObjectOfType<Door>();
-            ASSERT_NE(door, nullptr);
-            EXPECT_TRUE(door->isOpen) << "the key was not picked up, or did not open the door";
+        World& world = rig.GetWorld();
+        // The guards are sent home: this walk proves the mechanisms, not the stealth.
+        for (Enemy* e : world.FindObjectsOfType<Enemy>()) e->GetGameObject().SetActive(false);
+        GameObject* exit = world.Find("Exit");
+        ASSERT_NE(exit, nullptr) << level;
+        const Vector3 exitAt = exit->GetTransform().Position();
+        PowerButton* button = world.FindObjectOfType<PowerButton>();
+        Door* door = world.FindObjectOfType<Door>();
+        ASSERT_TRUE(button || door) << level << " has neither a button nor a door";
+
+        if (button) {
+            // The beam is up across the way to the exit until the button is pressed.
+            LaserGate* gate = button->target.Get() ? button->target->GetComponent<LaserGate>() : nullptr;
+            ASSERT_NE(gate, nullptr) << level << ": the button powers no laser gate";
+            EXPECT_TRUE(gate->laser->ActiveInHierarchy());
+            EXPECT_TRUE(rig.WalkTo(button->GetTransform().Position(), 40)) << level << ": to the button";
+            rig.Frames(10);
+            EXPECT_EQ(button->currentState, PowerButton::State::off) << level;
+            EXPECT_FALSE(gate->laser->ActiveInHierarchy()) << level << ": the beam is still up";
         }
-        GameObject* exit = rig.GetWorld().Find("Exit");
-        ASSERT_NE(exit, nullptr) << run.level;
+        if (door) {
+            // Shut, the door cuts the exit off the mesh: the key first.
+            EXPECT_FALSE(rig.PlanTo(exitAt)) << level << ": a walk reaches the exit past the shut door";
+            game::Key* key = world.FindObjectOfType<game::Key>();
+            ASSERT_NE(key, nullptr) << level;
+            rig.WalkTo(key->GetTransform().Position(), 40, [] { return PlayRig::Ninja()->HasKey(); });
+            EXPECT_TRUE(rig.Frames(60, [] { return PlayRig::Ninja()->HasKey(); })) << level << ": no key";
+            const auto side = ReachableSideOf(rig, *door);
+            ASSERT_TRUE(side) << level << ": the door cannot be walked up to";
+            rig.WalkTo(*side, 40, [&] { return door->isOpen; });
+            rig.Frames(30);  // the door slides open
+            EXPECT_TRUE(door->isOpen) << "the key was not picked up, or did not open the door";
+            EXPECT_FALSE(PlayRig::Ninja()->HasKey()) << "the door took no key";
+        }
+        EXPECT_TRUE(rig.PlanTo(exitAt)) << level << ": no walk to the exit once it is open";
         rig.WalkTo(
-            exit->GetTransform().Position(), 60, [] { return false; }, 0.05f);
+            exitAt, 60, [] { return false; }, 0.05f);
         rig.Frames(5);
         EXPECT_EQ(rig.Sent("level_completed"), 1)
-            << run.level << ": not won; the ninja stands at " << rig.Ninja()->Position().x << ", "
+            << level << ": not won; the ninja stands at " << rig.Ninja()->Position().x << ", "
             << rig.Ninja()->Position().z << " with health " << rig.Ninja()->HealthPoints();
-        EXPECT_EQ(rig.Sent("level_lost"), 0) << run.level;
-        if (std::string(run.level) == "levels/w1-3") {
-            EXPECT_FALSE(rig.Ninja()->HasKey()) << "the door took no key";
-        }
-        EXPECT_GE(SaveState::Cache().temporaryCurrency, run.coins * 2 * 2) << run.level;
-        std::printf("%s won with health %d\n", run.level, rig.Ninja()->HealthPoints());
+        EXPECT_EQ(rig.Sent("level_lost"), 0) << level;
+        EXPECT_EQ(rig.Ninja()->HealthPoints(), 100) << level << ": hurt on the way (a beam left up?)";
+        std::printf("%s won with health %d, %d coins pending\n", level, rig.Ninja()->HealthPoints(),
+                    SaveState::Cache().temporaryCurrency);
     }
+}
+
+TEST_F(HarbourPlay, AFallenGuardNeitherBarsTheWayNorIsKickedAbout) {
+    // A guard cut down in a one-tile crossing would close it: the ninja walks over its body.
+    PlayRig rig("levels/w1-1");
+    ASSERT_TRUE(rig.StartLevel());
+    Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
+    ASSERT_NE(guard, nullptr);
+    // Out along its patrol line, where the floor is open on both sides of it.
+    ASSERT_TRUE(rig.Frames(20 * 60, [&] { return guard->GetTransform().Position().x > 5.5f; }));
+    guard->Damage(guard->HealthPoints(), guard->GetTransform().Position() + Vector3{0, 0, 1}, 0, false);
+    ASSERT_EQ(guard->CurrentState(), Enemy::State::dead);
+    rig.Frames(3 * 60);  // the body settles
+    ASSERT_FALSE(guard->ragdollMains.empty());
+    Rigidbody* body = guard->ragdollMains[0].Get();
+    ASSERT_NE(body, nullptr);
+    const Vector3 lying = body->GetTransform().Position();
+
+    // Straight across the body along the patrol line, from 2 m before it to 2 m past it.
+    Rigidbody* ninja = rig.Ninja()->GetComponent<Rigidbody>();
+    ninja->SetPosition({lying.x - 2.0f, rig.Ninja()->Position().y, lying.z});
+    rig.Frames(2);
+    float drift = 0;
+    const bool crossed = rig.Frames(5 * 60, [&] {
+        rig.stick->value = {1, 0};
+        drift = std::max(drift, std::abs(rig.Ninja()->Position().z - lying.z));
+        return rig.Ninja()->Position().x > lying.x + 2.0f;
+    });
+    rig.stick->value = {0, 0};
+    EXPECT_TRUE(crossed) << "the ninja stopped at " << rig.Ninja()->Position().x << " by the body at "
+                         << lying.x;
+    EXPECT_LT(drift, 0.1f) << "the body pushed the ninja aside";
+    EXPECT_LT(glm::length(body->GetTransform().Position() - lying), 0.05f)
+        << "the ninja kicked the body along";
 }

@@ -38,7 +38,14 @@ TEST_F(NinjaHudPlay, TheHealthBarShowsAHitAndTheKeyIconUnlocksTheDoor) {
     AudioSource* levelSound = PlayRig::Level()->soundAudioSource.Get();
     ASSERT_NE(levelSound, nullptr);
     levelSound->Stop();  // the start's own sounds are done with
-    ninja->GetComponent<Rigidbody>()->SetPosition({6.5f, ninja->Position().y, -2.5f});
+    // Two metres before the door, on the side away from the exit (read from the map).
+    const Transform& doorway = door->GetTransform();
+    GameObject* exit = rig.GetWorld().Find("Exit");
+    ASSERT_NE(exit, nullptr);
+    const float away =
+        glm::dot(exit->GetTransform().Position() - doorway.Position(), doorway.Forward()) > 0 ? -1.0f : 1.0f;
+    const Vector3 near = doorway.Position() + doorway.Forward() * (2.0f * away);
+    ninja->GetComponent<Rigidbody>()->SetPosition({near.x, ninja->Position().y, near.z});
     ASSERT_TRUE(rig.Frames(60, [&] { return door->isOpen; }));
     EXPECT_TRUE(levelSound->IsPlaying()) << "the unlock sound plays through the level's source";
     rig.Frames(10);

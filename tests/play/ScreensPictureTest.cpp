@@ -1,10 +1,12 @@
 // The screens between levels drawn by the real game in a window under a private Xvfb: the
-// contract screen with its overview, and the contract-complete screen with its unlock boxes and
-// then its contract cards. The pictures stay in the build folder to look at (contract_screen.png,
-// win_unlock_boxes.png, win_contract_cards.png); the checks only make sure each has its parts.
+// contract screen with its overview, the contract-complete screen with its unlock boxes and then
+// its contract cards, and the new world's step on a 3:4 screen. The pictures stay in the build
+// folder to look at (contract_screen.png, win_unlock_boxes.png, win_contract_cards.png,
+// win_new_world.png); the checks make sure each has its parts, in place.
 #include <dlfcn.h>
 
 #include "apps/vantora/Runtime.h"
+#include "engine/render/Window.h"
 #include "engine/services/LocalServices.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameContext.h"
@@ -12,6 +14,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
 #include "game/items/ItemBox.h"
+#include "game/menus/DetailedContractUIFetcher.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/WinScreen.h"
@@ -37,15 +40,17 @@ class ScreensPicture : public PlayTest {
     app::ScriptedBackend backend{true};
     game::GameManager* gm = nullptr;
 
-    // A windowed game at harbour sub-level `subLevel`; false (skipped) without a display.
-    bool Start(int subLevel, int coins) {
+    // A windowed game at harbour sub-level `subLevel` of its first contract (or of `contract`),
+    // in a window of `size`; false (skipped) without a display.
+    bool Start(int subLevel, int coins, int contract = 0, Vector2 size = {540, 960}) {
         for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
             dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-        xvfb = std::make_unique<testing_support::XvfbSession>(540, 960);
+        xvfb = std::make_unique<testing_support::XvfbSession>(static_cast<int>(size.x),
+                                                              static_cast<int>(size.y));
         if (!xvfb->Ok()) return false;
         SaveState::State& r = SaveState::Current();
         r.currentWorld = 1;
-        r.currentContract = 0;
+        r.currentContract = contract;
         r.currentSubLevel = subLevel;
         r.currency = coins;
         SaveState::Save();
@@ -55,6 +60,8 @@ class ScreensPicture : public PlayTest {
         settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
         runtime = std::make_unique<app::Runtime>(std::move(settings));
         if (!runtime->Valid()) return false;
+        if (size != Vector2{540, 960})
+            runtime->GetWindow()->SetLogicalSize(static_cast<int>(size.x), static_cast<int>(size.y));
         app::InstallBackend(backend);
         gm = &game::BuildStartScene(runtime->GetWorld(), {});
         return true;
@@ -139,6 +146,57 @@ TEST_F(ScreensPicture, TheContractCompleteScreenShowsItsUnlockBoxesThenItsCards)
     ASSERT_TRUE(Picture("win_contract_cards.png", cards));
     ASSERT_TRUE(win->currentContract);
     EXPECT_GT(LitIn(cards, *win->playButton), 500) << "the play button is drawn";
+    // The next contract's card shows its world's picture in the picture's own shape, large enough
+    // to make out.
+    ASSERT_TRUE(win->nextContract);
+    auto* card = win->nextContract->GetComponent<game::DetailedContractUIFetcher>();
+    ASSERT_TRUE(card && card->worldThumbnail);
+    const Image& thumb = *card->worldThumbnail;
+    ASSERT_GT(thumb.sprite.size.y, 0) << "the world's picture is loaded";
+    const Rect drawn = thumb.DrawnRect(thumb.GetComponent<RectTransform>()->ScreenRect());
+    EXPECT_NEAR(drawn.width / drawn.height, thumb.sprite.size.x / thumb.sprite.size.y, 0.02f);
+    EXPECT_GT(drawn.width, win->nextContract->GetComponent<RectTransform>()->ScreenRect().width * 0.4f);
+}
+
+TEST_F(ScreensPicture, TheHarboursLastContractWonOnASquatScreenShowsTheNewWorldStepInFull) {
+    // 3:4: the widest screen the game lays out for.
+    const Vector2 screen{720, 960};
+    if (!Start(5, 1000, 2, screen)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
+    ASSERT_TRUE(StartSequenceDone());
+    Level()->StartLevel();
+    ASSERT_TRUE(Frames(600, [] { return game::PlayerController::Instance() && Level()->LevelStarted(); }));
+    game::PlayerController::Instance()->Won(true);  // the harbour's last boss down
+    Frames(10);
+    if (auto* canvas = runtime->GetWorld().FindObjectOfType<game::FreeSkinUnlockCanvas>();
+        canvas && canvas->GetGameObject().ActiveInHierarchy())
+        canvas->Continue();
+    auto* win = Level()->winScreen ? Level()->winScreen->GetComponent<game::WinScreen>() : nullptr;
+    ASSERT_NE(win, nullptr);
+    Frames(120);
+    if (win->itemUnlockPanel && win->itemUnlockPanel->ActiveInHierarchy()) win->Decline();
+    ASSERT_TRUE(Frames(20 * 60, [&] { return win->PlayButtonShown(); }));
+    Frames(30);
+    vantora::test::PngPicture picture;
+    ASSERT_TRUE(Picture("win_new_world.png", picture));
+    ASSERT_TRUE(win->reachedEndOfWorld);
+    ASSERT_TRUE(win->worldUnlockedText && win->worldUnlockedText->ActiveInHierarchy());
+    ASSERT_TRUE(win->nextWorldImage && win->playButton && win->nextContract);
+    const auto rect = [](GameObject& g) { return g.GetComponent<RectTransform>()->ScreenRect(); };
+    const Rect text = rect(*win->worldUnlockedText), world = rect(*win->nextWorldImage),
+               play = rect(*win->playButton);
+    for (const Rect& r : {text, world, play}) {
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.x + r.width, screen.x);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.y + r.height, screen.y);
+    }
+    // The line says what the picture under it is: just above it, not across the screen.
+    EXPECT_GE(text.y, world.y + world.height) << "the line is above the new world's picture";
+    EXPECT_LT(text.y - (world.y + world.height), 40) << "and near it";
+    EXPECT_GT(world.x + world.width * 0.5f, text.x);
+    EXPECT_LT(world.x + world.width * 0.5f, text.x + text.width);
+    EXPECT_GT(LitIn(picture, *win->worldUnlockedText), 300) << "the line is drawn";
+    EXPECT_GT(LitIn(picture, *win->nextWorldImage), 300) << "the next world is drawn";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What a player meets on the screens before a level, from a real start: the contract screen has
-// the first moments to itself before the skin announcer shows, and the start screen's skin bar
-// keeps clear of the contract panel on tall, phone-shaped and squat screens.
+// the first moments to itself before the skin announcer shows, the start screen's skin bar keeps
+// clear of the contract panel (and under the open settings) on tall, phone-shaped and squat
+// screens, and the announcer's pulsing bar keeps its portrait and arrow on those screens.
 #include <string>
 
 #include "engine/ui/Canvas.h"
@@ -75,12 +76,14 @@ TEST_F(ScreensPlay, TheContractScreenShowsAloneAndTheSkinAnnouncerComesAfterIt) 
     }
 }
 
+// Phone-shaped, tall and squat screens, in pixels.
+const struct ScreenShape {
+    const char* shape;
+    Vector2 size;
+} kScreens[] = {{"9:16", {540, 960}}, {"9:21", {540, 1260}}, {"3:4", {720, 960}}};
+
 TEST_F(ScreensPlay, TheSkinBarKeepsClearOfTheContractPanelOnEveryScreenShape) {
-    const struct {
-        const char* shape;
-        Vector2 size;
-    } screens[] = {{"9:16", {540, 960}}, {"9:21", {540, 1260}}, {"3:4", {720, 960}}};
-    for (const auto& s : screens) {
+    for (const ScreenShape& s : kScreens) {
         SCOPED_TRACE(s.shape);
         Fresh();
         SaveAt(2);  // a middle level: the start screen with the panel and the bar, no other screen
@@ -102,6 +105,48 @@ TEST_F(ScreensPlay, TheSkinBarKeepsClearOfTheContractPanelOnEveryScreenShape) {
         EXPECT_FALSE(Overlap(panel, track)) << "panel y " << panel.y << " bar top " << track.y + track.height;
         EXPECT_FALSE(Overlap(panel, face))
             << "panel y " << panel.y << " portrait top " << face.y + face.height;
+        // The settings panel, open, covers the bar: the bar is drawn before it.
+        Transform* settings = level->startScreen->GetTransform().Find("SettingsPanel");
+        ASSERT_NE(settings, nullptr);
+        ASSERT_EQ(settings->Parent(), bar->GetTransform().Parent());
+        EXPECT_LT(bar->GetTransform().SiblingIndex(), settings->SiblingIndex());
+    }
+}
+
+TEST_F(ScreensPlay, TheAnnouncersPulsingBarKeepsItsPortraitAndArrowOnEveryScreenShape) {
+    for (const ScreenShape& s : kScreens) {
+        SCOPED_TRACE(s.shape);
+        Fresh();
+        SaveAt(0);  // the harbour's first level introduces a skin
+        PlayRig rig;
+        rig.stick->screen = s.size;
+        ASSERT_TRUE(
+            rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
+        auto* announcer = rig.GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>();
+        ASSERT_NE(announcer, nullptr);
+        game::SkinUnlockProgression* bar = announcer->skinUnlockProgression.Get();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->portrait && bar->tutorialArrow);
+        rig.Frames(5);
+        rig.Tap();  // the contract screen goes; the announcer comes
+        ASSERT_TRUE(rig.Frames(60, [&] { return bar->tutorialArrow->ActiveInHierarchy(); }));
+        // Over two of its pulses the bar swells to half again its size and back.
+        float widest = 0;
+        Rect faceAtWidest, arrowAtWidest;
+        for (int i = 0; i < 120; ++i) {
+            rig.Frames(1);
+            const Rect track = bar->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
+            if (track.width <= widest) continue;
+            widest = track.width;
+            faceAtWidest = bar->portrait->GetGameObject().GetComponent<RectTransform>()->ScreenRect();
+            arrowAtWidest = bar->tutorialArrow->GetComponent<RectTransform>()->ScreenRect();
+        }
+        const float rest = bar->GetGameObject().GetComponent<RectTransform>()->LocalRect().width *
+                           bar->GetGameObject().GetComponent<RectTransform>()->ParentScale().x;
+        EXPECT_GT(widest, rest * 1.4f) << "the bar pulses";
+        EXPECT_TRUE(Inside(faceAtWidest, s.size)) << "portrait from x " << faceAtWidest.x;
+        EXPECT_TRUE(Inside(arrowAtWidest, s.size))
+            << "arrow to x " << arrowAtWidest.x + arrowAtWidest.width << " of " << s.size.x;
     }
 }
 

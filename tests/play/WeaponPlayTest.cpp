@@ -2,7 +2,8 @@
 // middle of the coin-rush level: each hits a guard in front, beside and behind it; the rifle's
 // shots pierce one guard into the next; the shuriken jumps from guard to guard, with or without
 // its wall upgrade; spreads fan evenly about the aim; a throw begun goes on at its target after
-// the ninja stops and hides; re-applying the run's items keeps the weapon's own flags.
+// the ninja stops and hides; re-applying the run's items keeps the weapon's own flags; the katana
+// walked into guards that see it comes out hurt, walked at their backs unhurt.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -241,6 +242,64 @@ TEST_F(WeaponPlay, AThrowBegunFliesAtItsTargetAfterTheNinjaStopsAndHides) {
     const Vector3 aim = guard->GetTransform().Position() - shots.starts.front();
     EXPECT_GT(glm::dot(glm::normalize(Vector3{aim.x, 0, aim.z}), shots.directions.front()), 0.95f);
     EXPECT_LE(guard->healthPoints, 0);
+}
+
+TEST_F(WeaponPlay, AKatanaWalkIntoTheFireOfGuardsThatSeeTheNinjaCostsHealthOneAtTheirBacksNone) {
+    // The ninja, hidden while it stands, walks straight down the open row at shipped guards and
+    // cuts them down. Guards facing it see it move and shoot on the way in: the katana turns one
+    // shot back, not the next, and that walk must hurt. The same walk at their backs is the
+    // stealthy way, and costs nothing.
+    const char* pistol = "templates/guards/pistol-guard";
+    const char* burst = "templates/guards/burst-guard";
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, float>> guards;  // template, metres down the row
+        bool facing;
+        int minLoss, maxLoss;  // of the ninja's 100 health points
+    } cases[] = {
+        {"two pistol guards facing it", {{pistol, 3.6f}, {pistol, 4.8f}}, true, 20, 99},
+        {"a burst guard behind a pistol guard, facing it", {{pistol, 3.6f}, {burst, 4.8f}}, true, 15, 99},
+        {"two pistol guards, backs turned", {{pistol, 3.6f}, {pistol, 4.8f}}, false, 0, 0},
+        {"a burst guard, back turned", {{burst, 4.5f}}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto rig = Arena("content/items/sword", {}, true);
+        std::vector<Enemy*> guards;
+        for (const auto& [address, along] : c.guards) {
+            Enemy* guard = Guard(*rig, {along, 0, 0}, address);
+            ASSERT_NE(guard, nullptr);
+            if (c.facing) guard->GetTransform().SetRotation(QuaternionFromYaw(YawFromDirection({-1, 0, 0})));
+            guards.push_back(guard);
+        }
+        PlayerController* ninja = PlayRig::Ninja();
+        rig->Frames(120);  // the guards' cones have grown to their full length
+        for (Enemy* g : guards)
+            ASSERT_EQ(g->CurrentState(), Enemy::State::patrolling) << "the ninja is hidden";
+        const int before = ninja->healthPoints;
+        auto standing = [&]() -> Enemy* {
+            for (Enemy* g : guards)
+                if (g->healthPoints > 0) return g;
+            return nullptr;
+        };
+        // At the nearest guard still standing, until all are down and their shots have landed or
+        // flown past.
+        int afterwards = 0;
+        rig->Frames(10 * 60, [&] {
+            Enemy* next = standing();
+            const Vector3 to = next ? next->GetTransform().Position() - ninja->Position() : Vector3{0};
+            const Vector2 flat{to.x, to.z};
+            rig->stick->value = glm::length(flat) > 0.3f ? glm::normalize(flat) : Vector2{0, 0};
+            return (!next && ++afterwards > 90) || ninja->healthPoints <= 0;
+        });
+        rig->stick->value = {0, 0};
+        EXPECT_EQ(standing(), nullptr) << "the katana cut the guards down";
+        const int loss = before - ninja->healthPoints;
+        EXPECT_GE(loss, c.minLoss);
+        EXPECT_LE(loss, c.maxLoss);
+        TearDown();
+    }
 }
 
 TEST_F(WeaponPlay, ReapplyingTheRunsItemsKeepsTheWeaponsOwnFlags) {

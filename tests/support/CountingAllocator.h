@@ -3,6 +3,8 @@
 // benchmark can show what a frame allocates. Include it in exactly one source file of a program:
 // it replaces the global operator new and delete. Under AddressSanitizer, whose own allocator
 // would see the replaced pair as mismatched, nothing is replaced and the count stays 0.
+// Other files of the same program that read the count define VANTORA_ALLOCATION_COUNT_ONLY
+// before including it.
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -15,7 +17,7 @@ inline long AllocationCount() {
 }
 }  // namespace vantora::test
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(VANTORA_ALLOCATION_COUNT_ONLY)
 // GCC sees the replaced operator new paired with free() once it inlines them and warns, wrongly
 // for a replacement pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LevelAsset.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"
 
@@ -22,7 +24,7 @@ std::vector<std::pair<std::string, std::string>> PlayedLevels(AssetDatabase& db)
         const auto d = db.LoadDefinition(e.address);
         if (!d || DefinitionRegistry::Of(*d.value) != contract) continue;
         void* record = contract->cast(const_cast<Definition&>(*d.value));
-        for (const Json& s : subLevels->write(record))
+        for (const Json& s : FieldValue(*subLevels, record))
             if (s.is_object() && s.value("sceneReference", Json()).is_string())
                 out.emplace_back(s["sceneReference"].get<std::string>(),
                                  s.value("type", std::string("normal")));

@@ -20,8 +20,9 @@ class Types {
             m["propertyType"] = Enum(qualified, field.enumNames);
             m["value"] = value.is_string() ? value : Json(field.enumNames.front());
         } else if (field.tiledType == "class") {
-            m["propertyType"] = field.members ? Record(qualified, *field.members, field.classDefault)
-                                              : Class(field.tiledClass, field.classDefault);
+            const Json defaults = field.classDefault ? *field.classDefault : Json();
+            m["propertyType"] = field.members ? Record(qualified, *field.members, defaults)
+                                              : Class(field.tiledClass, defaults);
             m["value"] = Json::object();  // every member at the class default
         } else if (field.tiledType == "object") {
             m["value"] = 0;
@@ -89,7 +90,7 @@ Json MakeTiledProject() {
         const std::shared_ptr<Component> fresh = type->create();
         Json members = Json::array();
         for (const auto& f : type->fields.All()) {
-            Json m = types.Member(f, type->name, f.write ? f.write(type->cast(*fresh)) : Json());
+            Json m = types.Member(f, type->name, FieldValue(f, type->cast(*fresh)));
             if (!m.is_null()) members.push_back(std::move(m));
         }
         if (!members.empty()) types.Add(type->name, {{"type", "class"}, {"members", members}});

@@ -3,6 +3,8 @@
 // a class per registered component (a class property named after the component, whose members are
 // its fields with their types and defaults), the Vector2 and Vector3 classes, a class per record
 // field and an enum per enum field. The level loader reads such properties back (LevelAsset.h).
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Fields.h"
 
 namespace vantora {

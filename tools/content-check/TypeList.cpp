@@ -1,6 +1,7 @@
 #include "tools/content-check/TypeList.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/Registry.h"
 
@@ -17,7 +18,7 @@ std::string FieldLine(const FieldInfo& f, const void* fresh) {
         for (std::size_t i = 0; i < f.enumNames.size(); ++i) line += (i ? ", " : " ") + f.enumNames[i];
     }
     if (f.write && fresh)
-        line += " = " + f.write(fresh).dump();
+        line += " = " + FieldValue(f, fresh).dump();
     else
         line += " (its default has no written form)";
     return line + "\n";

@@ -25,6 +25,15 @@ const std::map<std::string, std::set<std::string>>& PlatformOwners() {
     return owners;
 }
 
+// The headers that hold parsed JSON values: the only headers that may include the JSON library
+// (or one of these). Any other header declares the JSON type (nlohmann/json_fwd.hpp) and leaves
+// reading it to its .cpp, so that the files including it do not parse the library.
+const std::set<std::string>& JsonHolders() {
+    static const std::set<std::string> holders{"engine/assets/LevelAsset.h", "engine/assets/TemplateAsset.h",
+                                               "engine/assets/TileData.h", "engine/assets/TiledXml.h"};
+    return holders;
+}
+
 bool StartsWith(const std::string& s, std::string_view prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
@@ -32,6 +41,20 @@ bool StartsWith(const std::string& s, std::string_view prefix) {
 bool IsSource(const fs::path& p) {
     const std::string ext = p.extension().string();
     return ext == ".h" || ext == ".hpp" || ext == ".cpp" || ext == ".cc";
+}
+
+bool IsHeader(const std::string& file) {
+    return file.ends_with(".h") || file.ends_with(".hpp");
+}
+
+// The sources below `dir`, sorted.
+std::vector<fs::path> SourcesBelow(const fs::path& dir) {
+    std::vector<fs::path> files;
+    if (fs::is_directory(dir))
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && IsSource(e.path())) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string Relative(const fs::path& p, const fs::path& root) {
@@ -151,37 +174,56 @@ void ReadDeclarations(const fs::path& root, ModuleReport& report) {
     }
 }
 
-// Reads every source's includes: module edges and platform headers.
-void ReadIncludes(const fs::path& root, ModuleReport& report) {
+// Reads the includes of `file` (`rel` from the root): reports platform headers outside their
+// owner and the JSON library in a header that holds no JSON, and hands every include target with
+// its line to `onInclude`.
+void ReadFileIncludes(const fs::path& file, const std::string& rel, ModuleReport& report,
+                      const std::function<void(const std::string&, int)>& onInclude) {
     static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
-    for (auto& [name, m] : report.modules) {
-        std::vector<fs::path> files;
-        for (const auto& e : fs::recursive_directory_iterator(root / m.folder))
-            if (e.is_regular_file() && IsSource(e.path())) files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const fs::path& f : files) {
-            const std::string rel = Relative(f, root);
-            std::ifstream in(f);
-            std::string line;
-            int number = 0;
-            while (std::getline(in, line)) {
-                ++number;
-                std::smatch match;
-                if (!std::regex_search(line, match, include)) continue;
-                const std::string target = match[1].str();
-                if (const std::string family = PlatformFamily(target);
-                    !family.empty() && !OwnsPlatformFamily(rel, family))
-                    report.problems.push_back({rel, number,
-                                               "includes " + family + " header <" + target +
-                                                   ">, which only the engine file that owns " + family +
-                                                   " may include"});
-                const std::string other = ModuleOfInclude(target);
-                if (other.empty() || other == name) continue;
-                if (!report.modules.count(other)) continue;  // a generated or outside header
-                m.included.emplace(other, std::pair{rel, number});
-            }
-        }
+    std::ifstream in(file);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::smatch match;
+        if (!std::regex_search(line, match, include)) continue;
+        const std::string target = match[1].str();
+        if (const std::string family = PlatformFamily(target);
+            !family.empty() && !OwnsPlatformFamily(rel, family))
+            report.problems.push_back({rel, number,
+                                       "includes " + family + " header <" + target +
+                                           ">, which only the engine file that owns " + family +
+                                           " may include"});
+        if (IsHeader(rel) && !JsonHolders().count(rel) &&
+            (target == "nlohmann/json.hpp" || JsonHolders().count(target)))
+            report.problems.push_back(
+                {rel, number,
+                 "includes <" + target +
+                     "> in a header: every file including this one would parse the "
+                     "JSON library; declare the type (nlohmann/json_fwd.hpp or a forward "
+                     "declaration) and include it in the .cpp"});
+        onInclude(target, number);
     }
+}
+
+// Reads every module source's includes: module edges, platform and JSON headers.
+void ReadIncludes(const fs::path& root, ModuleReport& report) {
+    for (auto& [name, m] : report.modules)
+        for (const fs::path& f : SourcesBelow(root / m.folder)) {
+            const std::string rel = Relative(f, root);
+            ReadFileIncludes(f, rel, report, [&, name = name, &m = m](const std::string& target, int number) {
+                const std::string other = ModuleOfInclude(target);
+                if (other.empty() || other == name) return;
+                if (!report.modules.count(other)) return;  // a generated or outside header
+                m.included.emplace(other, std::pair{rel, number});
+            });
+        }
+}
+
+// The executables under apps/ are held to the same platform and JSON rules as the modules.
+void ReadAppIncludes(const fs::path& root, ModuleReport& report) {
+    for (const fs::path& f : SourcesBelow(root / "apps"))
+        ReadFileIncludes(f, Relative(f, root), report, [](const std::string&, int) {});
 }
 
 void CheckDeclarations(ModuleReport& report) {
@@ -335,6 +377,7 @@ ModuleReport CheckModules(const fs::path& root) {
         report.problems.push_back({root.generic_string(), 0, "no modules under engine/ or game/"});
     ReadDeclarations(root, report);
     ReadIncludes(root, report);
+    ReadAppIncludes(root, report);
     CheckDeclarations(report);
     CheckCycles(report);
     std::stable_sort(report.problems.begin(), report.problems.end(),

@@ -2,8 +2,10 @@
 // Reads the modules of a source tree (each folder directly under engine/ and game/ that has a
 // CMakeLists.txt) with the modules their CMake targets declare, and the #include lines of their
 // sources, and reports what breaks the layering: a cycle between modules, an include of a module
-// the target does not declare, a declared module no source includes, and a third-party platform
-// header (SDL, OpenGL/epoxy, Bullet, Recast/Detour) outside the engine file that owns it.
+// the target does not declare, a declared module no source includes, a third-party platform
+// header (SDL, OpenGL/epoxy, Bullet, Recast/Detour) outside the engine file that owns it, and the
+// JSON library in a header other than the few that hold parsed JSON. The platform and JSON rules
+// also hold for the executables under apps/.
 #include <filesystem>
 #include <map>
 #include <set>

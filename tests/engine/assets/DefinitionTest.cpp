@@ -1,6 +1,8 @@
 // Definition records: typed fields, nested records, labels, and bad values reported by field.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/engine/assets/Fixture.h"
 #include "tests/engine/assets/TestTypes.h"
 

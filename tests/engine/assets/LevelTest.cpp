@@ -2,6 +2,7 @@
 // routes from polylines, references between objects, and problems named by object and field.
 #include <gtest/gtest.h>
 
+#include "engine/assets/LevelAsset.h"
 #include "engine/assets/LevelData.h"
 #include "engine/assets/Route.h"
 #include "engine/assets/TiledXml.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/LevelAsset.h"
 #include "engine/assets/LevelData.h"
 #include "engine/scene/World.h"
 #include "tests/engine/assets/Fixture.h"

@@ -2,6 +2,8 @@
 // asynchronous look-ups through the frame.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/World.h"

@@ -44,6 +44,43 @@ TEST(ChangeGrid, ChangesCountOnlyNearAndOnTheirLayerAndUntrackedHistoryIsUnknown
     EXPECT_TRUE(g.ChangedSince(s3, {-3000, 0, 70}, 1, sight));
 }
 
+TEST(ChangeGrid, ChangesSinceListsTheNearChangesBoundsOrSaysTheyAreNotAllKnown) {
+    ChangeGrid g;
+    const std::uint32_t sight = 1u << kSight;
+    std::vector<ChangeGrid::Bounds> out{{9, 9, 9, 9}};
+    g.ChangedSince(0, {0, 0, 0}, 6, sight);  // starts tracking
+    const std::uint64_t s0 = g.Serial();
+    ASSERT_TRUE(g.ChangesSince(s0, {0, 0, 0}, 6, sight, out));
+    EXPECT_TRUE(out.empty()) << "nothing since, and the list is cleared first";
+    g.Mark(kSight, 1, 1, 2, 2);
+    g.Mark(kGuards, 0, 0, 1, 1);     // another layer
+    g.Mark(kSight, 30, 30, 31, 31);  // far away
+    g.Mark(kSight, -2, 3, -1, 4);
+    ASSERT_TRUE(g.ChangesSince(s0, {0, 0, 0}, 6, sight, out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].x0, -2) << "newest first";
+    EXPECT_EQ(out[1].x1, 2);
+    const std::uint64_t s1 = g.Serial();
+    ASSERT_TRUE(g.ChangesSince(s1, {0, 0, 0}, 6, sight, out));
+    EXPECT_TRUE(out.empty());
+    // More changes than are kept: an old serial no longer knows them all, a recent one does.
+    for (int i = 0; i < 5000; ++i) g.Mark(kSight, 50, 50, 51, 51);
+    const std::uint64_t s2 = g.Serial();
+    g.Mark(kSight, 0, 0, 1, 1);
+    EXPECT_FALSE(g.ChangesSince(s1, {0, 0, 0}, 6, sight, out));
+    ASSERT_TRUE(g.ChangesSince(s2, {0, 0, 0}, 6, sight, out));
+    EXPECT_EQ(out.size(), 1u);
+    // A change everywhere, or one too large for the cells, has no bounds to list.
+    const std::uint64_t s3 = g.Serial();
+    g.MarkAll(sight);
+    EXPECT_FALSE(g.ChangesSince(s3, {0, 0, 0}, 6, sight, out));
+    const std::uint64_t s4 = g.Serial();
+    g.Mark(kSight, -1000, -1000, 1000, 1000);
+    EXPECT_FALSE(g.ChangesSince(s4, {0, 0, 0}, 6, sight, out));
+    // An untracked layer's history is unknown.
+    EXPECT_FALSE(g.ChangesSince(s4, {0, 0, 0}, 6, 1u << kFloor, out));
+}
+
 class RayReuse : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -124,9 +161,10 @@ TEST_F(RayReuse, AFocusGivesTheSameHitsAsThePlainPath) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> pos(-6, 6), yaw(0, 360);
     // Enough props that the plain path asks Bullet's broadphase.
+    std::vector<ColliderId> props;
     for (int i = 0; i < 80; ++i)
-        world.AddCollider(Box({0.6f, 1, 0.6f}), {pos(rng), 0.5f, pos(rng)}, QuaternionFromYaw(yaw(rng)),
-                          kSight, i % 7 == 0, nullptr);
+        props.push_back(world.AddCollider(Box({0.6f, 1, 0.6f}), {pos(rng), 0.5f, pos(rng)},
+                                          QuaternionFromYaw(yaw(rng)), kSight, i % 7 == 0, nullptr));
     int compared = 0, hits = 0;
     // Level rays all round from the focus centre (every heading's slice), some tilted, one nearly
     // upright (no heading to speak of), and some from beside the centre.
@@ -137,6 +175,14 @@ TEST_F(RayReuse, AFocusGivesTheSameHitsAsThePlainPath) {
         return std::pair{i % 7 == 3 ? Vector3{0.3f, 0, -0.2f} : Vector3{0}, d};
     };
     for (int k = 0; k < 40; ++k) {
+        // Between focuses some props move, some far (from one end of the floor to the other),
+        // and one is switched off or on: every focus must see the props where they are now.
+        for (int j = 0; j < 6; ++j) {
+            const float spread = j % 2 ? 6.0f : 0.5f;
+            world.SetColliderPose(props[static_cast<std::size_t>((k * 13 + j * 7) % 80)],
+                                  {pos(rng) * spread / 6, 0.5f, pos(rng) * spread / 6}, kId);
+        }
+        world.SetColliderEnabled(props[static_cast<std::size_t>(k % 80)], k % 3 != 0);
         const Vector3 at{pos(rng), 0.5f, pos(rng)};
         std::vector<PhysicsHit> plain;
         std::vector<bool> struck;

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include "engine/ui/Icons.h"
+#include "engine/ui/TextLayout.h"
+
 namespace vantora {
 namespace {
 
@@ -35,6 +38,19 @@ TEST(Font, AMissingFamilyIsNamedInTheError) {
     EXPECT_EQ(
         error,
         "no bold TrueType font of the family \"Vantora No Such Family\" is installed (asked fontconfig)");
+}
+
+TEST(Font, EveryIconThatContentMayNameIsAGlyphOfTheIconFont) {
+    // A glyph the font lacks draws as nothing: the item would show an empty circle.
+    Font* icons = Font::Icons();
+    ASSERT_TRUE(icons);
+    for (const Icons::NamedIcon& named : Icons::kNamed) {
+        const std::string_view text = named.glyph;
+        std::size_t at = 0;
+        const std::uint32_t codepoint = DecodeUtf8(text, at);
+        EXPECT_EQ(at, text.size()) << named.name << " is one code point";
+        EXPECT_TRUE(icons->HasGlyph(codepoint)) << named.name << " (U+" << std::hex << codepoint << ")";
+    }
 }
 
 }  // namespace

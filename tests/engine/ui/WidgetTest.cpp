@@ -11,6 +11,14 @@
 namespace vantora {
 namespace {
 
+// The quad's corners are these.
+void ExpectCorners(const UiQuad& q, float x0, float y0, float x1, float y1) {
+    EXPECT_FLOAT_EQ(q.x0, x0);
+    EXPECT_FLOAT_EQ(q.y0, y0);
+    EXPECT_FLOAT_EQ(q.x1, x1);
+    EXPECT_FLOAT_EQ(q.y1, y1);
+}
+
 float Area(const UiDrawList& list) {
     float a = 0;
     for (const auto& q : list.quads) a += (q.x1 - q.x0) * (q.y1 - q.y0);
@@ -72,10 +80,7 @@ TEST_F(UiFixture, FillAmountCutsTheImage) {
         ui.Build();
         ASSERT_EQ(ui.DrawList().quads.size(), 1u);
         const UiQuad& q = ui.DrawList().quads[0];
-        EXPECT_FLOAT_EQ(q.x0, c.x0);
-        EXPECT_FLOAT_EQ(q.y0, c.y0);
-        EXPECT_FLOAT_EQ(q.x1, c.x1);
-        EXPECT_FLOAT_EQ(q.y1, c.y1);
+        ExpectCorners(q, c.x0, c.y0, c.x1, c.y1);
         EXPECT_FLOAT_EQ(q.u0, c.u0);
         EXPECT_FLOAT_EQ(q.v0, c.v0);
         EXPECT_FLOAT_EQ(q.v1, c.v1);
@@ -100,6 +105,37 @@ TEST_F(UiFixture, FillAmountCutsTheImage) {
     img.fillAmount = 0;
     ui.Build();
     EXPECT_TRUE(ui.DrawList().quads.empty());
+}
+
+TEST_F(UiFixture, AnImageThatKeepsItsAspectIsDrawnAsLargeAsFitsAndCentred) {
+    auto& img = WidgetWith<Image>("thumb", {0, 0}, {400, 200});  // 200 x 100 pixels
+    img.sprite.texture = 7;
+    const struct {
+        const char* what;
+        bool keep;
+        Image::Type type;
+        Vector2 size;          // the sprite's pixels
+        float x0, y0, x1, y1;  // where it is drawn
+    } cases[] = {
+        {"stretched by default", false, Image::Type::Simple, {320, 200}, 0, 0, 200, 100},
+        {"a wide picture fills the width", true, Image::Type::Simple, {400, 100}, 0, 25, 200, 75},
+        {"a 16:10 picture fills the height", true, Image::Type::Simple, {320, 200}, 20, 0, 180, 100},
+        {"a square picture", true, Image::Type::Simple, {64, 64}, 50, 0, 150, 100},
+        {"a sprite of unknown size", true, Image::Type::Simple, {0, 0}, 0, 0, 200, 100},
+        {"a filled bar keeps its rectangle", true, Image::Type::Filled, {64, 64}, 0, 0, 200, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        img.preserveAspect = c.keep;
+        img.type = c.type;
+        img.sprite.size = c.size;
+        ui.Build();
+        ASSERT_EQ(ui.DrawList().quads.size(), 1u);
+        const UiQuad& q = ui.DrawList().quads[0];
+        ExpectCorners(q, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_FLOAT_EQ(q.u0, 0);
+        EXPECT_FLOAT_EQ(q.u1, 1);
+    }
 }
 
 TEST_F(UiFixture, RawImageShowsItsTextureRegionAndDrawOrderFollowsCanvasesAndSiblings) {

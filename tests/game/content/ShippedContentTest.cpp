@@ -332,20 +332,22 @@ TEST_F(ShippedContentTest, EveryTemplateNamesModelsThatAreBuiltAndEveryWeaponIts
     EXPECT_GE(exploding, 1) << "some weapon's projectiles explode";
 }
 
-TEST_F(ShippedContentTest, EveryWeaponOnOfferHasAPictureOfItsOwn) {
-    // The weapon offer shows each weapon by its icon: two weapons with one picture look the same.
+TEST_F(ShippedContentTest, EveryWeaponAndUpgradeOnOfferHasAPictureOfItsOwn) {
+    // The offers show each weapon and each upgrade by its icon: two with one picture look the same.
     std::map<std::string, std::string> byIcon;
-    int weapons = 0;
-    for (const CatalogueEntry* e : db.GetCatalogue().WithLabel("Item_Weapon")) {
-        auto item = db.Load<ItemObject>(e->address);
-        ASSERT_TRUE(item) << e->address << ": " << item.error;
-        ++weapons;
-        EXPECT_NE(*item->icon.Glyph(), '\0') << e->address << " has no icon";
-        const auto [at, fresh] = byIcon.emplace(item->icon.name, e->address);
-        EXPECT_TRUE(fresh) << e->address << " shares its icon '" << item->icon.name << "' with "
-                           << at->second;
+    for (const char* label : {"Item_Weapon", "Item_WeaponUpgrade"}) {
+        int items = 0;
+        for (const CatalogueEntry* e : db.GetCatalogue().WithLabel(label)) {
+            auto item = db.Load<ItemObject>(e->address);
+            ASSERT_TRUE(item) << e->address << ": " << item.error;
+            ++items;
+            EXPECT_NE(*item->icon.Glyph(), '\0') << e->address << " has no icon";
+            const auto [at, fresh] = byIcon.emplace(item->icon.name, e->address);
+            EXPECT_TRUE(fresh) << e->address << " shares its icon '" << item->icon.name << "' with "
+                               << at->second;
+        }
+        EXPECT_GE(items, 10) << label;
     }
-    EXPECT_GE(weapons, 10);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The shipped mechanism templates and the levels that use them: the locked door of Harbour 3
 // closes its wall gap until the ninja brings the key, and the power button of Harbour 2 switches
-// off the laser gate at the exit room's door.
+// off the laser gate across a doorway (positions read from the maps).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,23 +110,26 @@ TEST_F(ShippedMechanismsTest, TemplatesComeWiredUp) {
 TEST_F(ShippedMechanismsTest, Harbour3sDoorClosesTheGapUntilTheNinjaBringsTheKey) {
     Load("levels/w1-3");
     GameObject* door = world->Find("Door");
-    ASSERT_NE(door, nullptr);
-    EXPECT_NEAR(glm::length(door->GetTransform().Position() - Vector3{4.5f, 0, -2.5f}), 0.0f, 1e-4f);
-    // Along the gap's row, from the exit room toward the key.
-    auto firstHit = [] {
-        return Physics::Raycast({2, 1, -2.5f}, {1, 0, 0}, 20, Layers::GetMask({"Obstacle"}),
+    GameObject* exit = world->Find("Exit");
+    ASSERT_TRUE(door && exit);
+    // Positions from the map: the door faces along its passage; "out" points away from the exit.
+    const Vector3 at = door->GetTransform().Position(), along = door->GetTransform().Forward();
+    const Vector3 out = glm::dot(exit->GetTransform().Position() - at, along) > 0 ? -along : along;
+    // Along the passage, from the exit's side toward the other.
+    auto firstHit = [&] {
+        return Physics::Raycast(at - out * 2.5f + Vector3{0, 1, 0}, out, 40, Layers::GetMask({"Obstacle"}),
                                 QueryTriggerInteraction::Ignore);
     };
     auto hit = firstHit();
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 2.4f, 0.05f) << "the door's leaf fills the gap";
 
-    // Standing at the key with it, 6 m away: still shut. Within 3 m: open.
-    PlayerController& ninja = Ninja({10.5f, 0, -2.5f});
+    // Standing 6 m out with the key: still shut. Within 3 m: open.
+    PlayerController& ninja = Ninja(at + out * 6.0f);
     ninja.SetHasKey(true);
     StepSeconds(2);
     EXPECT_FALSE(door->GetComponent<Door>()->isOpen);
-    ninja.GetTransform().SetPosition({7.4f, 0, -2.5f});
+    ninja.GetTransform().SetPosition(at + out * 2.9f);
     StepSeconds(1.5f);
     EXPECT_TRUE(door->GetComponent<Door>()->isOpen);
     EXPECT_FALSE(ninja.HasKey());
@@ -135,7 +138,7 @@ TEST_F(ShippedMechanismsTest, Harbour3sDoorClosesTheGapUntilTheNinjaBringsTheKey
     EXPECT_GT(hit->distance, 9.0f) << "the ray now reaches the far wall";
 }
 
-TEST_F(ShippedMechanismsTest, Harbour2sButtonSwitchesOffTheGateAtTheExitRoom) {
+TEST_F(ShippedMechanismsTest, Harbour2sButtonSwitchesOffTheGateAcrossADoorway) {
     Load("levels/w1-2");
     GameObject* gateObject = world->Find("LaserGate");
     GameObject* buttonObject = world->Find("PowerButton");
@@ -144,9 +147,19 @@ TEST_F(ShippedMechanismsTest, Harbour2sButtonSwitchesOffTheGateAtTheExitRoom) {
     LaserGate& gate = *gateObject->GetComponent<LaserGate>();
     PowerButton& button = *buttonObject->GetComponent<PowerButton>();
     EXPECT_EQ(button.target.Get(), gateObject);
-    // The beam spans the exit room's 1 m doorway across x, between the walls.
-    EXPECT_NEAR(glm::length(gateObject->GetTransform().Position() - Vector3{7.5f, 0, -5.5f}), 0.0f, 1e-4f);
-    EXPECT_NEAR(std::abs(gate.laser->GetTransform().Forward().x), 1.0f, 1e-4f);
+    // The beam spans a 1 m doorway: along it a wall (or its post) within half a metre either way,
+    // across it open floor on both sides.
+    const Vector3 middle = gateObject->GetTransform().Position() + Vector3{0, 1, 0};
+    const Vector3 beam = glm::normalize(gate.laser->GetTransform().Forward());
+    const Vector3 across{-beam.z, 0, beam.x};
+    const std::uint32_t walls = Layers::GetMask({"Obstacle"});
+    for (const float side : {1.0f, -1.0f}) {
+        const auto jamb = Physics::Raycast(middle, beam * side, 3, walls, QueryTriggerInteraction::Ignore);
+        ASSERT_TRUE(jamb) << "no wall along the beam";
+        EXPECT_LT(jamb->distance, 0.6f);
+        EXPECT_FALSE(Physics::Raycast(middle, across * side, 1.5f, walls, QueryTriggerInteraction::Ignore))
+            << "the beam does not cross a doorway";
+    }
     ASSERT_TRUE(gate.laser->ActiveInHierarchy());
 
     Ninja(buttonObject->GetTransform().Position());

@@ -92,6 +92,16 @@ TEST_F(StartMenuLevelTest, SettingsButtonOpensThePanelOverTheTapHintAndClosesIt)
     EXPECT_FALSE(contents.ActiveSelf());
     const float closed = settings.settingsPanel->sizeDelta.y;
     EXPECT_FLOAT_EQ(settings.closedPanelSize, closed);
+    // Closed, nothing of the panel is drawn beside its button (no strip of the open panel's width).
+    auto drawnOnlyByTheButton = [&](const char* when) {
+        const Rect button = settings.button->GetComponent<RectTransform>()->ScreenRect();
+        for (const Graphic* g : settings.settingsPanel->GetGameObject().GetComponentsInChildren<Graphic>()) {
+            const Rect r = g->GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_TRUE(button.Contains(r.Min()) && button.Contains(r.Max()))
+                << when << ": " << g->GetGameObject().Name() << " is drawn outside the button";
+        }
+    };
+    drawnOnlyByTheButton("at the start");
 
     settings.button->Click();
     EXPECT_TRUE(contents.ActiveSelf());
@@ -116,6 +126,7 @@ TEST_F(StartMenuLevelTest, SettingsButtonOpensThePanelOverTheTapHintAndClosesIt)
     Seconds(0.3f);
     EXPECT_FALSE(contents.ActiveSelf());
     EXPECT_FLOAT_EQ(settings.settingsPanel->sizeDelta.y, closed);
+    drawnOnlyByTheButton("closed again");
 }
 
 TEST_F(StartMenuLevelTest, SkinsButtonLinksItselfOnceTheControllerHasTheSkinScreen) {

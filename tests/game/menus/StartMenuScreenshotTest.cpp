@@ -2,6 +2,7 @@
 // Xvfb, closed and with the settings open, and checks where its parts land. The pictures stay
 // in the build folder (start_menu_closed.png, start_menu_settings.png) to look at.
 #include <dlfcn.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"

@@ -85,7 +85,7 @@ TEST_F(GuardTemplateTest, AGuardThatSeesTheNinjaShootsOnItsAnimationEvents) {
     EXPECT_TRUE(shell) << "no shell";
     for (const ShotSettings& s : shots) {
         EXPECT_TRUE(s.enemyShot);
-        EXPECT_EQ(s.damage, 10);
+        EXPECT_EQ(s.damage, 20);         // the pistol guard's bulletDamage
         EXPECT_GT(s.direction.z, 0.7f);  // toward the ninja
     }
 }

@@ -10,8 +10,11 @@
 
 #include "engine/navigation/NavigationSystem.h"
 #include "game/opponents/NavMeshAgentLink.h"
-#include "tests/support/SimpleNavAgent.h"
 #include "tests/game/opponents/OpponentsFixture.h"
+#include "tests/support/SimpleNavAgent.h"
+// The counting operator new is defined in StatusDisplayTest.cpp.
+#define VANTORA_ALLOCATION_COUNT_ONLY
+#include "tests/support/CountingAllocator.h"
 
 namespace vantora::game::testing {
 namespace {
@@ -160,6 +163,35 @@ TEST_F(MovementAITest, RotateBehaviourHoldsEachHeadingThenTurns) {
         t = b.at;
         EXPECT_NEAR(DeltaAngle(Yaw(ai), b.yaw), 0.0f, 1.5f) << "at " << b.at;
     }
+}
+
+// Turning and patrolling start a routine for every turn and wait; once the first rounds have
+// run, further rounds take nothing from the heap (the frame stays free of allocations).
+TEST_F(MovementAITest, SteadyTurnsAndPatrolsAllocateNothing) {
+    events.reserve(4096);
+    MovementAI& turning = Guard({0, 0, 0}, [](MovementAI& m) {
+        m.behaviour = Behaviour::rotate;
+        m.startRotationWaitTime = 0.3f;
+        m.rotationNodes = {{90, 0.3f}, {-90, 0.3f}};
+    });
+    MovementAI& patrolling = Guard({6, 0, 0}, [](MovementAI& m) {
+        m.behaviour = Behaviour::patrol;
+        m.startPositionWaitTime = 0.2f;
+        m.patrolNodes = {{{0, 0, 2}, 0.2f}, {{2, 0, 2}, 0.2f}};
+    });
+    StepSeconds(8);  // a few rounds of each
+    const int turnsBefore = turning.targetNode, patrolNode = patrolling.targetNode;
+    const long before = vantora::test::AllocationCount();
+    int turns = 0, arrivals = 0;
+    for (int i = 0; i < static_cast<int>(8 / kFrame); ++i) {
+        const int t = turning.targetNode, p = patrolling.targetNode;
+        Step();
+        turns += turning.targetNode != t;
+        arrivals += patrolling.targetNode != p;
+    }
+    EXPECT_EQ(vantora::test::AllocationCount() - before, 0);
+    EXPECT_GT(turns, 4) << "it kept turning (from node " << turnsBefore << ")";
+    EXPECT_GT(arrivals, 2) << "it kept walking (from node " << patrolNode << ")";
 }
 
 TEST_F(MovementAITest, EventEdgeCases) {

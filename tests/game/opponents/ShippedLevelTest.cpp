@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/LevelAsset.h"
 #include "engine/assets/LevelData.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "game/core/GameContext.h"
@@ -109,9 +110,9 @@ TEST_F(ShippedLevelTest, EveryLevelsOpponentsLoadAndRun) {
     };
     const std::vector<Case> cases{{"levels/tutorial-2", 1, 1, 0, false},
                                   {"levels/w1-1", 2, 2, 0, false},
-                                  {"levels/w1-2", 1, 1, 0, false},
-                                  {"levels/w1-3", 1, 0, 0, false},
-                                  {"levels/w1-4", 2, 1, 1, true}};
+                                  {"levels/w1-2", 2, 2, 0, false},
+                                  {"levels/w1-3", 4, 4, 0, false},
+                                  {"levels/w1-4", 3, 2, 1, true}};
     for (const Case& c : cases) {
         TearDown();
         SetUp();

@@ -38,8 +38,10 @@ struct Case {
     float propYaw;
     // What happens to the prop after the first second.
     std::function<void(GameObject& prop)> act;
-    float seconds;  // how long to watch afterwards
-    bool still;     // the prop stays exactly where it is until it is acted on
+    float seconds;        // how long to watch afterwards
+    bool still;           // the prop stays exactly where it is until it is acted on
+    float propX = 0;      // sideways from straight ahead (2.5 m in front of the cone)
+    bool partly = false;  // the change lies to one side: some sweeps recast only some rays
 };
 
 class VisionReuseTest : public ::testing::TestWithParam<Case> {
@@ -93,18 +95,20 @@ TEST_P(VisionReuseTest, EveryFrameTheConeSeesWhatAFreshSweepSees) {
     ASSERT_NE(t, nullptr);
     // Placed before it wakes, as a level places it (a static crate never moves afterwards).
     GameObject& spot = world->CreateGameObjectDeferred("spot");
-    spot.GetTransform().SetPositionAndRotation({0, 0, 2.5f}, QuaternionFromYaw(c.propYaw));
+    spot.GetTransform().SetPositionAndRotation({c.propX, 0, 2.5f}, QuaternionFromYaw(c.propYaw));
     GameObject* prop = t->Instantiate(*world, &spot.GetTransform());
     ASSERT_NE(prop, nullptr);
     world->ActivateDeferred(spot);
     SectorFOV& cone = MakeCone("cone");
     ASSERT_EQ(IVisionQueries::Of(*world) != nullptr, true) << "vision goes through the world's physics";
 
-    int reused = 0, recast = 0, outlines = 0;
+    int reused = 0, recast = 0, outlines = 0, partly = 0;
     std::vector<Vector3> before, last;
+    const int fullRays = 91;  // a 90-degree cone at one ray per degree, edges aside
     auto frame = [&] {
         world->Step(kFrame);
         (cone.LastSweepRays() == 0 ? reused : recast) += 1;
+        partly += cone.LastSweepRays() > 0 && cone.LastSweepRays() < fullRays;
         ASSERT_EQ(cone.viewPoints, FreshOutline()) << "frame " << world->GetTime().frameCount;
         if (cone.viewPoints != last) ++outlines;
         last = cone.viewPoints;
@@ -121,6 +125,9 @@ TEST_P(VisionReuseTest, EveryFrameTheConeSeesWhatAFreshSweepSees) {
     for (int i = 0; i < static_cast<int>(c.seconds / kFrame); ++i) frame();
     EXPECT_GT(recast, recastBefore) << "the change reached the sweep";
     EXPECT_NE(cone.viewPoints, before) << "what the cone sees changed";
+    if (c.partly) {
+        EXPECT_GT(partly, 10) << "sweeps recast only the rays the prop's path may cross";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                                barrel.GetComponent<Rigidbody>()->AddForce({25, 0, 0}, ForceMode::Impulse);
                            },
                            1.5f, false},
+                      Case{"BarrelRollsOutAtTheSide", "templates/props/barrel", 0,
+                           [](GameObject& barrel) {
+                               barrel.GetComponent<Rigidbody>()->AddForce({20, 0, 0}, ForceMode::Impulse);
+                           },
+                           1.5f, false, 1.8f, true},
                       Case{"BarrelExplodes", "templates/props/barrel", 0,
                            [](GameObject& barrel) { barrel.GetComponent<ExplosiveBarrel>()->Explode(); },
                            4.0f, false},

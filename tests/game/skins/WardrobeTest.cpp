@@ -1,7 +1,9 @@
-// The wardrobe: which button each skin gets, buying with coins and by rewarded offer, and the
-// ninja dressing again only when the choice changed.
+// The wardrobe: which button each skin gets, buying with coins and by rewarded offer, the ninja
+// dressing again only when the choice changed, and how its weapon line and list look.
 #include <algorithm>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/skins/SkinEntry.h"
@@ -184,6 +186,47 @@ TEST_F(WardrobeTest, NinjaDressesAgainOnlyWhenTheChoiceChanged) {
     wardrobe->Close();
     Frames(3);
     EXPECT_EQ(ninja->Visuals(), ronin) << "closing without a change does not reload";
+}
+
+TEST_F(WardrobeTest, TheWeaponIconStandsBesideItsCentredNameAndTheListMarksTheShownAndTheSelected) {
+    // On a phone-sized screen, as the level shows it.
+    world->AddSystem<UiSystem>().SetScreenSize({540, 960});
+    GameObject& screen = world->CreateGameObject("Screen");
+    screen.AddComponent<Canvas>();
+    GameObject& g = world->CreateGameObject("Wardrobe", &screen.GetTransform());
+    g.SetActive(false);
+    wardrobe = &g.AddComponent<SkinSelection>();
+    wardrobe->defaultSkin.address = "content/skin-ninja";
+    Open();
+    ASSERT_TRUE(wardrobe->Loaded());
+    ASSERT_TRUE(wardrobe->weaponIcon && wardrobe->weaponText);
+    // Short and long weapon names, the selected skin among them.
+    for (const char* name : {"ronin", "ninja", "commando", "gunslinger"}) {
+        SCOPED_TRACE(name);
+        wardrobe->SwitchSkin(Skin(name));
+        Frames(1);
+        const Label& text = *wardrobe->weaponText;
+        const Rect icon = wardrobe->weaponIcon->GetComponent<RectTransform>()->ScreenRect();
+        const Rect label = text.GetComponent<RectTransform>()->ScreenRect();
+        // The laid-out text's width, from canvas units to pixels.
+        const auto* rect = text.GetComponent<RectTransform>();
+        const float ink = text.TextSize().x * label.width / rect->LocalRect().width;
+        ASSERT_GT(ink, 0);
+        const float inkLeft = label.x + (label.width - ink) * 0.5f;
+        const float gap = inkLeft - (icon.x + icon.width);
+        EXPECT_GT(gap, 0) << "the icon does not cover the name";
+        EXPECT_LT(gap, 20) << "the icon stands right before the name";
+        // Icon and name together are centred on the screen.
+        EXPECT_NEAR((icon.x + inkLeft + ink) * 0.5f, 270, 6);
+        for (const auto& e : wardrobe->Entries()) {
+            ASSERT_TRUE(e && e->shownMark && e->selectedMark);
+            const bool shown = e->skin->GUID == "content/skin-" + std::string(name);
+            const bool selected = e->skin->GUID == "content/skin-ninja";
+            EXPECT_EQ(e->shownMark->ActiveSelf(), shown) << e->skin->GUID;
+            EXPECT_EQ(e->selectedMark->ActiveSelf(), selected) << e->skin->GUID;
+            EXPECT_EQ(e->background->color, selected ? e->selectedColor : e->defaultColor) << e->skin->GUID;
+        }
+    }
 }
 
 }  // namespace

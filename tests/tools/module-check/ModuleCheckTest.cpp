@@ -44,6 +44,7 @@ class ModuleCheckTest : public ::testing::Test {
         std::ofstream(root / file) << text;
     }
     void Append(const std::string& file, const std::string& text) {
+        fs::create_directories((root / file).parent_path());
         std::ofstream(root / file, std::ios::app) << text;
     }
     static std::vector<std::string> Texts(const ModuleReport& r) {
@@ -89,6 +90,16 @@ TEST_F(ModuleCheckTest, EachPlantedFaultIsReportedWithItsFileAndLine) {
         {"a Bullet header in an engine file that does not own it",
          {{"engine/render/Window.cpp", "#include <btBulletDynamicsCommon.h>\n"}},
          "engine/render/Window.cpp:3: includes Bullet header <btBulletDynamicsCommon.h>"},
+        {"an SDL header in the executable",
+         {{"apps/vantora/Runtime.cpp", "#include <SDL.h>\n"}},
+         "apps/vantora/Runtime.cpp:1: includes SDL header <SDL.h>, which only the engine file that owns SDL "
+         "may include"},
+        {"the JSON library in a game header",
+         {{"game/core/Utils.h", "#include <nlohmann/json.hpp>\n"}},
+         "game/core/Utils.h:4: includes <nlohmann/json.hpp> in a header"},
+        {"a header that holds JSON included by a header of the executable",
+         {{"apps/vantora/Runtime.h", "#pragma once\n#include \"engine/assets/LevelAsset.h\"\n"}},
+         "apps/vantora/Runtime.h:2: includes <engine/assets/LevelAsset.h> in a header"},
         {"the engine including the game",
          {{"engine/render/Window.cpp", "#include \"game/core/Utils.h\"\n"},
           {"engine/render/CMakeLists.txt", "target_link_libraries(engine_render PUBLIC game_core)\n"}},
@@ -102,6 +113,18 @@ TEST_F(ModuleCheckTest, EachPlantedFaultIsReportedWithItsFileAndLine) {
         ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
         EXPECT_THAT(found[0], HasSubstr(c.expected));
     }
+}
+
+// Sources may include the JSON library, and so may the headers that hold parsed JSON.
+TEST_F(ModuleCheckTest, TheJsonLibraryIsForSourcesAndTheHeadersThatHoldJson) {
+    Write("engine/assets/CMakeLists.txt", "vantora_module(engine_assets DEPS engine_core)\n");
+    Write("engine/assets/TemplateAsset.h",
+          "#pragma once\n#include <nlohmann/json.hpp>\n#include \"engine/core/Math.h\"\n");
+    Write("engine/assets/Fields.h", "#pragma once\n#include <nlohmann/json_fwd.hpp>\n");
+    Append("game/flow/Game.cpp", "#include <nlohmann/json.hpp>\n");
+    Write("apps/vantora/Runtime.cpp",
+          "#include <nlohmann/json.hpp>\n#include \"engine/assets/TemplateAsset.h\"\n");
+    EXPECT_THAT(Texts(CheckModules(root)), ::testing::IsEmpty());
 }
 
 TEST_F(ModuleCheckTest, ACycleNamesItsModulesAndEveryIncludeAlongIt) {
