@@ -4,7 +4,7 @@
 //
 // VANTORA_DRAW_LEVELS=all registers every shipped level at both sizes instead (to find the
 // busiest again after the levels change). VANTORA_BENCH_PNG=DIR writes DIR/<level>-<size>.png,
-// a picture of the frame before the timed ones, for comparing looks.
+// a picture of the level as it opens, for comparing looks.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -91,21 +91,25 @@ void BM_DrawLevel(benchmark::State& state, const std::string& level, int width, 
     App::SetTargetFrameRate(0);
     Window* window = run.Runtime().GetWindow();
     window->SetLogicalSize(width, height);
+    if (const char* dir = std::getenv("VANTORA_BENCH_PNG")) {
+        // The level as it opens, after two seconds of fixed steps untouched: a still moment that
+        // two builds draw alike (once the ninja walks, guards react to it by the clock).
+        for (int i = 0; i < 120; ++i) run.GetWorld().Step(app::Runtime::kHeadlessFrameTime);
+        const std::string name = level.substr(level.find('/') + 1);
+        run.Runtime().Render()->RequestScreenshot(std::string(dir) + "/" + name + "-" +
+                                                  std::to_string(width) + "x" + std::to_string(height) +
+                                                  ".png");
+        run.GetWorld().Step(app::Runtime::kHeadlessFrameTime);
+    }
     run.GetWorld().GetSystem<InputSystem>()->SetSource(
         std::make_unique<PlayInput>(run.GetWorld(), *window, width, height));
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    // Fixed steps (so two builds draw the same moment of play): five seconds, by when the contract
-    // screen that opens a contract's first level has turned itself off, and until no screen waits.
+    // Five seconds of play, by when the contract screen that opens a contract's first level has
+    // turned itself off, and on until no screen waits.
     for (int i = 0; i < 1200 && (i < 300 || ScreenWaits(run.GetWorld())); ++i)
         run.GetWorld().Step(app::Runtime::kHeadlessFrameTime);
     if (ScreenWaits(run.GetWorld())) {
         state.SkipWithError("a screen over the level still waits for a tap");
         return;
-    }
-    if (const char* dir = std::getenv("VANTORA_BENCH_PNG")) {
-        const std::string name = level.substr(level.find('/') + 1);
-        run.Runtime().Render()->RequestScreenshot(std::string(dir) + "/" + name + "-" + size + ".png");
-        run.GetWorld().Step(app::Runtime::kHeadlessFrameTime);
     }
     for (int i = 0; i < 30; ++i) run.Runtime().Frame();  // the new size reaches the drawing
     const double cpuBefore = ProcessCpuSeconds();
