@@ -173,11 +173,8 @@ void NavigationSystem::RequestPath(NavMeshAgent& agent) {
 int NavigationSystem::ProcessRequests() {
     using Micro = std::chrono::duration<double, std::micro>;
     const auto t0 = std::chrono::steady_clock::now();
-    const double budgetUs = static_cast<double>(budget_.count());
     int done = 0;
-    while (head_ < queue_.size()) {
-        const double elapsed = Micro(std::chrono::steady_clock::now() - t0).count();
-        if (done > 0 && elapsed + pathEstimateUs_ > budgetUs) break;
+    while (head_ < queue_.size() && done < pathsPerFrame_) {
         NavMeshAgent* agent = queue_[head_].Get();
         queue_[head_].Reset();
         ++head_;
@@ -187,11 +184,7 @@ int NavigationSystem::ProcessRequests() {
             agent->pathPending_ = false;
             continue;
         }
-        const auto p0 = std::chrono::steady_clock::now();
         agent->ComputePath(*mesh_);
-        const double took = Micro(std::chrono::steady_clock::now() - p0).count();
-        // a path longer than a quarter budget is an outlier (often the process was preempted)
-        pathEstimateUs_ = std::max(std::min(took, budgetUs / 4), pathEstimateUs_ * 0.9);
         ++done;
     }
     if (head_ == queue_.size()) queue_.clear(), head_ = 0;

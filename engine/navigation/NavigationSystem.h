@@ -8,6 +8,7 @@
 // answering; the new mesh takes over at the start of the RebuildFrames()-th frame after the
 // change was seen (waiting for the build if it is late), so a run plays the same whatever the
 // machine's speed. Larger levels take longer to build, so they wait more frames.
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -58,12 +59,13 @@ class NavigationSystem : public System {
     // Milliseconds the last BuildNavMesh took.
     double LastBuildMilliseconds() const { return buildMs_; }
 
-    // Time per frame spent on path requests.
-    void SetPathBudget(std::chrono::microseconds budget) { budget_ = budget; }
+    // Path requests answered per frame (at least one). A count, not a time, so that a run plays
+    // the same on a loaded machine as on an idle one.
+    void SetPathsPerFrame(int paths) { pathsPerFrame_ = std::max(1, paths); }
     // Queues the agent (once; a queued agent keeps its place and gets its latest destination).
     void RequestPath(NavMeshAgent& agent);
     int QueuedRequests() const { return static_cast<int>(queue_.size() - head_); }
-    // Answers queued requests until the budget is spent; returns how many were answered.
+    // Answers queued requests, oldest first, up to the frame's count; returns how many.
     int ProcessRequests();
     // Microseconds the last ProcessRequests spent.
     double LastProcessMicroseconds() const { return lastProcessUs_; }
@@ -97,7 +99,8 @@ class NavigationSystem : public System {
     bool volumesChanged_ = false;
     std::vector<Handle<NavMeshAgent>> queue_;
     std::size_t head_ = 0;
-    std::chrono::microseconds budget_{1000};
+    // About a millisecond of paths on this game's levels (10-30 us each).
+    int pathsPerFrame_ = 48;
     double buildMs_ = 0;
     // The rebuild under way: its mesh (with the reason when there is none) and the build index
     // of each volume id at its start; the frames left before it takes over.
@@ -111,8 +114,6 @@ class NavigationSystem : public System {
     int pendingFrames_ = 0;
     int rebuildFrames_ = kRebuildFrames;  // for the level's grid, set by BuildNavMesh
     double lastProcessUs_ = 0;
-    double pathEstimateUs_ =
-        50;  // a recent path's cost, decaying: no path starts that would cross the budget
 };
 
 }  // namespace vantora

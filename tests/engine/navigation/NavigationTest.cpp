@@ -131,17 +131,16 @@ TEST_F(Navigation, FiftyAgentsSentInOneFrameGetPathsWithinAFewFramesOnABudget) {
         worst = std::max(worst, nav->LastProcessMicroseconds());
         ++frames;
     }
-    // Every frame answers at least one, so 50 frames is the guaranteed bound; a normal
-    // build needs 1-2 (10-30 us a path against a 1 ms budget). How long frames take is
-    // measured in bench/navigation: wall time in a test would include preemption.
-    EXPECT_LE(frames, 50);
+    // 48 a frame: two frames, however loaded the machine is. How long frames take is measured
+    // in bench/navigation.
+    EXPECT_EQ(frames, 2);
     EXPECT_GT(worst, 0.0);
     for (auto* a : agents) {
         EXPECT_FALSE(a->PathPending());
         EXPECT_TRUE(a->HasPath());
     }
-    // A tiny budget still answers one request per frame, oldest first.
-    nav->SetPathBudget(std::chrono::microseconds(0));
+    // A count of one answers one request per frame, oldest first.
+    nav->SetPathsPerFrame(0);
     agents[3]->SetDestination({5, 0, 5});
     agents[1]->SetDestination({5, 0, 5});
     agents[3]->SetDestination({6, 0, 5});  // already queued: keeps its place
