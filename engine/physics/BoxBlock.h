@@ -99,8 +99,11 @@ class BoxTree {
             for (int b = 0; b < 16; ++b) k |= ((x >> b) & 1u) << (2 * b) | ((z >> b) & 1u) << (2 * b + 1);
             return k;
         };
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
+        // In place (a stable sort would take a buffer each time the blocks are made again).
+        std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+            const std::uint32_t ka = key(a), kb = key(b);
+            return ka != kb ? ka < kb : a.item < b.item;
+        });
         for (std::size_t k = 0; k < entries_.size(); k += 4) {
             BoxBlock leaf;
             Vector3 bLo{std::numeric_limits<float>::max()}, bHi{-std::numeric_limits<float>::max()};
