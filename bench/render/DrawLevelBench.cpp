@@ -145,8 +145,13 @@ const bool registered = [] {
                 Register(level, w, h, 1.0);
         return true;
     }
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) Register("levels/w1-4", w, h);
-    // The largest map at the game's own size: more floor and walls in view than the busiest level.
+    // The library (w3-3) has the most to draw in play: about 170 draw calls (the next has 115)
+    // and 17,000 triangles (the next 6,500). Harbour 4 stays for comparison with earlier figures.
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        Register("levels/w3-3", w, h);
+        Register("levels/w1-4", w, h);
+    }
+    // The largest map at the game's own size: more floor and walls in view.
     Register("levels/w2-7", 540, 960);
     return true;
 }();
