@@ -164,8 +164,8 @@ TEST_F(ScreensPicture, TheHarboursLastContractWonOnASquatScreenShowsTheNewWorldS
     if (!Start(5, 1000, 2, screen)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
     ASSERT_TRUE(StartSequenceDone());
     Level()->StartLevel();
-    ASSERT_TRUE(Frames(600, [] { return game::PlayerController::Instance() && Level()->LevelStarted(); }));
-    game::PlayerController::Instance()->Won(true);  // the harbour's last boss down
+    ASSERT_TRUE(Frames(600, [this] { return Ninja() && Level()->LevelStarted(); }));
+    Ninja()->Won(true);  // the harbour's last boss down
     Frames(10);
     if (auto* canvas = runtime->GetWorld().FindObjectOfType<game::FreeSkinUnlockCanvas>();
         canvas && canvas->GetGameObject().ActiveInHierarchy())
