@@ -13,6 +13,11 @@
 #include "engine/scene/World.h"
 #include "tests/support/Xvfb.h"
 
+// The X, D-Bus and Mesa libraries keep a few allocations until exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libGLX_mesa\nleak:libX11\n";
+}
+
 namespace vantora::app {
 namespace {
 
