@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "apps/vantora/Runtime.h"
+#include "engine/app/App.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/Xvfb.h"
 
 // The X, D-Bus and Mesa libraries keep a few allocations until exit; they are not ours to free.
@@ -33,6 +35,7 @@ class RuntimeWindow : public ::testing::Test {
         for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
             dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
         if (!xvfb.Ok()) GTEST_SKIP() << "no Xvfb for the windowed runtime: " << xvfb.Error();
+        App::SetDataDir(dir.Path());  // never the player's own folder
         RuntimeSettings settings;
         settings.headless = false;
         settings.hiddenWindow = true;
@@ -60,6 +63,7 @@ class RuntimeWindow : public ::testing::Test {
         runtime->Frame();
     }
 
+    testing::TempDir dir;
     testing_support::XvfbSession xvfb{540, 960};  // outlives the window
     std::unique_ptr<Runtime> runtime;
     SDL_Window* window = nullptr;
