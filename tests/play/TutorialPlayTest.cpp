@@ -2,7 +2,6 @@
 // the ninja along the navigation mesh to the exit, the level is won, the player continues,
 // and the next level loads with the advanced position on disk.
 #include <gtest/gtest.h>
-#include "engine/app/SaveWriter.h"
 #include "tests/support/TempPath.h"
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/vantora/HeadlessGame.h"
 #include "apps/vantora/Runtime.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -33,24 +31,13 @@ namespace {
 
 using play::Stick;
 
-class TutorialPlay : public ::testing::Test {
+// Each test plays in a fresh data folder of its own (PlayTest).
+class TutorialPlay : public play::PlayTest {
   protected:
     // Where and when the last run won.
     int lastWinFrame = -1;
     Vector3 lastWinPosition{0};
     void PlayTheFirstLevelAndContinue();
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = vantora::test::TempPath(
-            "vantora-play-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        app::ResetForHeadlessGame(dir);
-    }
-    void TearDown() override {
-        // Saves are written off the frame: let the last one land before the folder goes.
-        SaveWriter::Shared().Flush();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
 };
 
 }  // namespace
