@@ -23,7 +23,7 @@ void ContractUIFetcher::Fetch(const ContractObject& contract) {
     if (RectTransform* panel = contractPanel.Get()) panel->sizeDelta.x = PanelWidth(count);
     if (Image* portrait = portraitImage.Get()) menus::ShowTexture(*portrait, contract.portrait);
 
-    const int number = SaveState::Current().currentContract + 1;
+    const int number = SaveState::Of(GetWorld()).Current().currentContract + 1;
     if (!missionString.Empty())
         Localisation::GetAsync(missionString.key, this,
                                [this](const std::string& text) {

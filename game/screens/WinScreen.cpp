@@ -117,7 +117,7 @@ void WinScreen::Set(int myCurrentContract) {
     SetScale(currentContract, 0);
     SetScale(nextContract, 0);
 
-    if (unlockScreenFeatureToggle && hasLockedItems && hasLockedItems()) {
+    if (unlockScreenFeatureToggle && hasLockedItems && hasLockedItems(GetWorld())) {
         RunUnlockOffer();
     } else {
         SetShown(itemUnlockPanel, false);
@@ -125,7 +125,7 @@ void WinScreen::Set(int myCurrentContract) {
         StartRoutine(ContractAnimation());
     }
     SetShown(currencyWithoutAd, true);
-    ReceiveCredits(false);
+    ReceiveCredits(GetWorld(), false);
 }
 
 void WinScreen::BuildContractRow(int completed, int count) {
@@ -158,14 +158,14 @@ void WinScreen::BuildContractRow(int completed, int count) {
     }
 }
 
-void WinScreen::ReceiveCredits(bool forAd) {
-    SaveState::State& record = SaveState::Current();
+void WinScreen::ReceiveCredits(World& world, bool forAd) {
+    SaveState& save = SaveState::Of(world);
+    SaveState::State& record = save.Current();
     record.currency += record.cache.temporaryCurrency;
     record.currency += forAd ? kOfferCoins : kContractCoins;
     record.cache.temporaryCurrency = 0;
-    SaveState::Save(false, false);
-    if (GameContext* context = GameContext::Running(); context && context->results)
-        context->results->RefreshCurrencyDisplay();
+    save.Save(false, false);
+    if (IResultHost* results = GameContext::Of(world).results) results->RefreshCurrencyDisplay();
 }
 
 void WinScreen::RunUnlockOffer() {

@@ -25,7 +25,7 @@ class WinScreen : public Component, public IWinScreen {
     // Switches the unlock offer on.
     static inline bool unlockScreenFeatureToggle = false;
     // The item catalogue's answer to "is any item still locked"; unset means none.
-    static inline std::function<bool()> hasLockedItems;
+    static inline std::function<bool(World&)> hasLockedItems;
     // Puts the offer's unlock boxes on itemUnlockGroup when the offer opens; unset builds none.
     static inline std::function<void(WinScreen&)> buildUnlockOffer;
 
@@ -61,7 +61,7 @@ class WinScreen : public Component, public IWinScreen {
     // Fills the screen for contract `myCurrentContract` (index in its world) and starts it.
     void Set(int myCurrentContract) override;
     // Commits the pending coins and adds the contract's coins (the offer's when `forAd`); saves.
-    static void ReceiveCredits(bool forAd);
+    static void ReceiveCredits(World& world, bool forAd);
     // The unlock offer was answered (an item taken, or declined): on to the contract row.
     void ItemAcquired(bool forAd);
     void Decline();

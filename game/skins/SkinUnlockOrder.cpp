@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/Registry.h"
+#include "engine/scene/World.h"
 #include "game/content/ContractObject.h"
 #include "game/core/GameContext.h"
 #include "game/flow/GameManager.h"
@@ -68,6 +69,14 @@ std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int sub
     return {static_cast<float>(std::max(0, s - 1)) / total, static_cast<float>(s) / total};
 }
 
+namespace {
+// A content object has no world of its own: the running one's sub-level (0 without one).
+int CurrentSubLevel() {
+    World* world = World::Current();
+    return world ? SaveState::Of(*world).Current().currentSubLevel : 0;
+}
+}  // namespace
+
 const ContractObject* SkinUnlockOrder::CurrentContract() {
     // A content object has no world of its own: the running one's.
     GameContext* context = GameContext::Running();
@@ -91,7 +100,7 @@ bool SkinUnlockOrder::IsCurrentContractEndContract() const {
 }
 
 bool SkinUnlockOrder::IsFirstLevelOfNewContract() const {
-    return SaveState::IsFirstSubLevel() && IsCurrentContractStartContract();
+    return CurrentSubLevel() == 0 && IsCurrentContractStartContract();
 }
 
 int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin() const {
@@ -102,7 +111,7 @@ int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin() const {
 std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(bool isStartOfSubLevel) const {
     const ContractObject* c = CurrentContract();
     if (!c) return {0.0f, 0.0f};
-    return GetUnlockDegree(c->orderIndex, SaveState::Current().currentSubLevel, isStartOfSubLevel,
+    return GetUnlockDegree(c->orderIndex, CurrentSubLevel(), isStartOfSubLevel,
                            static_cast<int>(c->subLevels.size()));
 }
 

@@ -66,7 +66,7 @@ void SkinUnlockProgression::OnEnable() {
         return;
     }
     if (Image* p = portrait.Get(); p && !skin->portraitImage.Empty()) p->spriteAddress = skin->portraitImage;
-    if (SaveState::IsTutorial() && SaveState::IsFirstSubLevel()) return;
+    if (SaveState::Of(GetWorld()).IsTutorial() && SaveState::Of(GetWorld()).IsFirstSubLevel()) return;
     FillFromXtoY(skinUnlockOrder->GetUnlockDegree(isStartOfSubLevel));
 }
 

@@ -602,13 +602,13 @@ TEST_F(EndOfTheContent, TheLastBossWinSaysSoAnEarlierContractIsPlayedAgainAndARe
     using vantora::play::PlayRig;
     const int lastWorld = 3, lastContract = 2, boss = LastSubLevelOfWorld(lastWorld);
     {
-        SaveState::State& r = SaveState::Current();
+        SaveState save;  // the record the next game starts from
+        SaveState::State& r = save.Current();
         r.currentWorld = lastWorld;
         r.currentContract = lastContract;
         r.currentSubLevel = boss;
         r.currency = 1000;
-        SaveState::Save();
-        SaveState::Reset();
+        save.Save();
     }
     {
         PlayRig rig;

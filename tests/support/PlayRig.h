@@ -22,6 +22,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
+#include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
 #include "game/skins/SkinUnlockAnnouncer.h"
 
@@ -69,6 +70,8 @@ class PlayRig {
     int frame = 0;
 
     World& GetWorld() { return runtime->GetWorld(); }
+    // The running game's save state.
+    game::SaveState& Record() { return game::SaveState::Of(GetWorld()); }
     // The ninja, or null (the rig's world is the running one).
     static game::PlayerController* Ninja() {
         game::GameContext* context = game::GameContext::Running();

@@ -1,5 +1,6 @@
 #include "game/items/effects/CurrencyItem.h"
 
+#include "engine/scene/World.h"
 #include "game/core/GameContext.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/persistence/SaveState.h"
@@ -7,10 +8,11 @@
 namespace vantora::game {
 
 void CurrencyItem::OnAcquire(const ItemObject&) {
-    SaveState::Cache().temporaryCurrency += amount;
-    // An item carries no world of its own: it shows in the running one.
-    GameContext* context = GameContext::Running();
-    if (IItemOfferHost* host = context ? context->itemOfferHost : nullptr) host->RefreshCurrencyDisplay();
+    // An item carries no world of its own: it pays into the running one.
+    World* world = World::Current();
+    if (!world) return;
+    SaveState::Of(*world).Cache().temporaryCurrency += amount;
+    if (IItemOfferHost* host = GameContext::Of(*world).itemOfferHost) host->RefreshCurrencyDisplay();
 }
 
 }  // namespace vantora::game

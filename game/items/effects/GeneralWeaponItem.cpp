@@ -9,8 +9,11 @@ namespace vantora::game {
 
 void GeneralWeaponItem::OnAcquire(const ItemObject& item) {
     // The catalogue and the ninja hold items shared; find the shared record of this definition.
+    // An item carries no world of its own: it arms the ninja of the running one.
+    World* world = World::Current();
+    ItemCache* cache = world ? ItemCache::Of(*world) : nullptr;
     std::shared_ptr<const ItemObject> shared;
-    if (ItemCache* cache = ItemCache::Instance()) {
+    if (cache) {
         for (const auto* list : {&cache->weaponList, &cache->lockedItemsList})
             for (const auto& w : *list)
                 if (w.get() == &item) shared = w;
@@ -20,8 +23,8 @@ void GeneralWeaponItem::OnAcquire(const ItemObject& item) {
         if (AssetSystem* assets = AssetSystem::Instance())
             if (auto r = assets->Database().Load<ItemObject>(item.Address())) shared = r.value;
     if (!shared) shared = std::make_shared<const ItemObject>(item);
-    ItemCache::SetWeapon(shared);
-    if (World* world = World::Current()) PlayerController::ResyncWeapon(*world, std::move(shared));
+    if (cache) cache->SetWeapon(shared);
+    if (world) PlayerController::ResyncWeapon(*world, std::move(shared));
 }
 
 }  // namespace vantora::game

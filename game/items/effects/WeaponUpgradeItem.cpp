@@ -12,7 +12,7 @@ void WeaponUpgradeItem::OnAcquire(const ItemObject&) {
     World* world = World::Current();
     PlayerController* p = world ? PlayerController::Of(*world) : nullptr;
     if (!p) return;
-    ItemCache::isWeaponUpgraded = true;
+    if (ItemCache* cache = ItemCache::Of(*world)) cache->isWeaponUpgraded = true;
     if (auto* combat = p->GetComponent<PlayerCombat>()) Apply(combat->CurrentWeapon());
 }
 

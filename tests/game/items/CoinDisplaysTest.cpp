@@ -31,7 +31,6 @@ class CoinDisplays : public ::testing::Test {
         App::Reset();
         App::SetDataDir(dir.Path());
         PlayerPreferences::Reset();
-        SaveState::Reset();
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
         world->AddSystem<TweenSystem>();
@@ -49,7 +48,6 @@ class CoinDisplays : public ::testing::Test {
     void TearDown() override {
         world.reset();
         tweens.reset();
-        SaveState::Reset();
         App::Reset();
     }
     void Seconds(float s) {
@@ -128,11 +126,11 @@ TEST_F(CoinDisplays, BalanceShowsConfirmedPlusPendingAndTheWarningRestarts) {
     EXPECT_FALSE(arrow.ActiveSelf()) << "hidden until a warning";
     EXPECT_FLOAT_EQ(display.arrowLocalStartingY, -70.0f);
 
-    SaveState::Current().currency = 120;
-    SaveState::Cache().temporaryCurrency = 30;
+    SaveState::Of(*world).Current().currency = 120;
+    SaveState::Of(*world).Cache().temporaryCurrency = 30;
     display.RefreshText();
     EXPECT_EQ(amount.GetText(), "150");
-    SaveState::Cache().temporaryCurrency = 0;  // a loss drops the pending part
+    SaveState::Of(*world).Cache().temporaryCurrency = 0;  // a loss drops the pending part
     display.RefreshText();
     EXPECT_EQ(amount.GetText(), "120");
 

@@ -35,13 +35,14 @@ class MenusTest : public ::testing::Test {
     std::unique_ptr<World> world;
     GameManager* gm = nullptr;
     std::shared_ptr<AudioMixer> mixer;
+    // The save state of the test's game.
+    SaveState& Record() const { return SaveState::Of(*world); }
 
     void SetUp() override {
         App::Reset();
         App::SetDataDir(dir.Path());
         PlayerPrefsStore::ResetShared();
         PlayerPreferences::Reset();
-        SaveState::Reset();
         Localisation::Reset();
         ContentProblems problems;
         Localisation::AddTable(Json::parse(R"({"language": "en", "strings": {
@@ -68,7 +69,6 @@ class MenusTest : public ::testing::Test {
         world.reset();
         tweens.reset();
         Localisation::Reset();
-        SaveState::Reset();
         PlayerPreferences::Reset();
         PlayerPrefsStore::ResetShared();
         App::Reset();
