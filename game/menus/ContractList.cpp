@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "engine/assets/Registry.h"
-#include "engine/scene/World.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
 #include "game/core/GameContext.h"
-#include "game/flow/ContentTree.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/ui/UiBuilder.h"
 
@@ -44,11 +43,11 @@ Label& Line(World& world, Transform* parent, const char* name, float y, float wi
 
 std::vector<ContractList::Row> ContractList::Rows() {
     std::vector<Row> rows;
-    const GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    if (!gm || !gm->Content()) return rows;
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    if (!gm) return rows;
     const int finished = gm->FinishedContracts();
     int number = 0;
-    for (const ContentTree::ContractCard& card : gm->Content()->Cards()) {
+    for (const ContractCard& card : gm->ContractCards()) {
         Row row;
         row.world = card.world;
         row.title = Localisation::Get("contract.mission", {std::to_string(card.contract + 1)});
@@ -75,9 +74,9 @@ void ContractList::Refresh() {
     built_.clear();
     tiles_.clear();
     const std::vector<Row> all = Rows();
-    const GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    const bool allFinished = gm && gm->ContractsAfterTutorial() > 0 &&
-                             gm->FinishedContracts() >= gm->ContractsAfterTutorial();
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    const bool allFinished =
+        gm && gm->ContractsAfterTutorial() > 0 && gm->FinishedContracts() >= gm->ContractsAfterTutorial();
     if (Label* l = heading.Get()) l->GetGameObject().SetActive(allFinished);
     GameObject* parent = grid.Get();
     if (!parent || all.empty()) return;
@@ -167,7 +166,7 @@ void ContractList::BuildTile(Transform* column, int number, const Row& row, floa
 }
 
 bool ContractList::Pick(int number) {
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
+    IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
     if (!gm || !gm->StartContract(number)) return false;
     onClose = nullptr;  // the picked contract is on its way
     GetGameObject().SetActive(false);
