@@ -398,7 +398,7 @@ SettingsLayout ReadSettingsLayout(const fs::path& data, const std::string& level
         vantora::game::SettingsToggle* settingsToggle = nullptr;
         for (int i = 0; i < 900 && !settingsToggle; ++i) {
             runtime.Frame();
-            const auto* controller = vantora::play::PlayRig::Level();
+            const auto* controller = vantora::game::GameContext::Of(runtime.GetWorld()).level;
             if (controller && controller->StartSequenceDone())
                 settingsToggle = runtime.GetWorld().FindObjectOfType<vantora::game::SettingsToggle>();
         }

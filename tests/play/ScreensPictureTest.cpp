@@ -76,13 +76,10 @@ class ScreensPicture : public PlayTest {
         for (int i = 0; i < n && !until(); ++i) runtime->Frame();
         return until();
     }
-    static game::LevelController* Level() {
-        game::GameContext* context = game::GameContext::Running();
-        return context ? context->level : nullptr;
-    }
+    game::LevelController* Level() { return game::GameContext::Of(runtime->GetWorld()).level; }
     game::PlayerController* Ninja() { return game::PlayerController::Of(runtime->GetWorld()); }
     bool StartSequenceDone() {
-        return Frames(1200, [] { return Level() && Level()->StartSequenceDone(); });
+        return Frames(1200, [this] { return Level() && Level()->StartSequenceDone(); });
     }
     // Writes the next frame to `file` and loads it back.
     bool Picture(const std::string& file, vantora::test::PngPicture& out) {

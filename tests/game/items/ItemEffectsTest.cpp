@@ -36,10 +36,10 @@ class Effects : public ItemsTest {
     }
     Weapon& NinjaWeapon() { return ninja->GetComponent<PlayerCombat>()->CurrentWeapon(); }
     // Takes the item whose effect is `kind`, `times` times.
-    static void Take(const std::string& kind, int times = 1) {
+    void Take(const std::string& kind, int times = 1) {
         ItemObject item;
         item.linkedItem = kind;
-        for (int i = 0; i < times; ++i) ASSERT_TRUE(item.Acquire()) << kind;
+        for (int i = 0; i < times; ++i) ASSERT_TRUE(item.Acquire(*game)) << kind;
     }
 };
 
@@ -207,7 +207,7 @@ TEST_F(Effects, WithoutANinjaOnlyTheRecordChanges) {
     // A weapon item is stored as the run's weapon and loaded once a ninja exists.
     Take("GeneralWeaponItem");  // a definition the catalogue does not know: stored as given
     ItemObject rifleItem = *rifle;
-    rifleItem.Acquire();
+    rifleItem.Acquire(*game);
     EXPECT_EQ(r.currentSelectedWeapon, "rifle");
     EXPECT_EQ(cache->currentWeapon, rifle) << "the catalogue's own record of the item";
 }
@@ -218,7 +218,7 @@ TEST_F(Effects, ReacquiringTheRunsItemsSkipsConsumables) {
     SpawnNinja();
     ItemCache::AddActiveItem(speed);
     ItemCache::AddActiveItem(medkit);  // a unique consumable would be recorded too, never re-applied
-    ItemCache::ReacquireActiveItemsNow();
+    ItemCache::ReacquireActiveItemsNow(*game);
     EXPECT_NEAR(ninja->movementSpeed, 4.4f, 1e-5f);
     EXPECT_EQ(r.playerHealth, 40);
 }
