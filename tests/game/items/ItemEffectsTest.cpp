@@ -196,6 +196,30 @@ TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
     }
 }
 
+TEST_F(Effects, AnEffectActsInTheWorldItIsTakenInWhileANewerOneLives) {
+    SpawnNinja();
+    // A second game made after the first, with a ninja and a host of its own.
+    FakeHost otherHost;
+    World other;
+    GameContext::Of(other).runRecord = &record;
+    GameContext::Of(other).itemOfferHost = &otherHost;
+    auto& otherNinja = other.CreateGameObject("ninja").AddComponent<PlayerController>();
+    other.Step(0.02f);
+    const float before = ninja->movementSpeed, otherBefore = otherNinja.movementSpeed;
+    host.refreshes = 0;
+    for (const char* kind : {"SpeedItem", "StealthItem", "CurrencyItem"}) {
+        ItemObject item;
+        item.linkedItem = kind;
+        ASSERT_TRUE(item.Acquire(*game)) << kind;
+    }
+    EXPECT_GT(ninja->movementSpeed, before);
+    EXPECT_TRUE(ninja->stealthWhenStanding);
+    EXPECT_EQ(host.refreshes, 1) << "the balance shows in the world the coins were taken in";
+    EXPECT_EQ(otherNinja.movementSpeed, otherBefore);
+    EXPECT_FALSE(otherNinja.stealthWhenStanding);
+    EXPECT_EQ(otherHost.refreshes, 0);
+}
+
 TEST_F(Effects, WithoutANinjaOnlyTheRecordChanges) {
     SaveState::State& r = SaveState::Current();
     r.playerHealth = 30;
