@@ -32,10 +32,11 @@ void ContractUIFetcher::Fetch(const ContractObject& contract) {
                                },
                                {std::to_string(number)});
     const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
-    if (const auto world = gm ? gm->CurrentWorld() : nullptr; worldNameText && world)
+    if (const auto world = gm ? gm->CurrentWorld() : nullptr; worldNameText && world) {
         Localisation::GetAsync(world->worldName, this, [this](const std::string& text) {
             if (Label* t = worldNameText.Get()) t->SetText(text);
         });
+    }
 
     GameObject* parentObject = subLevelParent.Get();
     if (!parentObject) return;

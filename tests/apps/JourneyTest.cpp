@@ -586,14 +586,16 @@ TEST_F(Journey, SigtermOrSigintEndsThePlayingGameAtOnceThroughItsNormalExitWithI
         // A windowed start leaves the X and GL libraries' allocations behind at exit (see StartOn).
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         const std::string kept = sanitizer ? sanitizer : "";
-        if (!c.headless)
-            setenv("ASAN_OPTIONS", ((kept.empty() ? std::string() : kept + ":") + "detect_leaks=0").c_str(),
-                   1);
+        if (!c.headless) {
+            const std::string quiet = (kept.empty() ? std::string() : kept + ":") + "detect_leaks=0";
+            setenv("ASAN_OPTIONS", quiet.c_str(), 1);
+        }
         const pid_t game = Spawn(args, out);
-        if (sanitizer)
+        if (sanitizer) {
             setenv("ASAN_OPTIONS", kept.c_str(), 1);
-        else
+        } else {
             unsetenv("ASAN_OPTIONS");
+        }
         ASSERT_GT(game, 0);
         // Signalled once the level plays, a moment after it loaded.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
