@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -60,28 +59,6 @@ std::shared_ptr<Material> MaskMaterial() {
         return mat;
     }();
     return m;
-}
-
-// The world-space box round every drawn part of `model`; false when it has none.
-bool BoundsOf(GameObject& model, Vector3& low, Vector3& high) {
-    low = Vector3(std::numeric_limits<float>::max());
-    high = Vector3(std::numeric_limits<float>::lowest());
-    bool any = false;
-    for (Renderer* r : model.GetComponentsInChildren<Renderer>(true)) {
-        const Mesh* mesh = r->DrawMesh();
-        if (!mesh || mesh->VertexCount() == 0) continue;
-        const Bounds& b = mesh->GetBounds();
-        const Matrix4 m = r->DrawMatrix();
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 local{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
-                                corner & 4 ? b.max.z : b.min.z};
-            const Vector3 p = Vector3(m * Vector4(local, 1.0f));
-            low = glm::min(low, p);
-            high = glm::max(high, p);
-            any = true;
-        }
-    }
-    return any;
 }
 
 }  // namespace
@@ -190,7 +167,7 @@ Routine SkinPortraits::Draw(std::string guid, std::string model, int slot) {
     figure = figureHandle.Get();
     GameObject* place = studioHandle.Get();
     Vector3 low, high;
-    if (!figure || !place || !BoundsOf(*figure, low, high)) {
+    if (!figure || !place || !PhotoBooth::ModelBounds(*figure, low, high)) {
         if (place) world.Destroy(*place);
         co_return;
     }

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include "apps/vantora/Runtime.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Window.h"
 #include "engine/services/LocalServices.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,8 @@
 #include "game/player/SkinCatalog.h"
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
+#include "game/skins/PhotoBooth.h"
+#include "game/skins/PlayerVisualsReferencer.h"
 #include "game/skins/SkinEntry.h"
 #include "game/skins/SkinPortraits.h"
 #include "game/skins/SkinSelection.h"
@@ -279,6 +282,30 @@ TEST_F(ScreensPicture, EverySkinInTheWardrobeHasAPortraitOfItsOwnDrawnFromItsMod
         for (std::size_t b = a + 1; b < entries.size(); ++b)
             EXPECT_GT(Difference(portraits[a], portraits[b]), 4.0)
                 << entries[a]->skin->GUID << " and " << entries[b]->skin->GUID << " look the same";
+
+    // The preview shows each skin whole, the tallest (the commando) too.
+    auto* booth = selection->skinPreviewPhotoBooth->GetComponentInChildren<Camera>(true);
+    ASSERT_NE(booth, nullptr);
+    for (const auto& e : entries) {
+        selection->SwitchSkin(e->skin);
+        ASSERT_TRUE(Frames(60, [&] {
+            GameObject* m = selection->currentlyShowingModel.Get();
+            return m && m->GetTransform().Parent() == &selection->skinPreviewParent->GetTransform() &&
+                   m->GetComponentInChildren<game::PlayerVisualsReferencer>(true) &&
+                   selection->currentlyShowingSkin == e->skin;
+        })) << e->skin->GUID;
+        Frames(3);
+        Vector3 low, high;
+        ASSERT_TRUE(game::PhotoBooth::ModelBounds(*selection->currentlyShowingModel, low, high));
+        const Rect view = {0, 0, static_cast<float>(booth->PixelRect().width),
+                           static_cast<float>(booth->PixelRect().height)};
+        for (const Vector3 corner :
+             {low, high, Vector3{low.x, high.y, high.z}, Vector3{high.x, high.y, low.z}}) {
+            const Vector3 p = booth->WorldToScreenPoint(corner);
+            EXPECT_TRUE(p.z > 0 && view.Contains({p.x, p.y}))
+                << e->skin->GUID << " is cut at " << p.x << ", " << p.y;
+        }
+    }
 
     // The start screen's bar pictures the next skin to unlock with that skin's portrait.
     selection->Close();
