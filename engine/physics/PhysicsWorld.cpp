@@ -258,8 +258,14 @@ struct PhysicsWorld::Impl {
         lb.bounds.Finish();
         return lb;
     }
+    // A gathered collider with its broadphase bounds as they were when gathered (colliders do
+    // not change while a focus is set), so a ray reads them without visiting the collider.
+    struct FocusItem {
+        Candidate c;
+        float lo[3], hi[3];
+    };
     // The ray focus (SetRayFocus): the colliders on focusMask whose bounds meet the disc.
-    mutable std::vector<Candidate> focus;
+    mutable std::vector<FocusItem> focus;
     mutable bool focusActive = false;
     mutable std::uint32_t focusMask = 0;
     mutable QueryTriggerInteraction focusTriggers = QueryTriggerInteraction::Ignore;
@@ -269,7 +275,7 @@ struct PhysicsWorld::Impl {
     // a ray from the very centre may meet when its heading falls in the k-th slice of the circle
     // (every bin, for bounds round the centre). A sweep's rays all start there.
     static constexpr int kFocusBins = 64;
-    mutable std::array<std::vector<Candidate>, kFocusBins> focusBins;
+    mutable std::array<std::vector<FocusItem>, kFocusBins> focusBins;
     // A monotonic stand-in for a floor-plan heading, in [0, 4): cheaper than an angle.
     static float PseudoAngle(float x, float z) {
         const float sum = std::abs(x) + std::abs(z);
@@ -307,8 +313,8 @@ struct PhysicsWorld::Impl {
             file(static_cast<std::size_t>(((b % kFocusBins) + kFocusBins) % kFocusBins));
     }
     // Files a gathered collider by the slices its floor-plan bounds cover as seen from the centre.
-    void BinFocus(const Candidate& c, const btVector3& lo, const btVector3& hi) const {
-        ForFocusBins(lo.x(), lo.z(), hi.x(), hi.z(), [&](std::size_t b) { focusBins[b].push_back(c); });
+    void BinFocus(const FocusItem& c) const {
+        ForFocusBins(c.lo[0], c.lo[2], c.hi[0], c.hi[2], [&](std::size_t b) { focusBins[b].push_back(c); });
     }
     // The wall boxes near the focus (StaticWallIndex::BoxesNear), and by slice as focusBins.
     mutable std::vector<StaticWallIndex::Footprint> focusWallsNear;
@@ -1591,8 +1597,8 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
         if (lo.x() > x1 || hi.x() < x0 || lo.z() > z1 || hi.z() < z0) return;
         const Impl::ColliderRec& r = m.colliders[c.collider];
         if (r.isWalls || !m.Live(r)) return;
-        m.focus.push_back(c);
-        m.BinFocus(m.focus.back(), lo, hi);
+        m.focus.push_back({c, {lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}});
+        m.BinFocus(m.focus.back());
     };
     for (const std::uint32_t i : m.focusWide) take(i);
     int cx0, cx1, cz0, cz1;
@@ -1778,15 +1784,14 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     };
     // The broadphase box first, up to the nearest hit so far, then the exact shape.
     const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
-    auto testList = [&](const std::vector<Impl::Candidate>& list) {
-        for (const Impl::Candidate& c : list) {
+    auto testList = [&](const std::vector<Impl::FocusItem>& list) {
+        for (const Impl::FocusItem& f : list) {
+            const Impl::Candidate& c = f.c;
             if (!(mask & c.layerBit) || (c.trigger && triggers == QueryTriggerInteraction::Ignore)) continue;
-            const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
-            if (!proxy) continue;
             float t0 = 0, t1 = best.t;
             bool miss = false;
             for (int a = 0; a < 3 && !miss; ++a) {
-                const float lo = proxy->m_aabbMin[a], hi = proxy->m_aabbMax[a], o = origin[a];
+                const float lo = f.lo[a], hi = f.hi[a], o = origin[a];
                 if (std::abs(direction[a]) < 1e-12f) {
                     miss = o < lo || o > hi;
                     continue;
