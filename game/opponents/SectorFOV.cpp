@@ -240,6 +240,20 @@ void SectorFOV::DrawFieldOfView() {
 
 void SectorFOV::BuildMesh() {
     if (!viewMesh) viewMesh = std::make_shared<Mesh>("View Mesh");
+    if (meshBuilds_ == 0) {
+        // Room in the mesh for the largest outline the fan can have (every gap between its rays
+        // an edge with two points), so that later builds never grow it while the level plays.
+        const std::size_t rays =
+            static_cast<std::size_t>(std::max(RoundToInt(viewWidth * meshResolution), 1)) + 1;
+        const std::size_t most = rays + 2 * (rays - 1) + 1;
+        vertices_.assign(most, Vector3{0});
+        uvs_.assign(most, Vector2{0});
+        triangles_.assign((most - 2) * 3, 0);
+        viewMesh->SetVertices(vertices_);
+        viewMesh->SetUVs(uvs_);
+        viewMesh->SetTriangles(triangles_, 0);
+        viewMesh->Clear();
+    }
     const std::size_t pointCount = builtPoints_.size();
     const std::size_t vertexCount = pointCount + 1;
     vertices_.resize(vertexCount);
