@@ -186,6 +186,7 @@ void SkinSelection::SwitchSkin(std::shared_ptr<const PlayerSkinObject> skin) {
         if (Animator* a = model.GetComponentInChildren<Animator>(true)) a->SetBool(PhotoBooth::s_menu, true);
         PhotoBooth::ToPhotoLayer(model);
         PhotoBooth::StopAiming(model);
+        if (GameObject* stage = s->skinPreviewPhotoBooth.Get()) PhotoBooth::FrameModel(*stage, model);
         s->currentlyShowingModel.Reset(&model);
     });
 }

@@ -18,6 +18,7 @@
 #include "game/persistence/SaveState.h"
 #include "game/player/SkinCatalog.h"
 #include "game/player/TurnOffAfterTime.h"
+#include "game/skins/SkinPortraits.h"
 #include "game/skins/SkinUnlockOrder.h"
 
 namespace vantora::game {
@@ -66,7 +67,11 @@ void SkinUnlockProgression::OnEnable() {
         GetGameObject().SetActive(false);
         return;
     }
-    if (Image* p = portrait.Get(); p && !skin->portraitImage.Empty()) p->spriteAddress = skin->portraitImage;
+    // An authored portrait, or the one drawn from the skin's model.
+    if (Image* p = portrait.Get(); p && !skin->portraitImage.Empty())
+        p->spriteAddress = skin->portraitImage;
+    else if (p && SkinPortraits::CanDraw(GetWorld()))
+        SkinPortraits::Of(GetWorld()).Show(*p, *skin);
     if (SaveState::IsTutorial() && SaveState::IsFirstSubLevel()) return;
     FillFromXtoY(skinUnlockOrder->GetUnlockDegree(GetWorld(), isStartOfSubLevel));
 }
