@@ -1,10 +1,13 @@
-// Stealth on the shipped levels: an alarm beyond a wall sends a guard round the wall to the spot.
+// Stealth on the shipped levels: the katana walked into a lone guard's view pays for it, walked
+// at its side or back does not; an alarm beyond a wall sends a guard round the wall to the spot.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/GameContext.h"
 #include "game/opponents/AlarmController.h"
 #include "game/opponents/Enemy.h"
@@ -30,6 +33,72 @@ float PathLength(const NavMesh& mesh, Vector3 from, Vector3 to) {
 
 float Flat(Vector3 v) {
     return std::hypot(v.x, v.z);
+}
+
+TEST_F(StealthPlay, WalkingIntoALoneGuardsViewCostsHealthWalkingAtItsSideOrBackDoesNot) {
+    // The lookout in w1-7's first room, the guard the ninja meets first, held at one heading
+    // (it turns as shipped) so that every walk meets the same guard. The ninja stands hidden
+    // 6.3 to 7.0 m from it, beyond its 6 m cone, and walks straight at it with the katana; the
+    // eight starts put the ninja's entry into the cone at every moment of the guard's look,
+    // which comes a few times a second.
+    const struct {
+        const char* approach;
+        float bearing;  // degrees between the guard's heading and the way to the ninja
+        bool costs;
+    } cases[] = {
+        {"head-on", 0, true},
+        {"30 degrees off its line", 30, true},
+        {"at its side", 90, false},
+        {"at its back", 180, false},
+    };
+    constexpr int kStarts = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.approach);
+        int costly = 0, most = 0;
+        for (int k = 0; k < kStarts; ++k) {
+            SetUp();
+            PlayRig rig("levels/w1-7");
+            ASSERT_TRUE(rig.StartLevel());
+            World& world = rig.GetWorld();
+            PlayerController* ninja = PlayRig::Ninja();
+            const NavMesh* mesh = NavigationSystem::Get(world).GetNavMesh();
+            ASSERT_TRUE(ninja && mesh);
+            Enemy* guard = nullptr;
+            float nearest = 0;
+            for (Enemy* e : world.FindObjectsOfType<Enemy>()) {
+                const float d = PathLength(*mesh, ninja->Position(), e->GetTransform().Position());
+                if (d >= 0 && (!guard || d < nearest)) guard = e, nearest = d;
+            }
+            ASSERT_NE(guard, nullptr);
+            guard->GetComponent<MovementAI>()->StopBehaviourRoutine();
+            // The room runs east-west; the ninja comes from the start's end of it.
+            const Vector3 at = guard->GetTransform().Position();
+            const Vector3 toNinja{ninja->Position().x < at.x ? -1.0f : 1.0f, 0, 0};
+            guard->GetTransform().SetRotation(QuaternionFromYaw(YawFromDirection(toNinja) + c.bearing));
+            const Vector3 from = at + toNinja * (6.3f + 0.1f * static_cast<float>(k));
+            ninja->GetComponent<Rigidbody>()->SetPosition({from.x, ninja->Position().y, from.z});
+            rig.Frames(60);
+            ASSERT_EQ(guard->CurrentState(), Enemy::State::patrolling) << "the standing ninja is hidden";
+
+            const int before = ninja->healthPoints;
+            int afterwards = 0;
+            rig.Frames(10 * 60, [&] {
+                const Vector3 to = guard->GetTransform().Position() - ninja->Position();
+                const bool walk = guard->healthPoints > 0 && Flat(to) > 0.3f;
+                rig.stick->value = walk ? glm::normalize(Vector2{to.x, to.z}) : Vector2{0, 0};
+                // Until its shots still in the air have landed or flown past.
+                return (guard->healthPoints <= 0 && ++afterwards > 90) || ninja->healthPoints <= 0;
+            });
+            rig.stick->value = {0, 0};
+            EXPECT_LE(guard->healthPoints, 0) << "the katana did not cut the guard down from " << from.x;
+            const int loss = before - ninja->healthPoints;
+            costly += loss > 0;
+            most = std::max(most, loss);
+            TearDown();
+        }
+        std::printf("%-24s %d of %d walks cost health, at most %d\n", c.approach, costly, kStarts, most);
+        EXPECT_EQ(costly, c.costs ? kStarts : 0);
+    }
 }
 
 TEST_F(StealthPlay, AnAlarmBeyondAWallSendsTheGuardRoundItToTheSpot) {
