@@ -11,7 +11,7 @@
 #include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "game/skins/PhotoBooth.h"
 #include "game/skins/SkinEntry.h"
@@ -183,8 +183,8 @@ void BuildSkinUnlockScreens(World& world, SkinUnlocker& unlocker) {
         if (!unlocker.freeSkinCanvas) BuildFreeSkinCanvas(world, unlocker, booth, stage);
     }
     // The bar on the level's start screen fills by the last level's step each time it shows.
-    LevelController* level = GameContext::Of(world).level;
-    if (GameObject* start = level ? level->startScreen.Get() : nullptr;
+    ILevelMenuHost* level = GameContext::Of(world).levelMenuHost;
+    if (GameObject* start = level ? level->StartScreen().Get() : nullptr;
         start && !start->GetComponentInChildren<SkinUnlockProgression>(true)) {
         // Hung from the top, under the contract panel, so the two keep apart whatever the screen's shape.
         SkinUnlockProgression& bar =
@@ -319,14 +319,14 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     };
 
     // The level opens the wardrobe from a button of its start screen; add one when it has none.
-    LevelController* level = GameContext::Of(world).level;
-    if (level && !level->skinSelectionButton) {
+    ILevelMenuHost* level = GameContext::Of(world).levelMenuHost;
+    if (level && !level->SkinSelectionButton()) {
         GameObject* host =
-            level->startScreenButtons ? level->startScreenButtons.Get() : level->startScreen.Get();
+            level->StartScreenButtons() ? level->StartScreenButtons().Get() : level->StartScreen().Get();
         if (host) {
             Button& open = ui::AddButton(world, "SkinSelectionButton", &host->GetTransform(), {0.5f, 0.16f},
                                          {0, 0}, {420, 120}, Text("menu.skins"), kQuiet);
-            level->skinSelectionButton = &open.GetGameObject();
+            level->SkinSelectionButton() = &open.GetGameObject();
         }
     }
 }
