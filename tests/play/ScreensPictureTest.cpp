@@ -309,7 +309,7 @@ TEST_F(ScreensPicture, EverySkinInTheWardrobeHasAPortraitOfItsOwnDrawnFromItsMod
     Frames(5);
     auto* bar = level->startScreen->GetComponentInChildren<game::SkinUnlockProgression>(true);
     ASSERT_TRUE(bar && bar->portrait && bar->skinUnlockOrder);
-    auto next = game::SkinCatalog::Find(bar->skinUnlockOrder->GetCurrentlyToUnlockSkin(runtime->GetWorld()));
+    auto next = game::SkinCatalog::Find(bar->skinUnlockOrder->GetCurrentlyToUnlockSkin(bar->GetWorld()));
     ASSERT_TRUE(next);
     const auto nextPortrait = studio.Portrait(*next);
     ASSERT_TRUE(nextPortrait);
