@@ -232,10 +232,14 @@ struct PhysicsWorld::Impl {
     mutable std::array<LayerBlocks, 32> layerBlocks;
     static constexpr float kBlockPad = 1e-3f;  // the bounds' margin round the shapes (metres)
     const LayerBlocks& BlocksOf(int layer) const {
+        const LayerBlocks& lb = layerBlocks[static_cast<std::size_t>(layer)];
+        if (lb.structure == structureSerial && lb.serial == layerSerial[static_cast<std::size_t>(layer)])
+            return lb;
+        return MakeBlocks(layer);
+    }
+    const LayerBlocks& MakeBlocks(int layer) const {
         LayerBlocks& lb = layerBlocks[static_cast<std::size_t>(layer)];
-        const std::uint64_t serial = layerSerial[static_cast<std::size_t>(layer)];
-        if (lb.structure == structureSerial && lb.serial == serial) return lb;
-        lb.structure = structureSerial, lb.serial = serial;
+        lb.structure = structureSerial, lb.serial = layerSerial[static_cast<std::size_t>(layer)];
         lb.bounds.Clear();
         lb.items.clear();
         for (const ColliderRec& r : colliders) {
@@ -1734,6 +1738,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const Impl& m = *impl_;
     bool found = false;
     float reach = maxDistance;
+    // One division per axis; the walls and the other colliders' bounds share the set-up.
+    const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    const BlockRay ray(origin, direction, inv);
     // A ray that stays inside the focus disc can meet only the walls gathered for it; from the
     // very centre, only those in its heading's slice.
     const float fx = origin.x - m.focusCenter.x, fz = origin.z - m.focusCenter.z;
@@ -1748,7 +1755,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                                                     Impl::BinOf(Impl::PseudoAngle(direction.x, direction.z)))]
                                               : m.focusWallList,
                                    origin, direction, maxDistance, w, mask)
-                             : m.wallIndex.Raycast(origin, direction, maxDistance, w, mask);
+                             : m.wallIndex.Raycast(ray, maxDistance, w, mask);
         if (met) {
             const std::uint32_t owner = m.wallOwner[static_cast<std::size_t>(w.box)];
             const auto& r = m.colliders[owner];
@@ -1769,8 +1776,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         float t;
         Vector3 normal{0};
         std::uint32_t collider = kNone;
+        std::uint32_t rank = 0;  // of the collider kept, where candidates come out of order
     } best{reach};
-    auto test = [&](const btCollisionObject* o) {
+    // `rank`: the candidate's place in the order that decides between equal hits (the first).
+    auto test = [&](const btCollisionObject* o, std::uint32_t rank = 0) {
         const int ci = o->getUserIndex();
         if (ci < 0) return;
         const Impl::ColliderRec& r = m.colliders[static_cast<std::size_t>(ci)];
@@ -1779,11 +1788,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         float t;
         Vector3 n;
         if (ExactRay(r.shape, o->getWorldTransform(), origin, direction, best.t, t, n) &&
-            (t < best.t || best.collider == kNone))
-            best = {t, n, static_cast<std::uint32_t>(ci)};
+            (t < best.t || best.collider == kNone || (t == best.t && rank < best.rank)))
+            best = {t, n, static_cast<std::uint32_t>(ci), rank};
     };
     // The broadphase box first, up to the nearest hit so far, then the exact shape.
-    const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
     auto testList = [&](const std::vector<Impl::FocusItem>& list) {
         for (const Impl::FocusItem& f : list) {
             const Impl::Candidate& c = f.c;
@@ -1819,14 +1827,16 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
             count += m.movingPerLayer[static_cast<std::size_t>(__builtin_ctz(l))];
         if (count <= Impl::kBlockRayLimit) {
-            const BlockRay ray(origin, direction, inv, 0.0f);
             for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1) {
                 const Impl::LayerBlocks& lb = m.BlocksOf(__builtin_ctz(l));
-                lb.bounds.Meet(ray, best.t, [&](std::uint32_t k, float) {
-                    const Impl::Candidate& c = lb.items[k];
-                    if (!(c.trigger && triggers == QueryTriggerInteraction::Ignore)) test(c.object);
-                    return best.t;
-                });
+                const std::uint32_t layerRank = static_cast<std::uint32_t>(__builtin_ctz(l)) << 20;
+                lb.bounds.Meet<false>(ray, best.t,
+                                      [&](std::uint32_t k, std::uint32_t rank, const BlockMeet&, int) {
+                                          const Impl::Candidate& c = lb.items[k];
+                                          if (!(c.trigger && triggers == QueryTriggerInteraction::Ignore))
+                                              test(c.object, layerRank | rank);
+                                          return best.t;
+                                      });
             }
         } else {
             struct Broad : btBroadphaseRayCallback {

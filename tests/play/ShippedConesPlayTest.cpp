@@ -1,7 +1,8 @@
-// Every shipped level, started as the game starts it and watched for a camera's whole sweep: each
-// vision cone belongs to a guard, a boss or a camera, and looks out from floor the ninja can walk,
-// never from inside a wall (where the index stops its rays at once and the cone shows nothing);
-// a camera, all along its sweep, also looks over at least half its range of open floor.
+// Every shipped level, started through the game's start-up and played on its own (an item stop,
+// played inside its contract, hands over to the next level as play starts), watched for a camera's
+// whole sweep: each vision cone belongs to a guard, a boss or a camera, and looks out from floor the
+// ninja can walk, never from inside a wall (where the index stops its rays at once and the cone
+// shows nothing); a camera, all along its sweep, also looks over at least half its range of floor.
 #include <algorithm>
 #include <cmath>
 #include <set>
