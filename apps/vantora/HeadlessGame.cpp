@@ -9,6 +9,7 @@
 #include "game/persistence/CloudSaveManager.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "game/player/Input.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
 
@@ -23,6 +24,9 @@ void ResetForHeadlessGame(const std::filesystem::path& dataDir, bool consented, 
     PlayerPrefsStore::ResetShared();
     game::PlayerPreferences::Reset();
     game::SaveState::Reset();
+    // The input handler outlives worlds: a game that ended while its boss held the input would
+    // leave the next one blocked.
+    game::Input::ResetAll();
     game::CloudSaveManager::Reset();
     game::AdEventLogger::Reset();
     game::AnalyticsGate::Reset();

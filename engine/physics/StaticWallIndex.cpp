@@ -354,4 +354,58 @@ void StaticWallIndex::RaycastAll(const Vector3& origin, const Vector3& direction
     });
 }
 
+void StaticWallIndex::BoxesNear(const Vector3& center, float radius, std::uint32_t mask,
+                                std::vector<Footprint>& out) const {
+    if (boxes_.empty() || !(radius >= 0)) return;
+    if (++query_ == 0) {  // stamp wrap-around: start afresh
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        query_ = 1;
+    }
+    const float r2 = radius * radius;
+    auto take = [&](std::uint32_t b) {
+        const Packed& p = boxes_[b];
+        if ((p.bits & mask) == 0) return;
+        const float ex = std::abs(p.cosYaw) * p.hx + std::abs(p.sinYaw) * p.hz + kBoxSkin;
+        const float ez = std::abs(p.sinYaw) * p.hx + std::abs(p.cosYaw) * p.hz + kBoxSkin;
+        const float nx = std::max(std::abs(center.x - p.cx) - ex, 0.0f);
+        const float nz = std::max(std::abs(center.z - p.cz) - ez, 0.0f);
+        if (nx * nx + nz * nz > r2 * (1 + 1e-5f) + 1e-6f) return;
+        out.push_back({b, p.cx - ex, p.cz - ez, p.cx + ex, p.cz + ez});
+    };
+    for (const std::uint32_t b : global_) take(b);
+    auto cellOf = [&](float v, float lo, int n) {
+        return std::clamp(static_cast<int>(std::floor((v - lo) * invCell_)), 0, n - 1);
+    };
+    // The cells under the disc's square (boxes past the grid's edge are filed in its edge cells).
+    const int x0 = cellOf(center.x - radius, minX_, nx_), x1 = cellOf(center.x + radius, minX_, nx_);
+    const int z0 = cellOf(center.z - radius, minZ_, nz_), z1 = cellOf(center.z + radius, minZ_, nz_);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t c = static_cast<std::size_t>(z * nx_ + x);
+            for (std::uint32_t k = cellStart_[c], e = cellStart_[c + 1]; k < e; ++k) {
+                const std::uint32_t b = cellItems_[k];
+                if (stamp_[b] == query_) continue;
+                stamp_[b] = query_;
+                take(b);
+            }
+        }
+}
+
+bool StaticWallIndex::RaycastAmong(std::span<const std::uint32_t> boxes, const Vector3& origin,
+                                   const Vector3& direction, float maxDistance, WallHit& hit,
+                                   std::uint32_t mask) const {
+    if (!(maxDistance >= 0)) return false;
+    const Vector3 invD{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    int box = -1, entryAxis = 0;
+    float nearest = maxDistance, t = 0;
+    int axis = 0;
+    for (const std::uint32_t b : boxes)
+        if ((boxes_[b].bits & mask) && TestBox(boxes_[b], origin, direction, invD, nearest, t, axis) &&
+            (box < 0 || t < nearest))
+            box = static_cast<int>(b), nearest = t, entryAxis = axis;
+    if (box < 0) return false;
+    hit = MakeHit(box, origin, direction, nearest, entryAxis);
+    return true;
+}
+
 }  // namespace vantora

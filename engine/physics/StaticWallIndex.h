@@ -56,6 +56,20 @@ class StaticWallIndex {
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                     std::vector<WallHit>& out, std::uint32_t mask = ~0u) const;
 
+    // A box's footprint on the floor plan (a turned box's bounds there).
+    struct Footprint {
+        std::uint32_t box;
+        float x0, z0, x1, z1;
+    };
+    // Appends to `out`, each once, every box on `mask` whose footprint comes within `radius` of
+    // `center` on the floor plan: all that a ray from inside that disc and no longer than the
+    // radius can enter (many rays from one spot gather them once).
+    void BoxesNear(const Vector3& center, float radius, std::uint32_t mask,
+                   std::vector<Footprint>& out) const;
+    // Raycast's answer (distance, point) for a ray that can enter no box but `boxes`.
+    bool RaycastAmong(std::span<const std::uint32_t> boxes, const Vector3& origin, const Vector3& direction,
+                      float maxDistance, WallHit& hit, std::uint32_t mask = ~0u) const;
+
   private:
     struct Packed {
         float cx, cy, cz;

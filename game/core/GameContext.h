@@ -26,9 +26,11 @@ class AlarmController;
 class CameraController;
 class EffectManager;
 class GameManager;
+class IGameMenuHost;
 class IItemOfferHost;
 class ILevelHost;
 class ILevelHud;
+class ILevelMenuHost;
 class ILevelMenus;
 class INinja;
 class IResultHost;
@@ -78,6 +80,10 @@ class GameContext final : public System {
     IVisionQueries* visionQueries = nullptr;
     // The menus the level adds to the screens it builds in code; null: the plain screens.
     ILevelMenus* levelMenus = nullptr;
+    // What the menus and skins need of the game manager and of the level's director; null
+    // without them.
+    IGameMenuHost* gameMenuHost = nullptr;
+    ILevelMenuHost* levelMenuHost = nullptr;
 
     // The level's ninja (the newest), its camera rig and its one-shot effects (the first made
     // that still lives); each reads empty once its component is destroyed.

@@ -462,12 +462,12 @@ void ItemCache::AddActiveItem(const ItemPtr& item) {
     SaveState::AddItem(item->GUID);
 }
 
-void ItemCache::ReacquireActiveItemsNow() {
+void ItemCache::ReacquireActiveItemsNow(World& world) {
     if (!Initialized()) return;
     // A copy: an effect may change the run's items while they are applied.
     const std::vector<ItemPtr> items = instance->activeItems;
     for (const ItemPtr& item : items)
-        if (item->type != ItemObject::Type::Consumable) item->Acquire();
+        if (item->type != ItemObject::Type::Consumable) item->Acquire(world);
 }
 
 void ItemCache::SetWeapon(const ItemPtr& item) {

@@ -122,7 +122,8 @@ class ItemCache : public IRunItems {
     static void PayItemCost(const ItemObject& item);
     static void AddActiveItem(const ItemPtr& item);
     static void SetWeapon(const ItemPtr& item);
-    static void ReacquireActiveItemsNow();
+    // Applies the run's active items but the consumables again, in `world`.
+    static void ReacquireActiveItemsNow(World& world);
     static void ResetGameplay();
 
     // --- IRunItems ---
@@ -135,7 +136,7 @@ class ItemCache : public IRunItems {
     void SetWeaponFromPlayer() override;
     void ClearPlayerWeaponUpgrades() override;
     bool WeaponLoaded() const override;
-    void ReacquireActiveItems() override { ReacquireActiveItemsNow(); }
+    void ReacquireActiveItems(World& world) override { ReacquireActiveItemsNow(world); }
 
     // Where skins and weapon definitions come from (the asset system unless replaced).
     SkinSource skinSource;

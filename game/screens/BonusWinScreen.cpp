@@ -76,7 +76,7 @@ void BonusWinScreen::RequestDoublingOffer(World& world, std::function<void()> un
         return;
     }
     offers->ShowRewardedOffer(
-        "winscreen_request_coinMultiply", [] { RequestNextLevel(true); }, std::move(unpaid));
+        "winscreen_request_coinMultiply", [w = &world] { RequestNextLevel(*w, true); }, std::move(unpaid));
 }
 
 void BonusWinScreen::RequestMultiplier() {
@@ -89,7 +89,7 @@ void BonusWinScreen::RequestMultiplier() {
 
 void BonusWinScreen::DeclineDoubling() {
     if (!CheckIfFirstClick()) return;
-    RequestNextLevel(false);
+    RequestNextLevel(GetWorld(), false);
 }
 
 void BonusWinScreen::ArmPayout() {
@@ -97,7 +97,7 @@ void BonusWinScreen::ArmPayout() {
     pendingAtArm_ = SaveState::Cache().temporaryCurrency;
 }
 
-void BonusWinScreen::RequestNextLevel(bool doubleCoins) {
+void BonusWinScreen::RequestNextLevel(World& world, bool doubleCoins) {
     if (paidOut_) return;
     paidOut_ = true;
     SaveState::State& record = SaveState::Current();
@@ -107,9 +107,8 @@ void BonusWinScreen::RequestNextLevel(bool doubleCoins) {
     record.cache.temporaryCurrency = (doubleCoins ? 2 * totalCoins : totalCoins) + late;
     record.currency += record.cache.temporaryCurrency;
     record.cache.temporaryCurrency = 0;
-    // Static: the offer's payout may come after the screen has gone.
-    GameContext* context = GameContext::Running();
-    IResultHost* host = context ? context->results : nullptr;
+    // Static: the offer's payout may come after the screen has gone (its world stays).
+    IResultHost* host = GameContext::Of(world).results;
     if (!host) return;
     host->RefreshCurrencyDisplay();
     host->PlayUIButtonSound();

@@ -57,7 +57,7 @@ void DoubleMoneyScreen::RequestMultiplier() {
 
 void DoubleMoneyScreen::DeclineDoubling() {
     if (!CheckIfFirstClick()) return;
-    BonusWinScreen::RequestNextLevel(false);
+    BonusWinScreen::RequestNextLevel(GetWorld(), false);
 }
 
 }  // namespace vantora::game

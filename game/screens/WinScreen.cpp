@@ -125,7 +125,7 @@ void WinScreen::Set(int myCurrentContract) {
         StartRoutine(ContractAnimation());
     }
     SetShown(currencyWithoutAd, true);
-    ReceiveCredits(false);
+    ReceiveCredits(GetWorld(), false);
 }
 
 void WinScreen::BuildContractRow(int completed, int count) {
@@ -158,14 +158,13 @@ void WinScreen::BuildContractRow(int completed, int count) {
     }
 }
 
-void WinScreen::ReceiveCredits(bool forAd) {
+void WinScreen::ReceiveCredits(World& world, bool forAd) {
     SaveState::State& record = SaveState::Current();
     record.currency += record.cache.temporaryCurrency;
     record.currency += forAd ? kOfferCoins : kContractCoins;
     record.cache.temporaryCurrency = 0;
     SaveState::Save(false, false);
-    if (GameContext* context = GameContext::Running(); context && context->results)
-        context->results->RefreshCurrencyDisplay();
+    if (IResultHost* host = GameContext::Of(world).results) host->RefreshCurrencyDisplay();
 }
 
 void WinScreen::RunUnlockOffer() {

@@ -1,6 +1,7 @@
 // Faults a player met in the shipped game, each replayed from a real start: the wardrobe (offer
 // unlock, the start screen after it, the weapon offer after a skin switch), a skipped boss, a
-// skin unlocked twice, the progress bar at the boss, and the reset that did not ask.
+// game ended in the boss intro, a skin unlocked twice, the progress bar at the boss, and the
+// reset that did not ask.
 #include <algorithm>
 
 #include "engine/ui/Selectable.h"
@@ -40,6 +41,14 @@ class FaultsPlay : public PlayTest {
     }
     static int Count(const std::vector<std::string>& list, const std::string& s) {
         return static_cast<int>(std::count(list.begin(), list.end(), s));
+    }
+    // How far the ninja goes with the stick held right for a second.
+    static float StickMovesNinjaBy(PlayRig& rig) {
+        const Vector3 from = PlayRig::Ninja()->Position();
+        rig.stick->value = {1, 0};
+        rig.Frames(60);
+        rig.stick->value = {0, 0};
+        return glm::length(PlayRig::Ninja()->Position() - from);
     }
     // Ready for the tap, with the start screen up.
     static bool ReadyAtStartScreen(PlayRig& rig) { return rig.ReadyForTap(StartShown); }
@@ -158,11 +167,28 @@ TEST_F(FaultsPlay, ABossLevelLeftDuringItsIntroLeavesTheNextNinjaFreeToMove) {
     ASSERT_NE(offer, nullptr);
     offer->Box(2)->Acquire();
     ASSERT_TRUE(rig.StartLevel());
-    const Vector3 from = PlayRig::Ninja()->Position();
-    rig.stick->value = {1, 0};
-    rig.Frames(60);
-    rig.stick->value = {0, 0};
-    EXPECT_GT(glm::length(PlayRig::Ninja()->Position() - from), 1.0f) << "the stick steers the ninja";
+    EXPECT_GT(StickMovesNinjaBy(rig), 1.0f) << "the stick steers the ninja";
+}
+
+// A game that ends while the boss holds the ninja's input (its intro) leaves the next game
+// started in the same process free to move: each game starts with input of its own.
+TEST_F(FaultsPlay, AGameEndedDuringTheBossIntroLeavesTheNextGameFreeToMove) {
+    SaveAt(4);
+    {
+        PlayRig boss;
+        ASSERT_TRUE(ReadyAtStartScreen(boss));
+        boss.Tap();
+        ASSERT_TRUE(boss.StartLevel());
+        boss.Frames(30);  // the intro has the input
+    }
+    SaveWriter::Shared().Flush();
+    app::ResetForHeadlessGame(dir);
+    SaveAt(1);
+    PlayRig rig;
+    ASSERT_TRUE(ReadyAtStartScreen(rig));
+    rig.Tap();
+    ASSERT_TRUE(rig.StartLevel());
+    EXPECT_GT(StickMovesNinjaBy(rig), 1.0f) << "the stick steers the ninja";
 }
 
 TEST_F(FaultsPlay, ASecondWinOfTheBruteContractUnlocksNothingNewAndGoesStraightToTheWinScreen) {

@@ -6,11 +6,9 @@
 
 namespace vantora::game {
 
-void CurrencyItem::OnAcquire(const ItemObject&) {
+void CurrencyItem::OnAcquire(World& world, const ItemObject&) {
     SaveState::Cache().temporaryCurrency += amount;
-    // An item carries no world of its own: it shows in the running one.
-    GameContext* context = GameContext::Running();
-    if (IItemOfferHost* host = context ? context->itemOfferHost : nullptr) host->RefreshCurrencyDisplay();
+    if (IItemOfferHost* host = GameContext::Of(world).itemOfferHost) host->RefreshCurrencyDisplay();
 }
 
 }  // namespace vantora::game

@@ -4,7 +4,7 @@
 
 namespace vantora::game {
 
-void ExtraLifeItem::OnAcquire(const ItemObject&) {
+void ExtraLifeItem::OnAcquire(World&, const ItemObject&) {
     SaveState::Current().ownsReviveBooster = true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace vantora::game {
 
-void GeneralWeaponItem::OnAcquire(const ItemObject& item) {
+void GeneralWeaponItem::OnAcquire(World& world, const ItemObject& item) {
     // The catalogue and the ninja hold items shared; find the shared record of this definition.
     std::shared_ptr<const ItemObject> shared;
     if (ItemCache* cache = ItemCache::Instance()) {
@@ -21,7 +21,7 @@ void GeneralWeaponItem::OnAcquire(const ItemObject& item) {
             if (auto r = assets->Database().Load<ItemObject>(item.Address())) shared = r.value;
     if (!shared) shared = std::make_shared<const ItemObject>(item);
     ItemCache::SetWeapon(shared);
-    if (World* world = World::Current()) PlayerController::ResyncWeapon(*world, std::move(shared));
+    PlayerController::ResyncWeapon(world, std::move(shared));
 }
 
 }  // namespace vantora::game

@@ -85,7 +85,7 @@ TEST_F(Catalogue, BeforeLoadingLookUpsAndPaymentsFailAndRunChangesAreIgnored) {
     ItemCache::AddActiveItem(speed);
     ItemCache::SetWeapon(pistol);
     cache->ResetWeapon();
-    ItemCache::ReacquireActiveItemsNow();
+    ItemCache::ReacquireActiveItemsNow(*game);
     EXPECT_TRUE(cache->activeItems.empty());
     EXPECT_EQ(cache->currentWeapon, nullptr);
     EXPECT_TRUE(SaveState::Current().currentSelectedWeapon.empty());

@@ -293,7 +293,8 @@ TEST_F(ResultScreens, UnlockOfferComesFirstCanBeDeclinedAfterItsDelayAndIsAnswer
 
 TEST_F(ResultScreens, WinScreenCoinOfferPaysThreeHundredWithoutALevel) {
     SaveState::Cache().temporaryCurrency = 10;
-    WinScreen::ReceiveCredits(true);
+    World alone;  // no level in it
+    WinScreen::ReceiveCredits(alone, true);
     EXPECT_EQ(OnDisk().currency, 310);
     EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
 }
