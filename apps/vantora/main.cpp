@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
     settings.headless = options.headless;
     settings.record = options.record;
     settings.replay = options.replay;
-    app::Runtime runtime(std::move(settings));
+    // Before the window and the audio start, so a SIGTERM or SIGINT during start-up also ends
+    // through the normal exit path.
     app::Runtime::CatchQuitSignals();
+    app::Runtime runtime(std::move(settings));
     if (!runtime.Valid()) {
         Log::Error(runtime.Error());
         return 1;

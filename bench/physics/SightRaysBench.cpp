@@ -24,6 +24,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/Layers.h"
 #include "game/opponents/SectorFOV.h"
+#include "tests/support/BoxTriangles.h"
 
 using namespace vantora;
 
@@ -44,20 +45,7 @@ class BulletReference {
   public:
     void AddWalls(const std::vector<WallBox>& boxes) {
         for (const WallBox& b : boxes) {
-            const Quaternion q = QuaternionFromYaw(b.yaw);
-            btVector3 c[8];
-            for (int k = 0; k < 8; ++k) {
-                const Vector3 l{(k & 1) ? b.halfExtents.x : -b.halfExtents.x,
-                                (k & 2) ? b.halfExtents.y : -b.halfExtents.y,
-                                (k & 4) ? b.halfExtents.z : -b.halfExtents.z};
-                c[k] = Bt(b.center + q * l);
-            }
-            static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                                            {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-            for (const auto& f : faces) {
-                mesh_.addTriangle(c[f[0]], c[f[1]], c[f[2]]);
-                mesh_.addTriangle(c[f[0]], c[f[2]], c[f[3]]);
-            }
+            testlevel::AddBoxTriangles(mesh_, b);
             ++wallBoxes_;
         }
     }

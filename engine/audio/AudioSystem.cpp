@@ -19,6 +19,8 @@ AudioSystem* current = nullptr;
 // SDL_mixer with one mixing channel per voice.
 struct AudioSystem::SdlDevice {
     static std::unique_ptr<SdlDevice> Open() {
+        // SIGTERM and SIGINT keep their default (or the game's own) handling; see Window.cpp.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("audio: no audio device (") + SDL_GetError() + "), sound is off");
             return nullptr;

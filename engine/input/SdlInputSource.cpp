@@ -98,6 +98,8 @@ SdlInputSource::SdlInputSource(SDL_Window* window) : impl(std::make_unique<Impl>
     // Touches are read as touches; SDL must not also turn them into mouse clicks.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGTERM and SIGINT keep their default (or the game's own) handling; see Window.cpp.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     for (int i = 0; i < SDL_NumJoysticks() && !impl->controller; ++i) impl->OpenController(i);
 }

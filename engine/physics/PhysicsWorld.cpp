@@ -232,10 +232,14 @@ struct PhysicsWorld::Impl {
     mutable std::array<LayerBlocks, 32> layerBlocks;
     static constexpr float kBlockPad = 1e-3f;  // the bounds' margin round the shapes (metres)
     const LayerBlocks& BlocksOf(int layer) const {
+        const LayerBlocks& lb = layerBlocks[static_cast<std::size_t>(layer)];
+        if (lb.structure == structureSerial && lb.serial == layerSerial[static_cast<std::size_t>(layer)])
+            return lb;
+        return MakeBlocks(layer);
+    }
+    const LayerBlocks& MakeBlocks(int layer) const {
         LayerBlocks& lb = layerBlocks[static_cast<std::size_t>(layer)];
-        const std::uint64_t serial = layerSerial[static_cast<std::size_t>(layer)];
-        if (lb.structure == structureSerial && lb.serial == serial) return lb;
-        lb.structure = structureSerial, lb.serial = serial;
+        lb.structure = structureSerial, lb.serial = layerSerial[static_cast<std::size_t>(layer)];
         lb.bounds.Clear();
         lb.items.clear();
         for (const ColliderRec& r : colliders) {
@@ -258,8 +262,14 @@ struct PhysicsWorld::Impl {
         lb.bounds.Finish();
         return lb;
     }
+    // A gathered collider with its broadphase bounds as they were when gathered (colliders do
+    // not change while a focus is set), so a ray reads them without visiting the collider.
+    struct FocusItem {
+        Candidate c;
+        float lo[3], hi[3];
+    };
     // The ray focus (SetRayFocus): the colliders on focusMask whose bounds meet the disc.
-    mutable std::vector<Candidate> focus;
+    mutable std::vector<FocusItem> focus;
     mutable bool focusActive = false;
     mutable std::uint32_t focusMask = 0;
     mutable QueryTriggerInteraction focusTriggers = QueryTriggerInteraction::Ignore;
@@ -269,7 +279,7 @@ struct PhysicsWorld::Impl {
     // a ray from the very centre may meet when its heading falls in the k-th slice of the circle
     // (every bin, for bounds round the centre). A sweep's rays all start there.
     static constexpr int kFocusBins = 64;
-    mutable std::array<std::vector<Candidate>, kFocusBins> focusBins;
+    mutable std::array<std::vector<FocusItem>, kFocusBins> focusBins;
     // A monotonic stand-in for a floor-plan heading, in [0, 4): cheaper than an angle.
     static float PseudoAngle(float x, float z) {
         const float sum = std::abs(x) + std::abs(z);
@@ -281,16 +291,18 @@ struct PhysicsWorld::Impl {
         const int b = static_cast<int>(pseudoAngle * (kFocusBins / 4.0f));
         return ((b % kFocusBins) + kFocusBins) % kFocusBins;
     }
-    // Files a gathered collider by the slices its floor-plan bounds cover as seen from the centre.
-    void BinFocus(const Candidate& c, const btVector3& lo, const btVector3& hi) const {
+    // Calls `file(bin)` for each slice a floor-plan box [x0, x1] x [z0, z1] covers as seen from
+    // the centre (every slice when it holds the centre).
+    template <typename F>
+    void ForFocusBins(float x0, float z0, float x1, float z1, F&& file) const {
         constexpr float kPad = 0.02f;  // pseudo-angle units (about a degree): rounding stays inside
         const float cx = focusCenter.x, cz = focusCenter.z;
-        if (cx >= lo.x() - 1e-3f && cx <= hi.x() + 1e-3f && cz >= lo.z() - 1e-3f && cz <= hi.z() + 1e-3f) {
-            for (auto& bin : focusBins) bin.push_back(c);
+        if (cx >= x0 - 1e-3f && cx <= x1 + 1e-3f && cz >= z0 - 1e-3f && cz <= z1 + 1e-3f) {
+            for (int b = 0; b < kFocusBins; ++b) file(static_cast<std::size_t>(b));
             return;
         }
         // Seen from outside, a box's floor plan spans less than half the circle between corners.
-        const float xs[2] = {lo.x() - cx, hi.x() - cx}, zs[2] = {lo.z() - cz, hi.z() - cz};
+        const float xs[2] = {x0 - cx, x1 - cx}, zs[2] = {z0 - cz, z1 - cz};
         const float first = PseudoAngle(xs[0], zs[0]);
         float a0 = first, a1 = first;
         for (int k = 1; k < 4; ++k) {
@@ -302,8 +314,17 @@ struct PhysicsWorld::Impl {
         const int b0 = static_cast<int>(std::floor((a0 - kPad) * (kFocusBins / 4.0f)));
         const int b1 = static_cast<int>(std::floor((a1 + kPad) * (kFocusBins / 4.0f)));
         for (int b = b0; b <= b1 && b < b0 + kFocusBins; ++b)
-            focusBins[static_cast<std::size_t>(((b % kFocusBins) + kFocusBins) % kFocusBins)].push_back(c);
+            file(static_cast<std::size_t>(((b % kFocusBins) + kFocusBins) % kFocusBins));
     }
+    // Files a gathered collider by the slices its floor-plan bounds cover as seen from the centre.
+    void BinFocus(const FocusItem& c) const {
+        ForFocusBins(c.lo[0], c.lo[2], c.hi[0], c.hi[2], [&](std::size_t b) { focusBins[b].push_back(c); });
+    }
+    // The wall boxes near the focus (StaticWallIndex::BoxesNear), and by slice as focusBins.
+    mutable std::vector<StaticWallIndex::Footprint> focusWallsNear;
+    mutable std::vector<std::uint32_t> focusWallList;
+    mutable std::array<std::vector<std::uint32_t>, kFocusBins> focusWallBins;
+    mutable bool focusWalls = false;            // the focus holds the walls on focusMask
     static constexpr int kBlockRayLimit = 256;  // more candidates than this: Bullet's broadphase
 
     // The movers on the focus layers bucketed by floor-plan cell, so that gathering a focus looks
@@ -400,6 +421,9 @@ struct PhysicsWorld::Impl {
         // Room for a busy focus up front, so sweeps do not grow the lists while a level plays.
         focus.reserve(64);
         for (auto& bin : focusBins) bin.reserve(16);
+        focusWallsNear.reserve(128);
+        focusWallList.reserve(128);
+        for (auto& bin : focusWallBins) bin.reserve(32);
         layerMatrix.fill(0xFFFFFFFFu);
         filter.impl = this;
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -1543,6 +1567,21 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
     for (auto& bin : m.focusBins) bin.clear();
     m.focusActive = true;
     m.focusMask = mask, m.focusTriggers = triggers, m.focusCenter = center, m.focusRadius = radius;
+    // The walls in reach, by slice: a sweep's ray then tests the two or three boxes ahead of it
+    // instead of the level's.
+    m.focusWallsNear.clear();
+    m.focusWallList.clear();
+    for (auto& bin : m.focusWallBins) bin.clear();
+    m.focusWalls = !m.wallIndex.Empty();
+    if (m.focusWalls) {
+        m.wallIndex.BoxesNear(center, radius, mask, m.focusWallsNear);
+        constexpr float kGrow = 1e-3f;  // metres round each footprint, so rounding stays inside
+        for (const StaticWallIndex::Footprint& f : m.focusWallsNear) {
+            m.focusWallList.push_back(f.box);
+            m.ForFocusBins(f.x0 - kGrow, f.z0 - kGrow, f.x1 + kGrow, f.z1 + kGrow,
+                           [&](std::size_t b) { m.focusWallBins[b].push_back(f.box); });
+        }
+    }
     if ((mask & m.movingLayers) == 0) return;
     if (m.candidatesDirty || m.focusGridSerial != m.changes.Serial() || m.focusGridMask != mask)
         m.BucketFocusMovers(mask);
@@ -1562,8 +1601,8 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
         if (lo.x() > x1 || hi.x() < x0 || lo.z() > z1 || hi.z() < z0) return;
         const Impl::ColliderRec& r = m.colliders[c.collider];
         if (r.isWalls || !m.Live(r)) return;
-        m.focus.push_back(c);
-        m.BinFocus(m.focus.back(), lo, hi);
+        m.focus.push_back({c, {lo.x(), lo.y(), lo.z()}, {hi.x(), hi.y(), hi.z()}});
+        m.BinFocus(m.focus.back());
     };
     for (const std::uint32_t i : m.focusWide) take(i);
     int cx0, cx1, cz0, cz1;
@@ -1582,6 +1621,7 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
 
 void PhysicsWorld::ClearRayFocus() const {
     impl_->focusActive = false;
+    impl_->focusWalls = false;
     impl_->focus.clear();
     for (auto& bin : impl_->focusBins) bin.clear();
 }
@@ -1698,9 +1738,25 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const Impl& m = *impl_;
     bool found = false;
     float reach = maxDistance;
+    // One division per axis; the walls and the other colliders' bounds share the set-up.
+    const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    const BlockRay ray(origin, direction, inv);
+    // A ray that stays inside the focus disc can meet only the walls gathered for it; from the
+    // very centre, only those in its heading's slice.
+    const float fx = origin.x - m.focusCenter.x, fz = origin.z - m.focusCenter.z;
+    const bool inFocus = m.focusActive && (mask & ~m.focusMask) == 0 && maxDistance <= m.focusRadius &&
+                         fx * fx + fz * fz <= (m.focusRadius - maxDistance) * (m.focusRadius - maxDistance);
+    const bool fromCentre = fx == 0.0f && fz == 0.0f && std::abs(direction.x) + std::abs(direction.z) > 1e-6f;
     if (!m.wallIndex.Empty()) {
         WallHit w;
-        if (m.wallIndex.Raycast(origin, direction, maxDistance, w, mask)) {
+        const bool met = inFocus && m.focusWalls
+                             ? m.wallIndex.RaycastAmong(
+                                   fromCentre ? m.focusWallBins[static_cast<std::size_t>(
+                                                    Impl::BinOf(Impl::PseudoAngle(direction.x, direction.z)))]
+                                              : m.focusWallList,
+                                   origin, direction, maxDistance, w, mask)
+                             : m.wallIndex.Raycast(ray, maxDistance, w, mask);
+        if (met) {
             const std::uint32_t owner = m.wallOwner[static_cast<std::size_t>(w.box)];
             const auto& r = m.colliders[owner];
             if ((mask >> r.layer) & 1u) {
@@ -1720,8 +1776,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         float t;
         Vector3 normal{0};
         std::uint32_t collider = kNone;
+        std::uint32_t rank = 0;  // of the collider kept, where candidates come out of order
     } best{reach};
-    auto test = [&](const btCollisionObject* o) {
+    // `rank`: the candidate's place in the order that decides between equal hits (the first).
+    auto test = [&](const btCollisionObject* o, std::uint32_t rank = 0) {
         const int ci = o->getUserIndex();
         if (ci < 0) return;
         const Impl::ColliderRec& r = m.colliders[static_cast<std::size_t>(ci)];
@@ -1730,20 +1788,18 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         float t;
         Vector3 n;
         if (ExactRay(r.shape, o->getWorldTransform(), origin, direction, best.t, t, n) &&
-            (t < best.t || best.collider == kNone))
-            best = {t, n, static_cast<std::uint32_t>(ci)};
+            (t < best.t || best.collider == kNone || (t == best.t && rank < best.rank)))
+            best = {t, n, static_cast<std::uint32_t>(ci), rank};
     };
     // The broadphase box first, up to the nearest hit so far, then the exact shape.
-    const Vector3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
-    auto testList = [&](const std::vector<Impl::Candidate>& list) {
-        for (const Impl::Candidate& c : list) {
+    auto testList = [&](const std::vector<Impl::FocusItem>& list) {
+        for (const Impl::FocusItem& f : list) {
+            const Impl::Candidate& c = f.c;
             if (!(mask & c.layerBit) || (c.trigger && triggers == QueryTriggerInteraction::Ignore)) continue;
-            const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
-            if (!proxy) continue;
             float t0 = 0, t1 = best.t;
             bool miss = false;
             for (int a = 0; a < 3 && !miss; ++a) {
-                const float lo = proxy->m_aabbMin[a], hi = proxy->m_aabbMax[a], o = origin[a];
+                const float lo = f.lo[a], hi = f.hi[a], o = origin[a];
                 if (std::abs(direction[a]) < 1e-12f) {
                     miss = o < lo || o > hi;
                     continue;
@@ -1757,13 +1813,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         }
     };
     // A ray that stays inside the focus disc meets only the colliders gathered for it.
-    const float fx = origin.x - m.focusCenter.x, fz = origin.z - m.focusCenter.z;
     const float fr = m.focusRadius - reach;
     if (m.focusActive && (mask & ~m.focusMask) == 0 && triggers == m.focusTriggers && fr >= 0 &&
         fx * fx + fz * fz <= fr * fr) {
         // From the very centre, only the colliders in the heading's slice.
-        const bool level = std::abs(direction.x) + std::abs(direction.z) > 1e-6f;
-        if (fx == 0.0f && fz == 0.0f && level)
+        if (fromCentre)
             testList(m.focusBins[static_cast<std::size_t>(
                 Impl::BinOf(Impl::PseudoAngle(direction.x, direction.z)))]);
         else
@@ -1773,14 +1827,16 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1)
             count += m.movingPerLayer[static_cast<std::size_t>(__builtin_ctz(l))];
         if (count <= Impl::kBlockRayLimit) {
-            const BlockRay ray(origin, direction, inv, 0.0f);
             for (std::uint32_t l = mask & m.movingLayers; l; l &= l - 1) {
                 const Impl::LayerBlocks& lb = m.BlocksOf(__builtin_ctz(l));
-                lb.bounds.Meet(ray, best.t, [&](std::uint32_t k, float) {
-                    const Impl::Candidate& c = lb.items[k];
-                    if (!(c.trigger && triggers == QueryTriggerInteraction::Ignore)) test(c.object);
-                    return best.t;
-                });
+                const std::uint32_t layerRank = static_cast<std::uint32_t>(__builtin_ctz(l)) << 20;
+                lb.bounds.Meet<false>(ray, best.t,
+                                      [&](std::uint32_t k, std::uint32_t rank, const BlockMeet&, int) {
+                                          const Impl::Candidate& c = lb.items[k];
+                                          if (!(c.trigger && triggers == QueryTriggerInteraction::Ignore))
+                                              test(c.object, layerRank | rank);
+                                          return best.t;
+                                      });
             }
         } else {
             struct Broad : btBroadphaseRayCallback {

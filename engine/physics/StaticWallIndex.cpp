@@ -21,6 +21,7 @@ void StaticWallIndex::Clear() {
     groups_.clear();
     turned_.clear();
     stamp_.clear();
+    count_ = -1;
     nx_ = nz_ = 0;
 }
 
@@ -119,33 +120,47 @@ void StaticWallIndex::Build(std::span<const WallBox> boxes, float cellSize,
     for (Group& g : groups_) g.boxes.Finish();
 }
 
-bool StaticWallIndex::RaycastEvery(const Vector3& o, const Vector3& d, float maxDistance, std::uint32_t mask,
-                                   int& box, float& t, int& axis) const {
+int StaticWallIndex::CountOn(std::uint32_t mask) const {
+    if (count_ >= 0 && countMask_ == mask) return count_;
     int count = 0;
     for (const Group& g : groups_)
         if (g.bits & mask) count += g.boxes.Count();
     for (const std::uint32_t b : turned_) count += (boxes_[b].bits & mask) != 0;
-    if (count > kBlockLimit) return false;
+    countMask_ = mask, count_ = count;
+    return count;
+}
+
+inline __attribute__((always_inline)) bool StaticWallIndex::RaycastEvery(const BlockRay& ray,
+                                                                         float maxDistance,
+                                                                         std::uint32_t mask, int& box,
+                                                                         float& t, int& axis) const {
+    if (CountOn(mask) > kBlockLimit) return false;
     box = -1;
     if (!(maxDistance >= 0)) return true;
-    const Vector3 invD{1.0f / d.x, 1.0f / d.y, 1.0f / d.z};
     float best = maxDistance;
-    const BlockRay ray(o, d, invD, kBoxSkin);
-    for (const Group& g : groups_) {
+    std::uint32_t bestRank = 0;  // group and rank of the box kept: the first among equals
+    for (std::size_t gi = 0; gi < groups_.size(); ++gi) {
+        const Group& g = groups_[gi];
         if (!(g.bits & mask)) continue;
-        g.boxes.Meet(ray, best, [&](std::uint32_t b, float at) {
-            if (box < 0 || at < best) best = at, box = static_cast<int>(b);
+        g.boxes.Meet<true>(ray, best, [&](std::uint32_t b, std::uint32_t rank, const BlockMeet& m, int lane) {
+            const float at = m.t[lane];
+            const std::uint32_t r = static_cast<std::uint32_t>(gi) << 20 | rank;
+            if (box < 0 || at < best || (at == best && r < bestRank))
+                best = at, bestRank = r, box = static_cast<int>(b), t = at, axis = m.Axis(lane, ray.level);
             return best;
         });
     }
+    bool turned = false;
     for (const std::uint32_t b : turned_) {
         float tb = 0;
         int ab = 0;
-        if ((boxes_[b].bits & mask) && TestBox(boxes_[b], o, d, invD, best, tb, ab) && (box < 0 || tb < best))
-            best = tb, box = static_cast<int>(b);
+        if ((boxes_[b].bits & mask) && TestBox(boxes_[b], ray.o, ray.d, ray.invD, best, tb, ab) &&
+            (box < 0 || tb < best))
+            best = tb, box = static_cast<int>(b), turned = true;
     }
-    // The entry face of the box kept, from the one-box test (the same arithmetic).
-    if (box >= 0 && !TestBox(boxes_[static_cast<std::size_t>(box)], o, d, invD, maxDistance, t, axis))
+    // The entry face of a turned box kept, from the one-box test (the same arithmetic).
+    if (turned &&
+        !TestBox(boxes_[static_cast<std::size_t>(box)], ray.o, ray.d, ray.invD, maxDistance, t, axis))
         box = -1;
     return true;
 }
@@ -208,7 +223,9 @@ bool StaticWallIndex::TestBox(const Packed& b, const Vector3& o, const Vector3& 
 
 // The hit's point and normal, worked out once for the hit that is kept (writing them for every
 // box the ray enters cost more than the test).
-WallHit StaticWallIndex::MakeHit(int box, const Vector3& o, const Vector3& d, float t, int axis) const {
+inline __attribute__((always_inline)) WallHit StaticWallIndex::MakeHit(int box, const Vector3& o,
+                                                                       const Vector3& d, float t,
+                                                                       int axis) const {
     const Packed& b = boxes_[static_cast<std::size_t>(box)];
     const float ld[3] = {b.axisAligned ? d.x : d.x * b.cosYaw - d.z * b.sinYaw, d.y,
                          b.axisAligned ? d.z : d.x * b.sinYaw + d.z * b.cosYaw};
@@ -311,15 +328,21 @@ void StaticWallIndex::Traverse(const Vector3& o, const Vector3& d, float maxDist
 
 bool StaticWallIndex::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                               WallHit& hit, std::uint32_t mask) const {
+    const Vector3 invD{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    return Raycast(BlockRay(origin, direction, invD), maxDistance, hit, mask);
+}
+
+bool StaticWallIndex::Raycast(const BlockRay& ray, float maxDistance, WallHit& hit,
+                              std::uint32_t mask) const {
     int box = -1, entryAxis = 0;
     float nearest = 0;
-    if (!RaycastEvery(origin, direction, maxDistance, mask, box, nearest, entryAxis))
-        Traverse(origin, direction, maxDistance, mask, false, [&](int b, float t, int axis) {
+    if (!RaycastEvery(ray, maxDistance, mask, box, nearest, entryAxis))
+        Traverse(ray.o, ray.d, maxDistance, mask, false, [&](int b, float t, int axis) {
             if (box < 0 || t < nearest) box = b, nearest = t, entryAxis = axis;
             return true;
         });
     if (box < 0) return false;
-    hit = MakeHit(box, origin, direction, nearest, entryAxis);
+    hit = MakeHit(box, ray.o, ray.d, nearest, entryAxis);
     return true;
 }
 
@@ -329,6 +352,60 @@ void StaticWallIndex::RaycastAll(const Vector3& origin, const Vector3& direction
         out.push_back(MakeHit(b, origin, direction, t, axis));
         return true;
     });
+}
+
+void StaticWallIndex::BoxesNear(const Vector3& center, float radius, std::uint32_t mask,
+                                std::vector<Footprint>& out) const {
+    if (boxes_.empty() || !(radius >= 0)) return;
+    if (++query_ == 0) {  // stamp wrap-around: start afresh
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        query_ = 1;
+    }
+    const float r2 = radius * radius;
+    auto take = [&](std::uint32_t b) {
+        const Packed& p = boxes_[b];
+        if ((p.bits & mask) == 0) return;
+        const float ex = std::abs(p.cosYaw) * p.hx + std::abs(p.sinYaw) * p.hz + kBoxSkin;
+        const float ez = std::abs(p.sinYaw) * p.hx + std::abs(p.cosYaw) * p.hz + kBoxSkin;
+        const float nx = std::max(std::abs(center.x - p.cx) - ex, 0.0f);
+        const float nz = std::max(std::abs(center.z - p.cz) - ez, 0.0f);
+        if (nx * nx + nz * nz > r2 * (1 + 1e-5f) + 1e-6f) return;
+        out.push_back({b, p.cx - ex, p.cz - ez, p.cx + ex, p.cz + ez});
+    };
+    for (const std::uint32_t b : global_) take(b);
+    auto cellOf = [&](float v, float lo, int n) {
+        return std::clamp(static_cast<int>(std::floor((v - lo) * invCell_)), 0, n - 1);
+    };
+    // The cells under the disc's square (boxes past the grid's edge are filed in its edge cells).
+    const int x0 = cellOf(center.x - radius, minX_, nx_), x1 = cellOf(center.x + radius, minX_, nx_);
+    const int z0 = cellOf(center.z - radius, minZ_, nz_), z1 = cellOf(center.z + radius, minZ_, nz_);
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t c = static_cast<std::size_t>(z * nx_ + x);
+            for (std::uint32_t k = cellStart_[c], e = cellStart_[c + 1]; k < e; ++k) {
+                const std::uint32_t b = cellItems_[k];
+                if (stamp_[b] == query_) continue;
+                stamp_[b] = query_;
+                take(b);
+            }
+        }
+}
+
+bool StaticWallIndex::RaycastAmong(std::span<const std::uint32_t> boxes, const Vector3& origin,
+                                   const Vector3& direction, float maxDistance, WallHit& hit,
+                                   std::uint32_t mask) const {
+    if (!(maxDistance >= 0)) return false;
+    const Vector3 invD{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    int box = -1, entryAxis = 0;
+    float nearest = maxDistance, t = 0;
+    int axis = 0;
+    for (const std::uint32_t b : boxes)
+        if ((boxes_[b].bits & mask) && TestBox(boxes_[b], origin, direction, invD, nearest, t, axis) &&
+            (box < 0 || t < nearest))
+            box = static_cast<int>(b), nearest = t, entryAxis = axis;
+    if (box < 0) return false;
+    hit = MakeHit(box, origin, direction, nearest, entryAxis);
+    return true;
 }
 
 }  // namespace vantora

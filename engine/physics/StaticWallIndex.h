@@ -30,7 +30,7 @@ class StaticWallIndex {
   public:
     // A ray that passes this close (metres) to a box strikes it: rounding must not decide whether
     // a ray cast exactly through a corner (a guard's diagonal from a tile's centre) gets past it.
-    static constexpr float kBoxSkin = 1e-5f;
+    static constexpr float kBoxSkin = BlockRay::kSkin;
 
     // Replaces the index with these boxes; `cellSize` is the grid's cell edge in metres.
     // `bits` (empty, or one per box) tags each box with layer bits that ray masks select.
@@ -48,11 +48,27 @@ class StaticWallIndex {
     // `mask` are passed through.
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, WallHit& hit,
                  std::uint32_t mask = ~0u) const;
+    // The same for a ray already set up, with kBoxSkin, by a caller that tests more with it.
+    bool Raycast(const BlockRay& ray, float maxDistance, WallHit& hit, std::uint32_t mask = ~0u) const;
 
     // Appends to `out` every box the ray enters within maxDistance, each once, in traversal
     // order (not sorted by distance).
     void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                     std::vector<WallHit>& out, std::uint32_t mask = ~0u) const;
+
+    // A box's footprint on the floor plan (a turned box's bounds there).
+    struct Footprint {
+        std::uint32_t box;
+        float x0, z0, x1, z1;
+    };
+    // Appends to `out`, each once, every box on `mask` whose footprint comes within `radius` of
+    // `center` on the floor plan: all that a ray from inside that disc and no longer than the
+    // radius can enter (many rays from one spot gather them once).
+    void BoxesNear(const Vector3& center, float radius, std::uint32_t mask,
+                   std::vector<Footprint>& out) const;
+    // Raycast's answer (distance, point) for a ray that can enter no box but `boxes`.
+    bool RaycastAmong(std::span<const std::uint32_t> boxes, const Vector3& origin, const Vector3& direction,
+                      float maxDistance, WallHit& hit, std::uint32_t mask = ~0u) const;
 
   private:
     struct Packed {
@@ -70,8 +86,10 @@ class StaticWallIndex {
     };
     static constexpr int kBlockLimit = 1024;  // boxes on a ray's layers up to which the blocks serve
     // Nearest box by testing every box on the mask's layers; false when there are too many.
-    bool RaycastEvery(const Vector3& o, const Vector3& d, float maxDistance, std::uint32_t mask, int& box,
-                      float& t, int& axis) const;
+    bool RaycastEvery(const BlockRay& ray, float maxDistance, std::uint32_t mask, int& box, float& t,
+                      int& axis) const;
+    // How many boxes the mask's layers hold.
+    int CountOn(std::uint32_t mask) const;
     template <typename F>
     void Traverse(const Vector3& origin, const Vector3& dir, float maxDistance, std::uint32_t mask, bool all,
                   F&& onHit) const;
@@ -90,6 +108,8 @@ class StaticWallIndex {
     std::vector<std::uint32_t> turned_;         // the turned ones
     mutable std::vector<std::uint32_t> stamp_;  // last query that tested each box
     mutable std::uint32_t query_ = 0;
+    mutable std::uint32_t countMask_ = 0;  // the mask CountOn last answered, and its answer
+    mutable int count_ = -1;
     float minX_ = 0, minZ_ = 0, maxX_ = 0, maxZ_ = 0, cell_ = 2, invCell_ = 0.5f;
     int nx_ = 0, nz_ = 0;
 };

@@ -19,6 +19,9 @@ struct Window::Impl {
 };
 
 Window::Window(const WindowSettings& s) : impl_(std::make_unique<Impl>()) {
+    // SDL would turn SIGTERM and SIGINT into a quit event that only the game polls: a test or
+    // benchmark must still die on them. The game catches them itself (apps/vantora/Runtime).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         impl_->error = std::string("SDL video could not start: ") + SDL_GetError();
         Log::Error("Window: " + impl_->error);

@@ -150,8 +150,11 @@ bool SequenceCore::Locked() const {
 }
 
 void SequenceCore::SortEntries() {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.start < b.start; });
+    // Insertion: stable like std::stable_sort without its buffer (the entries are few and all
+    // but the newest already in order).
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        for (std::size_t j = i; j > 0 && entries[j].start < entries[j - 1].start; --j)
+            std::swap(entries[j], entries[j - 1]);
 }
 
 bool SequenceCore::Add(float start, std::shared_ptr<TweenCore> t) {

@@ -39,7 +39,7 @@ std::vector<std::string> ItemEffects::Names() {
     return out;
 }
 
-bool ItemObject::Acquire() const {
+bool ItemObject::Acquire(World& world) const {
     std::unique_ptr<Item> effect = ItemEffects::Create(linkedItem);
     if (!effect) {
         // An unknown kind is a content fault: say which item names it, apply nothing, go on.
@@ -47,7 +47,7 @@ bool ItemObject::Acquire() const {
                    "': field 'linkedItem': unknown item effect '" + linkedItem + "'; nothing is applied");
         return false;
     }
-    effect->OnAcquire(*this);
+    effect->OnAcquire(world, *this);
     return true;
 }
 

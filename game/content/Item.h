@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace vantora {
+class World;
+}
+
 namespace vantora::game {
 
 class ItemObject;
@@ -15,8 +19,8 @@ class ItemObject;
 class Item {
   public:
     virtual ~Item() = default;
-    // An effect carries no world of its own: it acts on the running one (World::Current()).
-    virtual void OnAcquire(const ItemObject& item) = 0;
+    // Acts on `world`: its ninja, its level's displays.
+    virtual void OnAcquire(World& world, const ItemObject& item) = 0;
 };
 
 class ItemEffects {

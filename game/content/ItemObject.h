@@ -36,8 +36,9 @@ class ItemObject : public Definition {
 
     // Whether the item may be offered at this sub-level with this health and armour.
     bool CheckItemRule(int currentSubLevel, int playerHealth, int playerArmor) const;
-    // Applies the item's effect (the kind named by linkedItem); false, logged, for an unknown kind.
-    bool Acquire() const;
+    // Applies the item's effect (the kind named by linkedItem) in `world`; false, logged, for an
+    // unknown kind.
+    bool Acquire(World& world) const;
 };
 
 VANTORA_ENUM(ItemObject::Type, {"Weapon", ItemObject::Type::Weapon},

@@ -27,10 +27,12 @@ class AlarmController;
 class CameraController;
 class EffectManager;
 class GameManager;
+class IGameMenuHost;
 class IItemOfferHost;
 class ItemCache;
 class ILevelHost;
 class ILevelHud;
+class ILevelMenuHost;
 class ILevelMenus;
 class INinja;
 class IResultHost;
@@ -86,6 +88,10 @@ class GameContext final : public System {
     // The game's item catalogue, kept across levels (also runItems); null before the start scene
     // makes it.
     std::shared_ptr<ItemCache> itemCache;
+    // What the menus and skins need of the game manager and of the level's director; null
+    // without them.
+    IGameMenuHost* gameMenuHost = nullptr;
+    ILevelMenuHost* levelMenuHost = nullptr;
 
     // The level's ninja (the newest), its camera rig and its one-shot effects (the first made
     // that still lives); each reads empty once its component is destroyed.

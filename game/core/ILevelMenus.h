@@ -11,14 +11,14 @@ class World;
 
 namespace vantora::game {
 
-class LevelController;
+class ILevelMenuHost;
 class WinScreen;
 
 class ILevelMenus {
   public:
     virtual ~ILevelMenus() = default;
     // Builds the menu row, the settings panel and the contract panel onto `startScreen`.
-    virtual void BuildStartMenu(World& world, Transform* startScreen, LevelController& level) = 0;
+    virtual void BuildStartMenu(World& world, Transform* startScreen, ILevelMenuHost& level) = 0;
     // Builds the screen's contract cards (and gives it its markers) under `progressPanel`; false
     // leaves the screen its plain labels.
     virtual bool BuildContractCards(World& world, WinScreen& screen, Transform* progressPanel) = 0;

@@ -5,6 +5,10 @@
 // skips these steps.
 #include <string>
 
+namespace vantora {
+class World;
+}
+
 namespace vantora::game {
 
 class IRunItems {
@@ -28,8 +32,8 @@ class IRunItems {
     virtual void ClearPlayerWeaponUpgrades() = 0;
     // The ninja's weapon has loaded.
     virtual bool WeaponLoaded() const = 0;
-    // Applies the run's active items again.
-    virtual void ReacquireActiveItems() = 0;
+    // Applies the run's active items again, to `world`'s ninja.
+    virtual void ReacquireActiveItems(World& world) = 0;
 };
 
 }  // namespace vantora::game

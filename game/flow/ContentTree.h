@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/core/IGameMenuHost.h"
 #include "game/flow/LevelProgression.h"
 #include "game/persistence/SaveCatalogue.h"
 
@@ -33,16 +34,7 @@ class ContentTree : public SaveCatalogue {
     // The first position whose sub-level plays the scene at `sceneAddress`.
     std::optional<LevelPosition> Find(std::string_view sceneAddress) const;
 
-    // What the contract list shows of one contract (texts are localisation keys).
-    struct ContractCard {
-        int world = 0;
-        int contract = 0;
-        std::string address;
-        std::string targetName;
-        std::string portrait;  // texture address; empty without a picture
-        std::string worldName;
-        std::string worldThumbnail;
-    };
+    using ContractCard = game::ContractCard;
     // Every contract after the tutorial, in playing order (index = running number).
     const std::vector<ContractCard>& Cards() const { return cards_; }
 

@@ -47,6 +47,7 @@ void GameManager::Awake() {
     if (context->gameManager && context->gameManager != this)
         Log::Warning("A second GameManager was created; the newest one is used");
     context->gameManager = this;
+    context->gameMenuHost = this;
     GetWorld().DontDestroyOnLoad(GetGameObject());
     // The context outlives its game manager, which clears these hooks when it goes.
     AnalyticsGate::gameManagerExists = [context] { return context->gameManager != nullptr; };
@@ -428,6 +429,7 @@ void GameManager::OnDestroy() {
     if (contentTree_) SaveState::Of(GetWorld()).SetCatalogue(nullptr);
     if (GameContext& context = GameContext::Of(GetWorld()); context.gameManager == this) {
         context.gameManager = nullptr;
+        context.gameMenuHost = nullptr;
         AudioSource::SetDefaultMixer(nullptr);
         AnalyticsGate::Reset();
     }
@@ -458,6 +460,11 @@ int GameManager::FinishedContracts() const {
 
 int GameManager::ContractsAfterTutorial() const {
     return contentTree_ ? std::max(0, contentTree_->ContractsAfterTutorial()) : 0;
+}
+
+const std::vector<ContractCard>& GameManager::ContractCards() const {
+    static const std::vector<ContractCard> none;
+    return contentTree_ ? contentTree_->Cards() : none;
 }
 
 int GameManager::CurrentContractNumber() const {

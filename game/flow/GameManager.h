@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/content/ContractObject.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/flow/ContentTree.h"
 #include "game/persistence/StartupLoad.h"
 
@@ -28,7 +29,7 @@ class RectTransform;
 
 namespace vantora::game {
 
-class GameManager : public Component {
+class GameManager : public Component, public IGameMenuHost {
   public:
     std::string TypeName() const override { return "GameManager"; }
 
@@ -60,6 +61,8 @@ class GameManager : public Component {
     // --- loaded position ---
     std::shared_ptr<const WorldObject> currentWorld;
     std::shared_ptr<const ContractObject> currentContract;
+    std::shared_ptr<const WorldObject> CurrentWorld() const override { return currentWorld; }
+    std::shared_ptr<const ContractObject> CurrentContract() const override { return currentContract; }
     const std::string& CurrentWorldAddress() const { return currentWorldAddress_; }
     const std::string& CurrentContractAddress() const { return currentContractAddress_; }
     // Address of the level scene loaded last.
@@ -86,13 +89,13 @@ class GameManager : public Component {
     // Writes the preferences now if they changed (application end, focus loss).
     void SavePreferencesNow();
     void ChangeVolume(const std::string& variable, float value);
-    void ToggleVolume(const std::string& variable, bool on);
-    void ToggleMusicVolume(bool on);
-    void ToggleSFXVolume(bool on);
+    void ToggleVolume(const std::string& variable, bool on) override;
+    void ToggleMusicVolume(bool on) override;
+    void ToggleSFXVolume(bool on) override;
     void ToggleAllAudio(bool on);
     void SyncAudioAndSettings();
     void SetAudioMixer(std::shared_ptr<AudioMixer> mixer);
-    void PlayMusic(const std::shared_ptr<AudioClip>& clip);
+    void PlayMusic(const std::shared_ptr<AudioClip>& clip) override;
     bool IsPlayingMusic() const;
     bool IsPlayingTrack(const std::shared_ptr<AudioClip>& clip) const;
     void PlaySound(const std::shared_ptr<AudioClip>& clip);
@@ -112,18 +115,19 @@ class GameManager : public Component {
     // The world after the current one; at the last world the first (index 0) and false.
     bool TryGetNextWorldAddress(std::string& address) const;
     // The contract after the current one in the loaded world; none and false at its end.
-    bool TryGetNextContractAddress(std::string& address) const;
+    bool TryGetNextContractAddress(std::string& address) const override;
     // Loads the next world (also at the last) and hands over its first contract's address, or
     // an error text when it has none.
     void GetFirstContractOfNextWorld(
         std::function<void(std::optional<std::string> address, std::string error)> done);
-    void ResetGame();
+    void ResetGame() override;
 
     // --- replaying contracts (running numbers count the contracts after the tutorial) ---
     // Contracts finished in playing order: every contract below this number is done.
-    int FinishedContracts() const;
+    int FinishedContracts() const override;
     // Contracts after the tutorial in the content; 0 when unknown.
-    int ContractsAfterTutorial() const;
+    int ContractsAfterTutorial() const override;
+    const std::vector<ContractCard>& ContractCards() const override;
     // Running number of the contract at the saved position; -1 in the tutorial.
     int CurrentContractNumber() const;
     // The contract at the position is the content's last: winning it finishes every contract.
@@ -133,7 +137,7 @@ class GameManager : public Component {
     bool CanStartContract(int number) const;
     // Ends the run in progress (coins, skins and unlocked items stay) and plays contract
     // `number` from its first level; false (nothing changed) when it may not be started.
-    bool StartContract(int number);
+    bool StartContract(int number) override;
 
     // Raised when a level scene has loaded (after its objects woke).
     Event<const std::string&> OnLevelLoaded;

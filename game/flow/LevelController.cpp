@@ -114,6 +114,7 @@ void LevelController::Awake() {
         Log::Warning("A second LevelController was created; the newest one is used");
     context.level = this;
     context.levelHost = this;
+    context.levelMenuHost = this;
     context.hud = &hud;
     context.results = &results;
     // With a game manager the ninja reads and writes the run through the save record.
@@ -162,6 +163,7 @@ void LevelController::OnDestroy() {
     GameContext& context = GameContext::Of(GetWorld());
     if (runRecord_ && context.runRecord == runRecord_.get()) context.runRecord = nullptr;
     if (context.levelHost == this) context.levelHost = nullptr;
+    if (context.levelMenuHost == this) context.levelMenuHost = nullptr;
     if (context.hud == &hud) context.hud = nullptr;
     if (context.results == &results) context.results = nullptr;
     if (context.level == this) context.level = nullptr;

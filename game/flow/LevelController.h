@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Event.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "game/core/ILevelHost.h"
 #include "game/core/ILevelHud.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/flow/BonusTimer.h"
 #include "game/flow/LevelHud.h"
 #include "game/flow/ResultRouting.h"
@@ -33,7 +35,7 @@ class GameManager;
 class SaveStateRunRecord;
 struct ContractObject;
 
-class LevelController : public Component, public ILevelHost {
+class LevelController : public Component, public ILevelHost, public ILevelMenuHost {
   public:
     LevelController();
     ~LevelController() override;
@@ -85,6 +87,21 @@ class LevelController : public Component, public ILevelHost {
     Handle<GameObject> skinSelectionScreen;
     float levelStartTime = 0;
 
+    // --- what the menus and skins reach (ILevelMenuHost) ---
+    Handle<GameObject>& StartScreen() override { return startScreen; }
+    Handle<GameObject>& StartScreenButtons() override { return startScreenButtons; }
+    Handle<GameObject>& SkinSelectionButton() override { return skinSelectionButton; }
+    Handle<GameObject>& SkinSelectionScreen() override { return skinSelectionScreen; }
+    Handle<GameObject>& ContractScreen() override { return contractScreen; }
+    Handle<GameObject>& ContractPanel() override { return contractPanel; }
+    Handle<GameObject>& ContractListScreen() override { return contractListScreen; }
+    void SetShowContractList(std::function<void(std::function<void()> closed)> show) override {
+        showContractList = std::move(show);
+    }
+    void IndicateLackOfCurrency() override { hud.IndicateLackOfCurrency(); }
+    void RefreshCurrencyDisplay() override { hud.RefreshCurrencyDisplay(); }
+    void SkinAnnouncerDone() override { isInSkinAnnouncer = false; }
+
     // The game manager of the world this level runs in, or null (a level opened on its own).
     GameManager* Manager() const;
 
@@ -93,7 +110,7 @@ class LevelController : public Component, public ILevelHost {
     // The start sequence has run to its end.
     bool StartSequenceDone() const { return startSequence.Done(); }
     // False in the tutorial; true on a contract's first sub-level; else whether it is the last.
-    bool ShowContractScreen() const;
+    bool ShowContractScreen() const override;
     bool IsLastSubLevel() const;
 
     // --- play ---
@@ -104,13 +121,13 @@ class LevelController : public Component, public ILevelHost {
     void OpenSkinSelectionCanvas();
     // A menu screen opened from the start screen has closed: the start screen shows again while
     // the level still waits for its start tap.
-    void ReturnToStartScreen();
+    void ReturnToStartScreen() override;
 
     // --- sounds ---
-    void PlaySound(const std::shared_ptr<AudioClip>& clip, float volume);
-    void PlayUIButtonSound();
+    void PlaySound(const std::shared_ptr<AudioClip>& clip, float volume) override;
+    void PlayUIButtonSound() override;
     // After `delay` seconds, the level music unless it already plays.
-    void PlayMusicDelayed(float delay);
+    void PlayMusicDelayed(float delay) override;
     void TurnOffControlHint() override;
     bool PlayLevelSound(const std::shared_ptr<AudioClip>& clip, float volume) override;
     // The game manager's current contract's target name.

@@ -208,7 +208,7 @@ Routine StartSequence::ReapplySavedItems() {
     if (IRunItems* items = held.get()) {
         items->ClearPlayerWeaponUpgrades();
         co_await Wait::Until([items] { return items->WeaponLoaded(); });
-        items->ReacquireActiveItems();
+        items->ReacquireActiveItems(level_->GetWorld());
     }
     if (GameManager* gm = level_->Manager()) gm->ToggleLoadingScreen(false, false);
 }

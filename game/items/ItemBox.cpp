@@ -204,7 +204,7 @@ Routine ItemBox::Validate() {
             ItemCache::Ready(GetWorld()).UnlockItem(item, isAdItem);
         } else {
             if (host) host->PlaySound(acquireSound, acquireVolume);
-            if (item) item->Acquire();
+            if (item) item->Acquire(GetWorld());
             const bool weapon = item && item->type == ItemObject::Type::Weapon;
             if (item && !weapon && (item->type != ItemObject::Type::Consumable || item->uniqueConsumable))
                 if (ItemCache* cache = ItemCache::Of(GetWorld())) cache->AddActiveItem(item);

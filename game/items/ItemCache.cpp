@@ -470,12 +470,12 @@ void ItemCache::AddActiveItem(const ItemPtr& item) {
     save_->AddItem(item->GUID);
 }
 
-void ItemCache::ReacquireActiveItemsNow() {
+void ItemCache::ReacquireActiveItemsNow(World& world) {
     if (!initialized) return;
     // A copy: an effect may change the run's items while they are applied.
     const std::vector<ItemPtr> items = activeItems;
     for (const ItemPtr& item : items)
-        if (item->type != ItemObject::Type::Consumable) item->Acquire();
+        if (item->type != ItemObject::Type::Consumable) item->Acquire(world);
 }
 
 void ItemCache::SetWeapon(const ItemPtr& item) {

@@ -128,7 +128,8 @@ class ItemCache : public IRunItems {
     void PayItemCost(const ItemObject& item);
     void AddActiveItem(const ItemPtr& item);
     void SetWeapon(const ItemPtr& item);
-    void ReacquireActiveItemsNow();
+    // Applies the run's active items but the consumables again, in `world`.
+    void ReacquireActiveItemsNow(World& world);
     void ResetGameplay();
 
     // --- IRunItems ---
@@ -141,7 +142,7 @@ class ItemCache : public IRunItems {
     void SetWeaponFromPlayer() override;
     void ClearPlayerWeaponUpgrades() override;
     bool WeaponLoaded() const override;
-    void ReacquireActiveItems() override { ReacquireActiveItemsNow(); }
+    void ReacquireActiveItems(World& world) override { ReacquireActiveItemsNow(world); }
 
     // Where skins and weapon definitions come from (the asset system unless replaced).
     SkinSource skinSource;

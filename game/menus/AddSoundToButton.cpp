@@ -2,7 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 
 namespace vantora::game {
 
@@ -10,7 +10,7 @@ void AddSoundToButton::Awake() {
     Button* b = button.Get();
     if (!b || subscribed_) return;
     token_ = b->onClick.Subscribe([world = &GetWorld()] {
-        if (LevelController* level = GameContext::Of(*world).level) level->PlayUIButtonSound();
+        if (ILevelMenuHost* level = GameContext::Of(*world).levelMenuHost) level->PlayUIButtonSound();
     });
     subscribed_ = b;
 }

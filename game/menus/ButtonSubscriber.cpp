@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 
 namespace vantora::game {
 
@@ -23,7 +23,7 @@ void ButtonSubscriber::OnDestroy() {
 }
 
 void ButtonSubscriber::Clicked() {
-    if (LevelController* level = GameContext::Of(GetWorld()).level) level->PlayUIButtonSound();
+    if (ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost) level->PlayUIButtonSound();
     OnButtonClicked();
 }
 

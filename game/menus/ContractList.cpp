@@ -1,14 +1,14 @@
 #include "game/menus/ContractList.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/assets/Registry.h"
-#include "engine/scene/World.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Icons.h"
 #include "game/core/GameContext.h"
-#include "game/flow/ContentTree.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/ui/UiBuilder.h"
 
@@ -44,11 +44,11 @@ Label& Line(World& world, Transform* parent, const char* name, float y, float wi
 
 std::vector<ContractList::Row> ContractList::Rows() {
     std::vector<Row> rows;
-    const GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    if (!gm || !gm->Content()) return rows;
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    if (!gm) return rows;
     const int finished = gm->FinishedContracts();
     int number = 0;
-    for (const ContentTree::ContractCard& card : gm->Content()->Cards()) {
+    for (const ContractCard& card : gm->ContractCards()) {
         Row row;
         row.world = card.world;
         row.title = Localisation::Get("contract.mission", {std::to_string(card.contract + 1)});
@@ -75,9 +75,9 @@ void ContractList::Refresh() {
     built_.clear();
     tiles_.clear();
     const std::vector<Row> all = Rows();
-    const GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    const bool allFinished = gm && gm->ContractsAfterTutorial() > 0 &&
-                             gm->FinishedContracts() >= gm->ContractsAfterTutorial();
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    const bool allFinished =
+        gm && gm->ContractsAfterTutorial() > 0 && gm->FinishedContracts() >= gm->ContractsAfterTutorial();
     if (Label* l = heading.Get()) l->GetGameObject().SetActive(allFinished);
     GameObject* parent = grid.Get();
     if (!parent || all.empty()) return;
@@ -88,6 +88,7 @@ void ContractList::Refresh() {
         if (worlds.empty() || worlds.back() != r.world) worlds.push_back(r.world);
     const float columns = static_cast<float>(worlds.size());
     const float step = tileWidth + spacing;
+    const float header = HeaderHeight(all);
     World& world = GetWorld();
     tiles_.resize(all.size());
     std::size_t next = 0;
@@ -99,25 +100,41 @@ void ContractList::Refresh() {
         built_.emplace_back(column);
         Transform* col = &column.GetTransform();
 
-        // The world's picture with its name over the column.
-        GameObject& header = ui::Centred(world, "Header", col, {0.5f, 1}, {0, -headerHeight * 0.5f},
-                                         {tileWidth, headerHeight});
-        Image& picture = ui::AddImage(header, kWorldTile);
+        // The world's picture with its name over the column, in the picture's own shape.
+        GameObject& top =
+            ui::Centred(world, "Header", col, {0.5f, 1}, {0, -header * 0.5f}, {tileWidth, header});
+        Image& picture = ui::AddImage(top, kWorldTile);
         picture.raycastTarget = false;
+        picture.preserveAspect = true;
         const Row& first = all[next];
-        if (!first.worldThumbnail.empty()) menus::ShowTexture(picture, {first.worldThumbnail});
+        if (!first.worldThumbnail.empty()) {
+            menus::ShowTexture(picture, {first.worldThumbnail});
+            picture.sprite = Sprite::FromAddress(first.worldThumbnail);
+        }
         GameObject& band =
-            ui::Widget(world, "NameBand", &header.GetTransform(), {0.5f, 0}, {0, 0}, {tileWidth, 46});
+            ui::Widget(world, "NameBand", &top.GetTransform(), {0.5f, 0}, {0, 0}, {tileWidth, 46});
         band.GetComponent<RectTransform>()->pivot = {0.5f, 0};
         ui::AddImage(band, {0, 0, 0, 0.55f}).raycastTarget = false;
         ui::AddLabel(ui::Stretched(world, "Name", &band.GetTransform()), first.worldName, 32).wrap = false;
 
-        float y = -headerHeight - spacing;
+        float y = -header - spacing;
         for (; next < all.size() && all[next].world == worlds[c]; ++next) {
             BuildTile(col, static_cast<int>(next), all[next], y);
             y -= tileHeight + spacing;
         }
     }
+}
+
+float ContractList::HeaderHeight(const std::vector<Row>& rows) const {
+    // The tallest of the worlds' pictures at the tile width, so the columns' tiles line up.
+    float height = 0;
+    for (const Row& r : rows) {
+        if (r.worldThumbnail.empty()) continue;
+        const Sprite picture = Sprite::FromAddress(r.worldThumbnail);
+        if (picture.size.x > 0 && picture.size.y > 0)
+            height = std::max(height, tileWidth * picture.size.y / picture.size.x);
+    }
+    return height > 0 ? height : headerHeight;
 }
 
 void ContractList::BuildTile(Transform* column, int number, const Row& row, float y) {
@@ -167,7 +184,7 @@ void ContractList::BuildTile(Transform* column, int number, const Row& row, floa
 }
 
 bool ContractList::Pick(int number) {
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
+    IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
     if (!gm || !gm->StartContract(number)) return false;
     onClose = nullptr;  // the picked contract is on its way
     GetGameObject().SetActive(false);

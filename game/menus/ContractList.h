@@ -41,7 +41,8 @@ class ContractList : public Component {
     Handle<Label> heading;     // "all done" line, shown when every contract is finished
     float tileWidth = 290;     // canvas units
     float tileHeight = 250;    // canvas units
-    float headerHeight = 150;  // the world's picture over its column
+    float headerHeight = 150;  // the world's band over its column when it has no picture; a picture
+                               // sets the height by its own shape at the tile width
     float spacing = 16;        // between columns and between tiles
 
     // Run once when the list is closed with its back button (then forgotten); unset, closing
@@ -61,6 +62,8 @@ class ContractList : public Component {
 
   private:
     void BuildTile(Transform* column, int number, const Row& row, float y);
+    // Height of the worlds' pictures over the columns (canvas units).
+    float HeaderHeight(const std::vector<Row>& rows) const;
     std::vector<Handle<GameObject>> tiles_;
     std::vector<Handle<GameObject>> built_;  // everything Refresh made, removed by the next
 };

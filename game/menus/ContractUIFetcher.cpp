@@ -6,16 +6,17 @@
 #include "engine/ui/Icons.h"
 #include "engine/ui/Label.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/menus/SubLevelEntry.h"
 #include "game/persistence/SaveState.h"
 
 namespace vantora::game {
 void ContractUIFetcher::Start() {
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    if (!gm || !gm->currentContract) return;
-    Fetch(*gm->currentContract);
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    const auto contract = gm ? gm->CurrentContract() : nullptr;
+    if (!contract) return;
+    Fetch(*contract);
 }
 
 void ContractUIFetcher::Fetch(const ContractObject& contract) {
@@ -30,11 +31,12 @@ void ContractUIFetcher::Fetch(const ContractObject& contract) {
                                    if (Label* t = titleText.Get()) t->SetText(text);
                                },
                                {std::to_string(number)});
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    if (worldNameText && gm && gm->currentWorld)
-        Localisation::GetAsync(gm->currentWorld->worldName, this, [this](const std::string& text) {
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    if (const auto world = gm ? gm->CurrentWorld() : nullptr; worldNameText && world) {
+        Localisation::GetAsync(world->worldName, this, [this](const std::string& text) {
             if (Label* t = worldNameText.Get()) t->SetText(text);
         });
+    }
 
     GameObject* parentObject = subLevelParent.Get();
     if (!parentObject) return;

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/menus/MenuTemplates.h"
 
 namespace vantora::game {
@@ -13,9 +13,9 @@ namespace vantora::game {
 void DetailedContractUIFetcher::Set(bool next, int currentContract) {
     nextContract = next;
     GetTransform().SetLocalScale(Vector3{0});
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
     if (!next) {
-        myContract = gm ? gm->currentContract : nullptr;
+        myContract = gm ? gm->CurrentContract() : nullptr;
         Fetch(currentContract);
         return;
     }
@@ -55,11 +55,12 @@ void DetailedContractUIFetcher::Fetch(int currentContract) {
         if (Label* t = targetText.Get()) t->SetText(menus::OneLine(text));
         doneFetching = true;
     });
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    if (!gm || !gm->currentWorld) return;
-    if (Image* thumb = worldThumbnail.Get()) menus::ShowTexture(*thumb, gm->currentWorld->thumbnail);
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    const auto world = gm ? gm->CurrentWorld() : nullptr;
+    if (!world) return;
+    if (Image* thumb = worldThumbnail.Get()) menus::ShowTexture(*thumb, world->thumbnail);
     if (worldNameText)
-        Localisation::GetAsync(gm->currentWorld->worldName, this, [this](const std::string& text) {
+        Localisation::GetAsync(world->worldName, this, [this](const std::string& text) {
             if (Label* t = worldNameText.Get()) t->SetText(text);
         });
 }

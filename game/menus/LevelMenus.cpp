@@ -18,7 +18,7 @@ void LevelMenus::OnDestroy() {
         context.levelMenus = nullptr;
 }
 
-void LevelMenus::BuildStartMenu(World& world, Transform* startScreen, LevelController& level) {
+void LevelMenus::BuildStartMenu(World& world, Transform* startScreen, ILevelMenuHost& level) {
     game::BuildStartMenu(world, startScreen, level);
 }
 

@@ -13,7 +13,7 @@ class LevelMenus : public Component, public ILevelMenus {
     void Awake() override;
     void OnDestroy() override;
 
-    void BuildStartMenu(World& world, Transform* startScreen, LevelController& level) override;
+    void BuildStartMenu(World& world, Transform* startScreen, ILevelMenuHost& level) override;
     bool BuildContractCards(World& world, WinScreen& screen, Transform* progressPanel) override;
 };
 

@@ -2,7 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/persistence/PlayerPreferences.h"
 
 namespace vantora::game {
@@ -13,7 +13,7 @@ bool MuteMusicToggle::GetOutsideValue() const {
 
 void MuteMusicToggle::SetOutsideValue(bool value) {
     PlayerPreferences::muteMusic = !value;
-    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ToggleMusicVolume(value);
+    if (IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost) gm->ToggleMusicVolume(value);
 }
 
 VANTORA_COMPONENT(MuteMusicToggle) {

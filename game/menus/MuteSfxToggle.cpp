@@ -2,7 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/persistence/PlayerPreferences.h"
 
 namespace vantora::game {
@@ -13,7 +13,7 @@ bool MuteSfxToggle::GetOutsideValue() const {
 
 void MuteSfxToggle::SetOutsideValue(bool value) {
     PlayerPreferences::muteSfx = !value;
-    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ToggleSFXVolume(value);
+    if (IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost) gm->ToggleSFXVolume(value);
 }
 
 VANTORA_COMPONENT(MuteSfxToggle) {

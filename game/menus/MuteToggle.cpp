@@ -2,7 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/menus/MenuFields.h"
 #include "game/persistence/PlayerPreferences.h"
 
@@ -15,7 +15,7 @@ bool MuteToggle::LoadSetting() const {
 void MuteToggle::OnButtonClicked() {
     SettingToggle::OnButtonClicked();
     PlayerPreferences::muteGame = on;
-    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ToggleVolume("masterVolume", !on);
+    if (IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost) gm->ToggleVolume("masterVolume", !on);
 }
 
 VANTORA_COMPONENT(MuteToggle) {

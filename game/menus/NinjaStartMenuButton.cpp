@@ -3,7 +3,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/menus/MenuFields.h"
 #include "game/persistence/PlayerPreferences.h"
 
@@ -23,8 +23,8 @@ void NinjaStartMenuButton::SetLinkedCanvas(GameObject& canvas) {
 void NinjaStartMenuButton::Update() {
     // The level controller loads the skin selection screen on its own; link it when it arrives.
     if (linkedCanvas) return;
-    if (LevelController* level = GameContext::Of(GetWorld()).level)
-        if (GameObject* screen = level->skinSelectionScreen.Get()) SetLinkedCanvas(*screen);
+    if (ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost)
+        if (GameObject* screen = level->SkinSelectionScreen().Get()) SetLinkedCanvas(*screen);
 }
 
 void NinjaStartMenuButton::OnButtonClicked() {

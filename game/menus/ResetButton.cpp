@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 
 namespace vantora::game {
 
@@ -47,7 +47,7 @@ bool ResetButton::Asking() const {
 void ResetButton::Confirm() {
     if (!Asking()) return;
     if (GameObject* panel = confirmPanel.Get()) panel->SetActive(false);
-    if (GameManager* gm = GameContext::Of(GetWorld()).gameManager) gm->ResetGame();
+    if (IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost) gm->ResetGame();
 }
 
 void ResetButton::Cancel() {

@@ -7,7 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/menus/MenuFields.h"
 #include "game/menus/MenuTemplates.h"
 #include "game/persistence/SaveState.h"
@@ -19,8 +19,8 @@ void SimpleLevelOverview::OnEnable() {
 }
 
 void SimpleLevelOverview::Refresh() {
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    if (gm && gm->currentContract) SetEverything(*gm->currentContract);
+    const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    if (const auto contract = gm ? gm->CurrentContract() : nullptr) SetEverything(*contract);
 }
 
 void SimpleLevelOverview::SetEverything(const ContractObject& contract) {

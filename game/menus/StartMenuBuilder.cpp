@@ -6,8 +6,7 @@
 #include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/PlayMusicOnEnableForTime.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/menus/AddSoundToButton.h"
 #include "game/menus/ContractEntry.h"
 #include "game/menus/ContractList.h"
@@ -22,6 +21,7 @@
 #include "game/menus/MyBatteryModeToggle.h"
 #include "game/menus/MyVibrationToggle.h"
 #include "game/menus/NinjaStartMenuButton.h"
+#include "game/menus/PlayMusicOnEnableForTime.h"
 #include "game/menus/ResetButton.h"
 #include "game/menus/SettingsToggle.h"
 #include "game/menus/StaticPadToggle.h"
@@ -116,7 +116,7 @@ T& ToggleRow(World& world, Transform* contents, std::string name, std::string_vi
     T& subscriber = toggle.GetGameObject().AddComponent<T>();
     // A toggle is no button: its click sound comes with each flip.
     toggle.onValueChanged.Subscribe([w = &world](bool) {
-        if (LevelController* level = GameContext::Of(*w).level) level->PlayUIButtonSound();
+        if (ILevelMenuHost* level = GameContext::Of(*w).levelMenuHost) level->PlayUIButtonSound();
     });
     return subscriber;
 }
@@ -208,7 +208,7 @@ void BuildSettings(World& world, Transform* root, StartMenu& menu, GameObject* t
 }
 
 void BuildButtons(World& world, Transform* root, GameObject& startScreen, StartMenu& menu,
-                  LevelController& level) {
+                  ILevelMenuHost& level) {
     GameObject& row = Centred(world, "StartScreenButtons", root, {0.5f, 0.13f}, {0, 0}, {1000, 180});
     auto& layout = row.AddComponent<HorizontalLayoutGroup>();
     layout.spacing = 40;
@@ -242,21 +242,21 @@ void BuildButtons(World& world, Transform* root, GameObject& startScreen, StartM
               Text("menu.contracts"), 60, Color::White())
         .alignment = TextAnchor::MiddleCenter;
     listCell.AddComponent<AddSoundToButton>().button = &list;
-    Handle<LevelController> owner(level);
-    list.onClick.Subscribe([owner] {
-        if (LevelController* l = owner.Get())
-            if (GameObject* screen = l->contractListScreen.Get()) screen->SetActive(true);
+    // The level that shows the button, while it lives.
+    list.onClick.Subscribe([w = &world] {
+        if (ILevelMenuHost* l = GameContext::Of(*w).levelMenuHost)
+            if (GameObject* screen = l->ContractListScreen().Get()) screen->SetActive(true);
     });
     menu.contractsButton = &list;
 
     row.SetActive(false);
     menu.buttons = &row;
     menu.skinsButton = &skins;
-    if (!level.startScreenButtons) level.startScreenButtons = &row;
-    if (!level.skinSelectionButton) level.skinSelectionButton = &cell;
+    if (!level.StartScreenButtons()) level.StartScreenButtons() = &row;
+    if (!level.SkinSelectionButton()) level.SkinSelectionButton() = &cell;
 }
 
-void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelController& level) {
+void BuildContractPanel(World& world, Transform* root, StartMenu& menu, ILevelMenuHost& level) {
     // Laid out in the panel's own units (four sub-levels: 170 wide), drawn at twice that.
     GameObject& holder = Centred(world, "ContractPanel", root, {0.5f, 1}, {0, -300}, {170, 100});
     holder.GetTransform().SetLocalScale({2, 2, 1});
@@ -287,10 +287,9 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
 
     // A tap on the panel shows the whole contract again.
     Button& open = holder.AddComponent<Button>();
-    Handle<LevelController> owner(level);
-    open.onClick.Subscribe([owner] {
-        LevelController* l = owner.Get();
-        if (GameObject* screen = l ? l->contractScreen.Get() : nullptr) {
+    open.onClick.Subscribe([w = &world] {
+        ILevelMenuHost* l = GameContext::Of(*w).levelMenuHost;
+        if (GameObject* screen = l ? l->ContractScreen().Get() : nullptr) {
             screen->SetActive(false);  // restarts its timer when already up
             screen->SetActive(true);
             l->PlayUIButtonSound();
@@ -305,7 +304,7 @@ void BuildContractPanel(World& world, Transform* root, StartMenu& menu, LevelCon
     fetcher.missionString = {"contract.mission"};
     holder.SetActive(false);
     menu.contractPanel = &fetcher;
-    if (!level.contractPanel) level.contractPanel = &holder;
+    if (!level.ContractPanel()) level.ContractPanel() = &holder;
 }
 
 // Looks of the overview's icons: plain ahead, dimmed once passed, bright for the current one.
@@ -329,7 +328,7 @@ void OverviewLooks(SimpleLevelOverview& o) {
 
 }  // namespace
 
-GameObject& BuildContractScreen(World& world, LevelController& level) {
+GameObject& BuildContractScreen(World& world, ILevelMenuHost& level) {
     (void)level;
     Canvas& canvas = ui::ScreenCanvas(world, "ContractScreen", 30);
     GameObject& root = canvas.GetGameObject();
@@ -382,20 +381,20 @@ GameObject& BuildContractListScreen(World& world) {
     return root;
 }
 
-StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& level) {
+StartMenu BuildStartMenu(World& world, Transform* startScreen, ILevelMenuHost& level) {
     StartMenu menu;
     if (!startScreen) return menu;
-    if (!level.contractScreen) level.contractScreen = &BuildContractScreen(world, level);
-    if (!level.contractListScreen) {
+    if (!level.ContractScreen()) level.ContractScreen() = &BuildContractScreen(world, level);
+    if (!level.ContractListScreen()) {
         GameObject& screen = BuildContractListScreen(world);
-        level.contractListScreen = &screen;
+        level.ContractListScreen() = &screen;
         Handle<ContractList> list(screen.GetComponent<ContractList>());
-        level.showContractList = [list](std::function<void()> closed) {
+        level.SetShowContractList([list](std::function<void()> closed) {
             if (ContractList* l = list.Get()) {
                 l->onClose = std::move(closed);
                 l->GetGameObject().SetActive(true);
             }
-        };
+        });
     }
     GameObject& screen = startScreen->GetGameObject();
     Transform* hint = startScreen->Find("TapToStart");

@@ -17,7 +17,7 @@ class ContractEntry;
 class ContractUIFetcher;
 class DetailedContractUIFetcher;
 class DetailedLevelOverview;
-class LevelController;
+class ILevelMenuHost;
 class NinjaStartMenuButton;
 class SettingsToggle;
 class WinScreen;
@@ -37,12 +37,12 @@ struct StartMenu {
 // and its badge, the settings panel with its switches and reset button, and the contract panel.
 // Fills the controller's startScreenButtons, skinSelectionButton and contractPanel where they
 // are empty; the row and the contract panel start hidden, for the controller to show.
-StartMenu BuildStartMenu(World& world, Transform* startScreen, LevelController& level);
+StartMenu BuildStartMenu(World& world, Transform* startScreen, ILevelMenuHost& level);
 
 // The level's contract screen: the contract overview over the whole screen, with its music
 // cue; it goes by itself after a few seconds, or at a tap. Hidden; the controller shows it at a
 // contract's first and last level, and the start screen's contract panel opens it again.
-GameObject& BuildContractScreen(World& world, LevelController& level);
+GameObject& BuildContractScreen(World& world, ILevelMenuHost& level);
 
 // The list of every contract (finished ones played again from it) over the whole screen, above
 // the result screens, with its back button. Hidden; the start menu's contracts button and the

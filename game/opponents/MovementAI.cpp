@@ -352,26 +352,31 @@ Routine MovementAI::EvaluateInvestigation() {
 
 Routine MovementAI::WalkToDestination() {
     walkArrived = false;
-    float walked = 0, sinceCloser = 0;
-    float closest = std::numeric_limits<float>::infinity();
+    float walked = 0, sinceHeadway = 0;
+    // The path left when the guard last made headway. Judged along the path, a walk round a wall,
+    // which first leads away from the point, is not taken for a stuck one.
+    float mark = std::numeric_limits<float>::infinity();
     for (;;) {
         INavAgent* a = Agent();
         if (!a) co_return;
         const float sd = ArrivalRadius(*a);
-        const float d = SqrMagnitude(GetTransform().Position() - a->Destination());
-        if (d <= sd * sd) {
+        if (SqrMagnitude(GetTransform().Position() - a->Destination()) <= sd * sd) {
             walkArrived = true;
             co_return;
         }
-        // Coming no closer for a while, or walking too long, means the point cannot be reached.
-        if (d < closest - kStuckProgress * kStuckProgress) {
-            closest = d;
-            sinceCloser = 0;
+        const float left = a->RemainingDistance();
+        if (left < mark - kStuckProgress) {
+            mark = left;
+            sinceHeadway = 0;
+        } else if (left > mark) {
+            mark = left;  // a longer path than the straight guess (or a new one): judge from it
         }
-        if (walked >= walkTimeout || sinceCloser >= kStuckSeconds) co_return;
+        // No headway along the path for a while (it ends short of the point, or the guard is
+        // held), or walking too long, means the point cannot be reached.
+        if (walked >= walkTimeout || sinceHeadway >= kStuckSeconds) co_return;
         co_await Wait::Seconds(0.1f);
         walked += 0.1f;
-        sinceCloser += 0.1f;
+        sinceHeadway += 0.1f;
     }
 }
 

@@ -101,7 +101,8 @@ class MovementAI : public Component {
     Routine RotationFollow(Handle<GameObject> target);
     Routine EvaluateInvestigation();
     // Waits until the agent reaches its destination, or gives up (walkArrived then stays false)
-    // after walkTimeout seconds or kStuckSeconds without coming kStuckProgress metres closer.
+    // after walkTimeout seconds, or after kStuckSeconds in which the path left to walk did not
+    // shrink by kStuckProgress metres.
     Routine WalkToDestination();
     Routine MoveRandomlyAroundRoutine(float radius);
     Routine TryResetToNormal();

@@ -67,6 +67,11 @@ Vector3 NavMeshAgentLink::Destination() const {
     return hasDestination_ ? requested_ : GetTransform().Position();
 }
 
+float NavMeshAgentLink::RemainingDistance() const {
+    if (agent_) return agent_->RemainingDistance();
+    return hasDestination_ ? glm::length(requested_ - GetTransform().Position()) : 0.0f;
+}
+
 std::optional<Vector3> NavMeshAgentLink::SamplePosition(const Vector3& point, float maxDistance,
                                                         int areaMask) const {
     if (auto hit = NavMesh::SamplePosition(point, maxDistance, areaMask)) return hit->position;

@@ -29,6 +29,7 @@ class NavMeshAgentLink : public Component, public INavAgent {
     void SetStoppingDistance(float d) override;
     void SetDestination(const Vector3& point) override;
     Vector3 Destination() const override;
+    float RemainingDistance() const override;
     std::optional<Vector3> SamplePosition(const Vector3& point, float maxDistance,
                                           int areaMask) const override;
 

@@ -132,6 +132,12 @@ void SectorFOV::DrawFieldOfView() {
     if (n < 0 || !(viewWidth > 0)) return;
     // A cone narrower than one ray step is drawn with its two edge rays.
     if (n == 0) n = 1;
+    // Room for the largest outline: every ray's end and two edge points in every gap.
+    if (const std::size_t most = 3 * static_cast<std::size_t>(n) + 1; viewPoints.capacity() < most) {
+        viewPoints.reserve(most);
+        localPoints_.reserve(most);
+        builtPoints_.reserve(most);
+    }
 
     Transform& t = GetTransform();
     const Vector3 pos = t.Position();
@@ -240,6 +246,18 @@ void SectorFOV::DrawFieldOfView() {
 
 void SectorFOV::BuildMesh() {
     if (!viewMesh) viewMesh = std::make_shared<Mesh>("View Mesh");
+    if (meshBuilds_ == 0) {
+        // Room in the mesh for the largest outline the fan can have (every gap between its rays
+        // an edge with two points), so that later builds never grow it while the level plays.
+        const std::size_t most = viewPoints.capacity() + 1;  // the largest outline and the eye
+        vertices_.assign(most, Vector3{0});
+        uvs_.assign(most, Vector2{0});
+        triangles_.assign((most - 2) * 3, 0);
+        viewMesh->SetVertices(vertices_);
+        viewMesh->SetUVs(uvs_);
+        viewMesh->SetTriangles(triangles_, 0);
+        viewMesh->Clear();
+    }
     const std::size_t pointCount = builtPoints_.size();
     const std::size_t vertexCount = pointCount + 1;
     vertices_.resize(vertexCount);

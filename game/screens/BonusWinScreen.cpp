@@ -76,7 +76,7 @@ void BonusWinScreen::RequestDoublingOffer(World& world, std::function<void()> un
         return;
     }
     offers->ShowRewardedOffer(
-        "winscreen_request_coinMultiply", [&world] { RequestNextLevel(world, true); }, std::move(unpaid));
+        "winscreen_request_coinMultiply", [w = &world] { RequestNextLevel(*w, true); }, std::move(unpaid));
 }
 
 void BonusWinScreen::RequestMultiplier() {
@@ -107,7 +107,7 @@ void BonusWinScreen::RequestNextLevel(World& world, bool doubleCoins) {
     record.cache.temporaryCurrency = (doubleCoins ? 2 * totalCoins : totalCoins) + late;
     record.currency += record.cache.temporaryCurrency;
     record.cache.temporaryCurrency = 0;
-    // Static: the offer's payout may come after the screen has gone.
+    // Static: the offer's payout may come after the screen has gone (its world stays).
     IResultHost* host = GameContext::Of(world).results;
     if (!host) return;
     host->RefreshCurrencyDisplay();

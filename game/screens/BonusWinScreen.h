@@ -36,8 +36,8 @@ class BonusWinScreen : public Component {
     void RequestMultiplier();
     // Decline button: RequestNextLevel(false) at once.
     void DeclineDoubling();
-    // Credits totalCoins (twice when `doubleCoins`) and leaves for the next level. Only the first
-    // call after a screen opened pays; later ones do nothing.
+    // Credits totalCoins (twice when `doubleCoins`) and `world`'s level leaves for the next one.
+    // Only the first call after a screen opened pays; later ones do nothing.
     static void RequestNextLevel(World& world, bool doubleCoins);
     // Asks `world`'s offers for the coin doubling; `unpaid` runs when it closes without paying.
     static void RequestDoublingOffer(World& world, std::function<void()> unpaid);

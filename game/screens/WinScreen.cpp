@@ -165,7 +165,7 @@ void WinScreen::ReceiveCredits(World& world, bool forAd) {
     record.currency += forAd ? kOfferCoins : kContractCoins;
     record.cache.temporaryCurrency = 0;
     save.Save(false, false);
-    if (IResultHost* results = GameContext::Of(world).results) results->RefreshCurrencyDisplay();
+    if (IResultHost* host = GameContext::Of(world).results) host->RefreshCurrencyDisplay();
 }
 
 void WinScreen::RunUnlockOffer() {

@@ -60,7 +60,8 @@ class WinScreen : public Component, public IWinScreen {
 
     // Fills the screen for contract `myCurrentContract` (index in its world) and starts it.
     void Set(int myCurrentContract) override;
-    // Commits the pending coins and adds the contract's coins (the offer's when `forAd`); saves.
+    // Commits the pending coins and adds the contract's coins (the offer's when `forAd`); saves,
+    // and `world`'s level shows the new balance.
     static void ReceiveCredits(World& world, bool forAd);
     // The unlock offer was answered (an item taken, or declined): on to the contract row.
     void ItemAcquired(bool forAd);

@@ -40,7 +40,8 @@ void FreeSkinUnlockCanvas::OnDisable() {
 
 void FreeSkinUnlockCanvas::TurnOn(std::function<void()> action) {
     endAction = std::move(action);
-    skin_ = skinUnlockOrder ? SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin()) : nullptr;
+    skin_ =
+        skinUnlockOrder ? SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin(GetWorld())) : nullptr;
     if (!skin_) {
         Close();
         return;

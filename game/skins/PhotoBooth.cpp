@@ -1,8 +1,14 @@
 #include "game/skins/PhotoBooth.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/assets/AssetSystem.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
@@ -31,6 +37,53 @@ void PhotoBooth::ToPhotoLayer(GameObject& g) {
 void PhotoBooth::StopAiming(GameObject& model) {
     if (auto* v = model.GetComponentInChildren<PlayerVisualsReferencer>(true))
         if (auto* ik = dynamic_cast<IKController*>(v->myIKController.Get())) ik->SetIKWeight(0, true);
+}
+
+bool PhotoBooth::ModelBounds(GameObject& model, Vector3& low, Vector3& high) {
+    low = Vector3(std::numeric_limits<float>::max());
+    high = Vector3(std::numeric_limits<float>::lowest());
+    bool any = false;
+    for (Renderer* r : model.GetComponentsInChildren<Renderer>(true)) {
+        const Mesh* mesh = r->DrawMesh();
+        if (!mesh || mesh->VertexCount() == 0) continue;
+        const Bounds& b = mesh->GetBounds();
+        const Matrix4 m = r->DrawMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 local{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                                corner & 4 ? b.max.z : b.min.z};
+            const Vector3 p = Vector3(m * Vector4(local, 1.0f));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void PhotoBooth::FrameModel(GameObject& stage, GameObject& model) {
+    auto* camera = stage.GetComponentInChildren<Camera>(true);
+    Vector3 low, high;
+    if (!camera || !ModelBounds(model, low, high)) return;
+    // The stage's own view (1.5 m up, 4.8 m out, aimed 1 m above the floor) suits a figure of
+    // the usual size; a taller one is aimed at its middle and seen from further back until all
+    // of it is inside the (square) picture.
+    const Vector3 at = stage.GetTransform().Position();
+    const float aim = std::max(1.0f, (low.y + high.y) * 0.5f - at.y);
+    Transform& eye = camera->GetTransform();
+    const Matrix4 projection = camera->ProjectionMatrix(1.0f);
+    for (float distance = 4.8f; distance < 20; distance *= 1.08f) {
+        eye.SetPosition(at + Vector3{0, aim + 0.5f * distance / 4.8f, distance});
+        eye.LookAt(at + Vector3{0, aim, 0});
+        const Matrix4 viewProjection = projection * camera->ViewMatrix();
+        bool inside = true;
+        for (int corner = 0; corner < 8 && inside; ++corner) {
+            const Vector4 clip =
+                viewProjection * Vector4(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
+                                         corner & 4 ? high.z : low.z, 1.0f);
+            inside = clip.w > 0 && std::abs(clip.x) <= 0.95f * clip.w && std::abs(clip.y) <= 0.95f * clip.w;
+        }
+        if (inside) return;
+    }
 }
 
 void PhotoBooth::OnDisable() {
@@ -84,6 +137,7 @@ void PhotoBooth::Arrived(GameObject& model, std::shared_ptr<const PlayerSkinObje
     }
     ToPhotoLayer(model);
     StopAiming(model);
+    FrameModel(GetGameObject(), model);
     currentModel.Reset(&model);
     auto* visuals = model.GetComponentInChildren<PlayerVisualsReferencer>(true);
     Animator* animator = visuals ? visuals->myAnimator.Get() : nullptr;

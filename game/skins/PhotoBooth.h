@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "game/content/PlayerSkinObject.h"
@@ -46,6 +47,10 @@ class PhotoBooth : public Component {
     static void ToPhotoLayer(GameObject& g);
     // A preview aims at nothing: its aiming weight goes to 0 so the pose is the animation's.
     static void StopAiming(GameObject& model);
+    // The world-space box round every drawn part of `model`; false when it has none.
+    static bool ModelBounds(GameObject& model, Vector3& low, Vector3& high);
+    // Moves the camera of preview stage `stage` back far enough to show all of `model`.
+    static void FrameModel(GameObject& stage, GameObject& model);
 
   private:
     void Replace(const PlayerSkinObject& skin, bool attack);

@@ -5,6 +5,7 @@
 #include "engine/localisation/Localisation.h"
 #include "engine/scene/GameObject.h"
 #include "game/persistence/SaveState.h"
+#include "game/skins/SkinPortraits.h"
 #include "game/skins/SkinSelection.h"
 #include "game/skins/SkinUnlocker.h"
 
@@ -13,7 +14,11 @@ namespace vantora::game {
 void SkinEntry::Set(std::shared_ptr<const PlayerSkinObject> skinObject, SkinSelection& selection) {
     skin = std::move(skinObject);
     if (!skin) return;
-    if (Image* i = skinPreview.Get(); i && !skin->displayImage.Empty()) i->spriteAddress = skin->displayImage;
+    // An authored picture, or the portrait drawn from the skin's model.
+    if (Image* i = skinPreview.Get(); i && !skin->displayImage.Empty())
+        i->spriteAddress = skin->displayImage;
+    else if (i && SkinPortraits::CanDraw(GetWorld()))
+        SkinPortraits::Of(GetWorld()).Show(*i, *skin);
     if (Image* i = weaponPreview.Get(); i && !skin->weaponDisplayImage.Empty())
         i->spriteAddress = skin->weaponDisplayImage;
     if (Label* l = nameLabel.Get()) l->SetText(Localisation::Get(skin->displayName));

@@ -11,7 +11,7 @@
 #include "engine/ui/Icons.h"
 #include "engine/ui/LayoutGroup.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
 #include "game/skins/PhotoBooth.h"
 #include "game/skins/SkinEntry.h"
@@ -183,8 +183,8 @@ void BuildSkinUnlockScreens(World& world, SkinUnlocker& unlocker) {
         if (!unlocker.freeSkinCanvas) BuildFreeSkinCanvas(world, unlocker, booth, stage);
     }
     // The bar on the level's start screen fills by the last level's step each time it shows.
-    LevelController* level = GameContext::Of(world).level;
-    if (GameObject* start = level ? level->startScreen.Get() : nullptr;
+    ILevelMenuHost* level = GameContext::Of(world).levelMenuHost;
+    if (GameObject* start = level ? level->StartScreen().Get() : nullptr;
         start && !start->GetComponentInChildren<SkinUnlockProgression>(true)) {
         // Hung from the top, under the contract panel, so the two keep apart whatever the screen's shape.
         SkinUnlockProgression& bar =
@@ -231,30 +231,31 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     iconImage.sprite = Sprite::Disc();
     Label& iconGlyph =
         ui::AddLabel(ui::Stretched(world, "Icon", &icon.GetTransform()), Icons::kFire, 46, kPanel);
-    GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {940, 80});
+    GameObject& description = Centred(world, "Description", r, {0.5f, 0.325f}, {0, 0}, {900, 80});
     Label& descriptionLabel = ui::AddLabel(description, "", 40);
 
-    // The one button of the shown skin, or its two unlock buttons side by side.
-    GameObject& row = Centred(world, "Buttons", r, {0.5f, 0.255f}, {0, 0}, {1040, 120});
+    // The one button of the shown skin, or its two unlock buttons side by side. The row and the list
+    // below it fit the narrowest screen's 943 canvas units (9:21).
+    GameObject& row = Centred(world, "Buttons", r, {0.5f, 0.255f}, {0, 0}, {920, 120});
     auto& rowLayout = row.AddComponent<HorizontalLayoutGroup>();
-    rowLayout.spacing = 40;
+    rowLayout.spacing = 30;
     rowLayout.childAlignment = TextAnchor::MiddleCenter;
     Transform* rowTransform = &row.GetTransform();
     Button& select =
         ui::AddButton(world, "Select", rowTransform, {0.5f, 0.5f}, {0, 0}, {520, 120}, "", kAccent);
     Button& coins =
-        ui::AddButton(world, "UnlockWithCoins", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGold);
+        ui::AddButton(world, "UnlockWithCoins", rowTransform, {0.5f, 0.5f}, {0, 0}, {430, 120}, "", kGold);
     Button& ad =
-        ui::AddButton(world, "UnlockWithAd", rowTransform, {0.5f, 0.5f}, {0, 0}, {460, 120}, "", kGreen);
+        ui::AddButton(world, "UnlockWithAd", rowTransform, {0.5f, 0.5f}, {0, 0}, {430, 120}, "", kGreen);
     // What each unlock costs, by its mark: coins, or watching an offer.
     for (auto [button, glyph] : {std::pair{&coins, Icons::kCoin}, std::pair{&ad, Icons::kPlayAd}}) {
         GameObject& mark = Centred(world, "Mark", &button->GetTransform(), {0, 0.5f}, {60, 0}, {80, 80});
         ui::AddLabel(mark, glyph, 64, kPanel).raycastTarget = false;
     }
 
-    GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {1040, 220});
+    GameObject& list = Centred(world, "SkinEntryList", r, {0.5f, 0.1f}, {0, 0}, {920, 220});
     auto& layout = list.AddComponent<HorizontalLayoutGroup>();
-    layout.spacing = 10;
+    layout.spacing = 8;
     layout.childAlignment = TextAnchor::MiddleCenter;
 
     selection.skinEntryList = &list;
@@ -273,11 +274,11 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     selection.skinEntry = [](SkinSelection& s) -> SkinEntry& {
         World& w = s.GetGameObject().GetWorld();
         Transform* parent = s.skinEntryList ? &s.skinEntryList->GetTransform() : &s.GetTransform();
-        Button& b = ui::AddButton(w, "SkinEntry", parent, {0.5f, 0.5f}, {0, 0}, {160, 200}, "", kQuiet);
+        Button& b = ui::AddButton(w, "SkinEntry", parent, {0.5f, 0.5f}, {0, 0}, {144, 200}, "", kQuiet);
         Label& caption = CaptionOf(b);
-        caption.fontSize = 30;
+        caption.fontSize = 27;
         // A round portrait: the skin's picture, or a fighter from the icon font without one.
-        GameObject& face = Centred(w, "SkinPreview", &b.GetTransform(), {0.5f, 0.62f}, {0, 0}, {110, 110});
+        GameObject& face = Centred(w, "SkinPreview", &b.GetTransform(), {0.5f, 0.62f}, {0, 0}, {108, 108});
         Image& faceImage = ui::AddImage(face, {1, 1, 1, 0.85f});
         faceImage.raycastTarget = false;
         faceImage.sprite = Sprite::Disc();
@@ -319,14 +320,14 @@ void BuildWardrobe(World& world, SkinSelection& selection) {
     };
 
     // The level opens the wardrobe from a button of its start screen; add one when it has none.
-    LevelController* level = GameContext::Of(world).level;
-    if (level && !level->skinSelectionButton) {
+    ILevelMenuHost* level = GameContext::Of(world).levelMenuHost;
+    if (level && !level->SkinSelectionButton()) {
         GameObject* host =
-            level->startScreenButtons ? level->startScreenButtons.Get() : level->startScreen.Get();
+            level->StartScreenButtons() ? level->StartScreenButtons().Get() : level->StartScreen().Get();
         if (host) {
             Button& open = ui::AddButton(world, "SkinSelectionButton", &host->GetTransform(), {0.5f, 0.16f},
                                          {0, 0}, {420, 120}, Text("menu.skins"), kQuiet);
-            level->skinSelectionButton = &open.GetGameObject();
+            level->SkinSelectionButton() = &open.GetGameObject();
         }
     }
 }

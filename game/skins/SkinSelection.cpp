@@ -12,9 +12,8 @@
 #include "engine/ui/TextLayout.h"
 #include "game/content/ItemObject.h"
 #include "game/core/GameContext.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/core/IRewardOffers.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelController.h"
 #include "game/items/ItemSelectionScreen.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/SkinCatalog.h"
@@ -188,6 +187,7 @@ void SkinSelection::SwitchSkin(std::shared_ptr<const PlayerSkinObject> skin) {
         if (Animator* a = model.GetComponentInChildren<Animator>(true)) a->SetBool(PhotoBooth::s_menu, true);
         PhotoBooth::ToPhotoLayer(model);
         PhotoBooth::StopAiming(model);
+        if (GameObject* stage = s->skinPreviewPhotoBooth.Get()) PhotoBooth::FrameModel(*stage, model);
         s->currentlyShowingModel.Reset(&model);
     });
 }
@@ -250,13 +250,13 @@ void SkinSelection::UnlockWithCurrency() {
     auto skin = currentlyShowingSkin;
     if (!skin || !skin->unlockWithCurrency || CheckSkinAvailability(*skin)) return;
     SaveState::State& record = SaveState::Of(GetWorld()).Current();
-    LevelController* level = GameContext::Of(GetWorld()).level;
+    ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost;
     if (record.currency < skin->unlockPrice) {
-        if (level) level->hud.IndicateLackOfCurrency();
+        if (level) level->IndicateLackOfCurrency();
         return;
     }
     record.currency -= skin->unlockPrice;
-    if (level) level->hud.RefreshCurrencyDisplay();
+    if (level) level->RefreshCurrencyDisplay();
     Unlocked(*skin);
 }
 
@@ -283,7 +283,7 @@ void SkinSelection::Close() {
     }
     GetGameObject().SetActive(false);
     // The skins button hid the start screen (its own parent) when it opened the wardrobe.
-    if (LevelController* level = GameContext::Of(GetWorld()).level) level->ReturnToStartScreen();
+    if (ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost) level->ReturnToStartScreen();
     SaveState::Of(GetWorld()).Save(false, false);
 }
 

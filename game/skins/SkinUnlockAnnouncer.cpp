@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/player/Input.h"
 #include "game/player/SkinCatalog.h"
 #include "game/skins/PhotoBooth.h"
@@ -16,8 +16,8 @@ namespace vantora::game {
 
 GameObject* SkinUnlockAnnouncer::StartScreen() const {
     if (GameObject* g = startScreen.Get()) return g;
-    LevelController* level = GameContext::Of(GetWorld()).level;
-    return level ? level->startScreen.Get() : nullptr;
+    ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost;
+    return level ? level->StartScreen().Get() : nullptr;
 }
 
 void SkinUnlockAnnouncer::OnEnable() {
@@ -26,7 +26,7 @@ void SkinUnlockAnnouncer::OnEnable() {
         Finish();
         return;
     }
-    auto skin = SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin());
+    auto skin = SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin(GetWorld()));
     if (!skin) {
         // Switching off alone would leave the level waiting for an announcer that never ends.
         Finish();
@@ -41,14 +41,14 @@ void SkinUnlockAnnouncer::OnEnable() {
     if (SkinUnlockProgression* bar = skinUnlockProgression.Get()) bar->StartTutorial();
     if (Label* name = ninjaName.Get()) name->SetText(Localisation::Get(skin->displayName));
     if (Label* count = completeContracts.Get(); count && !completeContractsString.empty())
-        count->SetText(Localisation::GetCount(completeContractsString,
-                                              skinUnlockOrder->TotalNumberOfContractsToUnlockCurrentSkin()));
+        count->SetText(Localisation::GetCount(
+            completeContractsString, skinUnlockOrder->TotalNumberOfContractsToUnlockCurrentSkin(GetWorld())));
     suppression_ = StartRoutine(SuppressStartScreen());
 }
 
 GameObject* SkinUnlockAnnouncer::ShownContractScreen() const {
-    LevelController* level = GameContext::Of(GetWorld()).level;
-    GameObject* contract = level ? level->contractScreen.Get() : nullptr;
+    ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost;
+    GameObject* contract = level ? level->ContractScreen().Get() : nullptr;
     return contract && contract->ActiveInHierarchy() ? contract : nullptr;
 }
 
@@ -77,7 +77,7 @@ void SkinUnlockAnnouncer::EndTutorial() {
 void SkinUnlockAnnouncer::Finish() {
     suppression_.Stop();
     if (Canvas* canvas = GetGameObject().GetComponent<Canvas>()) canvas->SetEnabled(true);
-    if (LevelController* level = GameContext::Of(GetWorld()).level) level->isInSkinAnnouncer = false;
+    if (ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost) level->SkinAnnouncerDone();
     if (PhotoBooth* booth = photoBooth.Get()) booth->GetGameObject().SetActive(false);
     GetGameObject().SetActive(false);
     if (GameObject* start = StartScreen()) start->SetActive(true);

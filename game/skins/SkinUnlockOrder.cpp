@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "engine/assets/Registry.h"
-#include "engine/scene/World.h"
 #include "game/content/ContractObject.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/persistence/SaveState.h"
 
 namespace vantora::game {
@@ -69,19 +68,9 @@ std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(int orderIndex, int sub
     return {static_cast<float>(std::max(0, s - 1)) / total, static_cast<float>(s) / total};
 }
 
-namespace {
-// A content object has no world of its own: the running one's sub-level (0 without one).
-int CurrentSubLevel() {
-    World* world = World::Current();
-    return world ? SaveState::Of(*world).Current().currentSubLevel : 0;
-}
-}  // namespace
-
-const ContractObject* SkinUnlockOrder::CurrentContract() {
-    // A content object has no world of its own: the running one's.
-    GameContext* context = GameContext::Running();
-    GameManager* gm = context ? context->gameManager : nullptr;
-    return gm ? gm->currentContract.get() : nullptr;
+std::shared_ptr<const ContractObject> SkinUnlockOrder::CurrentContract(World& world) {
+    const IGameMenuHost* gm = GameContext::Of(world).gameMenuHost;
+    return gm ? gm->CurrentContract() : nullptr;
 }
 
 const SkinUnlockOrder::RuntimeEntry& SkinUnlockOrder::GetRuntimeEntryFromContract(
@@ -89,29 +78,33 @@ const SkinUnlockOrder::RuntimeEntry& SkinUnlockOrder::GetRuntimeEntryFromContrac
     return contract ? EntryForContract(contract->orderIndex) : kEmpty;
 }
 
-bool SkinUnlockOrder::IsCurrentContractStartContract() const {
-    const ContractObject* c = CurrentContract();
+const SkinUnlockOrder::RuntimeEntry& SkinUnlockOrder::CurrentEntry(World& world) const {
+    return GetRuntimeEntryFromContract(CurrentContract(world).get());
+}
+
+bool SkinUnlockOrder::IsCurrentContractStartContract(World& world) const {
+    const auto c = CurrentContract(world);
     return c && IsStartContract(c->orderIndex);
 }
 
-bool SkinUnlockOrder::IsCurrentContractEndContract() const {
-    const ContractObject* c = CurrentContract();
+bool SkinUnlockOrder::IsCurrentContractEndContract(World& world) const {
+    const auto c = CurrentContract(world);
     return c && IsEndContract(c->orderIndex);
 }
 
-bool SkinUnlockOrder::IsFirstLevelOfNewContract() const {
-    return CurrentSubLevel() == 0 && IsCurrentContractStartContract();
+bool SkinUnlockOrder::IsFirstLevelOfNewContract(World& world) const {
+    return SaveState::Of(world).IsFirstSubLevel() && IsCurrentContractStartContract(world);
 }
 
-int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin() const {
-    const ContractObject* c = CurrentContract();
+int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin(World& world) const {
+    const auto c = CurrentContract(world);
     return c ? TotalNumberOfContractsToUnlock(c->orderIndex) : 1;
 }
 
-std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(bool isStartOfSubLevel) const {
-    const ContractObject* c = CurrentContract();
+std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(World& world, bool isStartOfSubLevel) const {
+    const auto c = CurrentContract(world);
     if (!c) return {0.0f, 0.0f};
-    return GetUnlockDegree(c->orderIndex, CurrentSubLevel(), isStartOfSubLevel,
+    return GetUnlockDegree(c->orderIndex, SaveState::Of(world).Current().currentSubLevel, isStartOfSubLevel,
                            static_cast<int>(c->subLevels.size()));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The order in which skins are given away for progress: each entry ties a skin to an inclusive
 // range of contracts (by their orderIndex); finishing the range's last contract unlocks it.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Definition.h"
 #include "engine/assets/FieldNames.h"
+
+namespace vantora {
+class World;
+}
 
 namespace vantora::game {
 
@@ -43,19 +48,22 @@ struct SkinUnlockOrder : public Definition {
     std::pair<float, float> GetUnlockDegree(int orderIndex, int subLevel, bool isStartOfSubLevel,
                                             int currentSubLevels = -1) const;
 
-    // The same for the game manager's current contract and the save record's position. Without a
-    // current contract there is no entry, nothing starts or ends, and the degree is (0, 0).
-    static const ContractObject* CurrentContract();
+    // The same for the current contract of `world`'s game manager and the save record's
+    // position. Without a current contract there is no entry, nothing starts or ends, and the
+    // degree is (0, 0).
+    static std::shared_ptr<const ContractObject> CurrentContract(World& world);
     const RuntimeEntry& GetRuntimeEntryFromContract(const ContractObject* contract) const;
-    const RuntimeEntry& CurrentEntry() const { return GetRuntimeEntryFromContract(CurrentContract()); }
+    const RuntimeEntry& CurrentEntry(World& world) const;
     // Address of the current contract's skin; empty when it has none.
-    std::string GetCurrentlyToUnlockSkin() const { return CurrentEntry().skinToUnlock.address; }
-    bool IsCurrentContractStartContract() const;
-    bool IsCurrentContractEndContract() const;
+    std::string GetCurrentlyToUnlockSkin(World& world) const {
+        return CurrentEntry(world).skinToUnlock.address;
+    }
+    bool IsCurrentContractStartContract(World& world) const;
+    bool IsCurrentContractEndContract(World& world) const;
     // The record stands at the first sub-level of a contract that starts an entry.
-    bool IsFirstLevelOfNewContract() const;
-    int TotalNumberOfContractsToUnlockCurrentSkin() const;
-    std::pair<float, float> GetUnlockDegree(bool isStartOfSubLevel) const;
+    bool IsFirstLevelOfNewContract(World& world) const;
+    int TotalNumberOfContractsToUnlockCurrentSkin(World& world) const;
+    std::pair<float, float> GetUnlockDegree(World& world, bool isStartOfSubLevel) const;
 };
 
 }  // namespace vantora::game

@@ -14,10 +14,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/SkinCatalog.h"
 #include "game/player/TurnOffAfterTime.h"
+#include "game/skins/SkinPortraits.h"
 #include "game/skins/SkinUnlockOrder.h"
 
 namespace vantora::game {
@@ -59,15 +60,20 @@ void SkinUnlockProgression::Awake() {
 }
 
 void SkinUnlockProgression::OnEnable() {
-    const std::string address = skinUnlockOrder ? skinUnlockOrder->GetCurrentlyToUnlockSkin() : std::string{};
+    const std::string address =
+        skinUnlockOrder ? skinUnlockOrder->GetCurrentlyToUnlockSkin(GetWorld()) : std::string{};
     auto skin = SkinCatalog::Find(address);
     if (!skin) {
         GetGameObject().SetActive(false);
         return;
     }
-    if (Image* p = portrait.Get(); p && !skin->portraitImage.Empty()) p->spriteAddress = skin->portraitImage;
+    // An authored portrait, or the one drawn from the skin's model.
+    if (Image* p = portrait.Get(); p && !skin->portraitImage.Empty())
+        p->spriteAddress = skin->portraitImage;
+    else if (p && SkinPortraits::CanDraw(GetWorld()))
+        SkinPortraits::Of(GetWorld()).Show(*p, *skin);
     if (SaveState::Of(GetWorld()).IsTutorial() && SaveState::Of(GetWorld()).IsFirstSubLevel()) return;
-    FillFromXtoY(skinUnlockOrder->GetUnlockDegree(isStartOfSubLevel));
+    FillFromXtoY(skinUnlockOrder->GetUnlockDegree(GetWorld(), isStartOfSubLevel));
 }
 
 void SkinUnlockProgression::OnDisable() {
@@ -76,13 +82,13 @@ void SkinUnlockProgression::OnDisable() {
 }
 
 bool SkinUnlockProgression::PausesForContractScreen() const {
-    LevelController* level = GameContext::Of(GetWorld()).level;
-    return isStartOfSubLevel && level && level->contractScreen && level->ShowContractScreen();
+    ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost;
+    return isStartOfSubLevel && level && level->ContractScreen() && level->ShowContractScreen();
 }
 
 float SkinUnlockProgression::ContractScreenDelay() const {
-    LevelController* level = GameContext::Of(GetWorld()).level;
-    GameObject* screen = level ? level->contractScreen.Get() : nullptr;
+    ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost;
+    GameObject* screen = level ? level->ContractScreen().Get() : nullptr;
     auto* off = screen ? screen->GetComponent<TurnOffAfterTime>() : nullptr;
     return off ? off->Delay() : 0.0f;
 }
@@ -101,7 +107,7 @@ void SkinUnlockProgression::FillFromXtoY(std::pair<float, float> fromTo) {
         Handle<SkinUnlockProgression> self(this);
         s.AppendCallback([clip, self] {
             SkinUnlockProgression* p = self.Get();
-            if (LevelController* level = p ? GameContext::Of(p->GetWorld()).level : nullptr)
+            if (ILevelMenuHost* level = p ? GameContext::Of(p->GetWorld()).levelMenuHost : nullptr)
                 level->PlaySound(clip, 1);
         });
     }
@@ -128,7 +134,7 @@ void SkinUnlockProgression::FillFromXtoY(std::pair<float, float> fromTo) {
         s.AppendCallback([self] {
             SkinUnlockProgression* p = self.Get();
             if (!p) return;
-            if (LevelController* level = GameContext::Of(p->GetWorld()).level)
+            if (ILevelMenuHost* level = GameContext::Of(p->GetWorld()).levelMenuHost)
                 level->PlaySound(p->unlockAudioClip, 1);
             if (Image* face = p->portrait.Get())
                 p->punch_ = DoPunchScale(face->GetTransform(), Vector3{0.8f}, 1, 3, 0.3f);

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameContext.h"
-#include "game/flow/LevelController.h"
+#include "game/core/ILevelMenuHost.h"
 #include "game/items/ItemSelectionScreen.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerCombat.h"
@@ -47,11 +47,11 @@ void SkinUnlocker::OnDestroy() {
 }
 
 bool SkinUnlocker::IsCurrentContractEndContract() const {
-    return skinUnlockOrder && skinUnlockOrder->IsCurrentContractEndContract();
+    return skinUnlockOrder && skinUnlockOrder->IsCurrentContractEndContract(GetWorld());
 }
 
 bool SkinUnlocker::IsFirstLevelOfNewContract() const {
-    return skinUnlockOrder && skinUnlockOrder->IsFirstLevelOfNewContract();
+    return skinUnlockOrder && skinUnlockOrder->IsFirstLevelOfNewContract(GetWorld());
 }
 
 void SkinUnlocker::UnlockAndShowFreeSkin(std::function<void()> closed) {
@@ -69,12 +69,12 @@ void SkinUnlocker::ShowAnnouncer() {
         return;
     }
     // Without an announcer nothing would ever let the start tap through.
-    if (LevelController* level = GameContext::Of(GetWorld()).level) level->isInSkinAnnouncer = false;
+    if (ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost) level->SkinAnnouncerDone();
 }
 
 bool SkinUnlocker::UnlockCurrentSkin() {
     if (!skinUnlockOrder) return false;
-    auto skin = SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin());
+    auto skin = SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin(GetWorld()));
     return UnlockSkin(GetWorld(), skin.get());
 }
 

@@ -398,7 +398,7 @@ SettingsLayout ReadSettingsLayout(const fs::path& data, const std::string& level
         vantora::game::SettingsToggle* settingsToggle = nullptr;
         for (int i = 0; i < 900 && !settingsToggle; ++i) {
             runtime.Frame();
-            const auto* controller = vantora::play::PlayRig::Level();
+            const auto* controller = vantora::game::GameContext::Of(runtime.GetWorld()).level;
             if (controller && controller->StartSequenceDone())
                 settingsToggle = runtime.GetWorld().FindObjectOfType<vantora::game::SettingsToggle>();
         }
@@ -557,6 +557,93 @@ TEST_F(Journey, TwoLevelsWonAndAKillOnTheWinScreenLeaveBothWonAtTheNextStart) {
     const Json after = DecodeSaveFile(dir / "state.nvs");
     ASSERT_TRUE(after.is_object());
     EXPECT_EQ(after["currentSubLevel"], 2);
+}
+
+// ---- a SIGTERM or SIGINT from outside ----
+
+TEST_F(Journey, SigtermOrSigintEndsThePlayingGameAtOnceThroughItsNormalExitWithItsFilesWhole) {
+    vantora::testing_support::XvfbSession xvfb(800, 1100);
+    const struct {
+        const char* what;
+        int signal;
+        bool headless;
+    } cases[] = {{"SIGTERM, headless", SIGTERM, true},
+                 {"SIGINT, headless", SIGINT, true},
+                 {"SIGTERM, in a window", SIGTERM, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.headless && !xvfb.Ok()) {
+            ADD_FAILURE() << "no window: " << xvfb.Error();
+            continue;
+        }
+        const fs::path data =
+            dir / (std::string(c.headless ? "headless-" : "window-") + std::to_string(c.signal));
+        fs::create_directories(data);
+        std::ofstream(data / "preferences.json") << R"({"AcceptedTOS": 1})";
+        const fs::path out = data.string() + ".out";
+        std::vector<std::string> args{"--frames", "1000000", "--data-dir", data.string()};
+        if (c.headless) args.insert(args.begin(), "--headless");
+        // A windowed start leaves the X and GL libraries' allocations behind at exit (see StartOn).
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string kept = sanitizer ? sanitizer : "";
+        if (!c.headless) {
+            const std::string quiet = (kept.empty() ? std::string() : kept + ":") + "detect_leaks=0";
+            setenv("ASAN_OPTIONS", quiet.c_str(), 1);
+        }
+        const pid_t game = Spawn(args, out);
+        if (sanitizer) {
+            setenv("ASAN_OPTIONS", kept.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
+        ASSERT_GT(game, 0);
+        // Signalled once the level plays, a moment after it loaded.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (ReadFile(out).find("Level loaded:") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline && waitpid(game, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(kill(game, c.signal), 0);
+        const auto signalled = std::chrono::steady_clock::now();
+        int status = 0;
+        deadline = signalled + std::chrono::seconds(10);
+        pid_t ended = 0;
+        while ((ended = waitpid(game, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ended == 0) {  // still running: the signal was not heard
+            kill(game, SIGKILL);
+            waitpid(game, &status, 0);
+        }
+        const std::string log = ReadFile(out);
+        fs::remove(out);
+        ASSERT_NE(ended, 0) << "still running 10 s after the signal\n" << log;
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of quitting\n" << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        EXPECT_NE(log.find("Level loaded: levels/tutorial-1"), std::string::npos) << log;
+        EXPECT_NE(log.find("Stopped by a signal"), std::string::npos) << log;
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5)) << log;
+
+        // The exit path ran to its end: the game's last analytics event is on disk, the settings
+        // and the record read back whole, and no temporary file is left behind.
+        std::vector<std::string> events;
+        std::ifstream analytics(data / "analytics.jsonl");
+        for (std::string line; std::getline(analytics, line);) {
+            const Json e = Json::parse(line, nullptr, false);
+            ASSERT_FALSE(e.is_discarded()) << line;
+            events.push_back(e.value("event", ""));
+        }
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), "app_closed");
+        const Json prefs = Json::parse(ReadFile(data / "preferences.json"), nullptr, false);
+        ASSERT_TRUE(prefs.is_object());
+        EXPECT_EQ(prefs.value("AcceptedTOS", 0), 1);
+        const Json record = DecodeSaveFile(data / "state.nvs");
+        ASSERT_TRUE(record.is_object()) << "no whole save record";
+        EXPECT_EQ(record["currentWorld"], 0);
+        EXPECT_EQ(record["currentSubLevel"], 0);
+        for (const auto& entry : fs::directory_iterator(data))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(Journey, ABotRunRecordedHeadlessPlaysTheSameGameWhenReplayedInAWindow) {

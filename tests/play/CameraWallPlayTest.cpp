@@ -1,7 +1,6 @@
-// The shipped level w1-10 hangs a security camera half a metre east of a wall (x 3..4) and starts
-// its sweep turned toward it: its vision then sits on the floor inside the wall. The ninja, moving
-// in the corridor behind that wall, is in the cone's range and angle but must not be seen, and the
-// cone's drawn rays must stop at the wall rather than reach into the corridor.
+// A security camera hung half a metre from a wall whose sweep turns its vision point into that
+// wall: the ninja, moving in the corridor behind the wall, is in the cone's range and angle but must
+// not be seen, and the cone's drawn rays must stop at the wall rather than reach into the corridor.
 #include <cmath>
 
 #include "engine/physics/Rigidbody.h"
@@ -17,9 +16,9 @@ namespace {
 
 class CameraWallPlay : public PlayTest {};
 
-// The wall between the camera and the corridor.
+// On w1-10 the wall (x 8..17, z -13..-14) between the room above and the corridor below it.
 bool InWall(const Vector3& p) {
-    return p.x >= 3.0f && p.x <= 4.0f && p.z >= -14.0f && p.z <= -9.0f;
+    return p.x >= 8.0f && p.x <= 17.0f && p.z >= -14.0f && p.z <= -13.0f;
 }
 
 TEST_F(CameraWallPlay, ACameraTurnedIntoTheWallBesideItSeesNothingBehindIt) {
@@ -31,17 +30,20 @@ TEST_F(CameraWallPlay, ACameraTurnedIntoTheWallBesideItSeesNothingBehindIt) {
         if (std::abs(at.x - 4.5f) < 0.1f && std::abs(at.z + 9.5f) < 0.1f) camera = c;
     }
     ASSERT_NE(camera, nullptr) << "w1-10 no longer has its camera at (4.5, -9.5)";
+    // No shipped camera turns into its wall, so this one is hung 0.5 m above the corridor's wall,
+    // where its south-east to south sweep takes its vision point into the wall.
+    camera->GetTransform().SetPosition({10.5f, camera->GetTransform().Position().y, -12.5f});
     auto* cone = dynamic_cast<SectorFOV*>(camera->fieldOfView.Get());
     ASSERT_NE(cone, nullptr);
 
     PlayerController* ninja = PlayRig::Ninja();
-    ninja->GetComponent<Rigidbody>()->SetPosition({2.0f, ninja->Position().y, -10.0f});
+    ninja->GetComponent<Rigidbody>()->SetPosition({12.0f, ninja->Position().y, -14.5f});
     rig.Frames(2);
-    // Back and forth in the corridor (moving, so not hidden) while the sweep starts turned
-    // toward the wall and comes back to it once.
+    // Back and forth in the corridor (moving, so not hidden) while the sweep turns toward the
+    // wall and away from it again.
     int framesInWall = 0, framesCovered = 0, seen = 0, raysPast = 0;
     for (int leg = 0; leg < 16 && !rig.LevelEnded(); ++leg) {
-        rig.stick->value = {0.0f, leg % 2 ? 1.0f : -1.0f};
+        rig.stick->value = {leg % 2 ? 1.0f : -1.0f, 0.0f};
         rig.Frames(30, [&] {
             const Vector3 eye = cone->GetTransform().Position();
             if (!InWall(eye)) return false;
@@ -52,7 +54,7 @@ TEST_F(CameraWallPlay, ACameraTurnedIntoTheWallBesideItSeesNothingBehindIt) {
                 std::acos(glm::dot(glm::normalize(Vector3{to.x, 0, to.z}), cone->GetTransform().Forward())));
             if (glm::length(to) < cone->viewDistance && angle < cone->viewWidth * 0.5f) ++framesCovered;
             seen += cone->seesPlayer || camera->currentState == SecurityCamera::State::alarmed;
-            for (const Vector3& p : cone->viewPoints) raysPast += p.x < 3.0f;
+            for (const Vector3& p : cone->viewPoints) raysPast += p.z < -14.0f;
             return false;
         });
     }

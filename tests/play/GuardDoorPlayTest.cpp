@@ -34,8 +34,7 @@ TEST_F(GuardDoorPlay, AGuardWaitsOutAShutDoorAndWalksThroughOnceTheKeyOpensIt) {
     auto beyondTheDoor = [&](Vector3 p) {
         return glm::dot(p - doorway.Position(), doorway.Forward()) * exitSide > 0.6f;
     };
-    // The guard whose round runs along the door's own line (a guard gives up a walk that takes it
-    // no nearer its point for a few seconds, so one sent round a wall would turn back early).
+    // The guard whose round runs along the door's own line.
     auto offLine = [&](const Enemy& e) {
         return std::abs(glm::dot(e.GetTransform().Position() - doorway.Position(), doorway.Right()));
     };

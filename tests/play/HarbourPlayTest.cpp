@@ -14,6 +14,7 @@
 #include "game/mechanisms/LaserGate.h"
 #include "game/mechanisms/PowerButton.h"
 #include "game/opponents/Enemy.h"
+#include "game/opponents/MovementAI.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/Key.h"
 #include "game/player/PlayerCombat.h"
@@ -29,6 +30,22 @@ class HarbourPlay : public PlayTest {};
 Enemy* GuardNamed(World& world, const char* name) {
     GameObject* g = world.Find(name);
     return g ? g->GetComponent<Enemy>() : nullptr;
+}
+
+// The straight patrol line of w1-1's guard named "Guard", as the map places it: `from` is where it
+// starts and `to` the far end it walks to first. The scenes below stand and walk relative to it.
+struct PatrolLine {
+    Vector3 from{0}, to{0};
+    Vector3 Along() const { return glm::normalize(to - from); }
+};
+PatrolLine LineOf(const Enemy& guard) {
+    const MovementAI* ai = guard.GetComponent<MovementAI>();
+    EXPECT_TRUE(ai && ai->patrolRoute.size() == 2) << "the guard no longer walks a straight line";
+    if (!ai || ai->patrolRoute.size() != 2) return {};
+    const PatrolLine line{ai->patrolRoute.front(), ai->patrolRoute.back()};
+    // The scenes step east and west along it and stand one metre south of it.
+    EXPECT_GT(line.Along().x, 0.99f) << "the guard's line no longer runs west to east";
+    return line;
 }
 
 // Health the ninja had on each frame it changed.
@@ -62,9 +79,16 @@ void Equip(PlayRig& rig, const char* address) {
         << address << " did not load";
 }
 
+// Where the ninja makes its stand: on the guard's line a metre short of its far end (a step off
+// the line first), out of reach of a guard that stops to shoot.
+void WalkToTheStand(PlayRig& rig, const PatrolLine& line) {
+    ASSERT_TRUE(rig.WalkTo(line.to + Vector3{0, 0, -1}, 10));
+    ASSERT_TRUE(rig.WalkTo(line.to - line.Along(), 5));
+}
+
 // The ninja, with a heavy blade that cannot send shots back, walks into the guard's corridor on
-// w1-1, 6 m down its patrol line and out of reach, and keeps stepping on the spot so that it
-// stays visible, until the level ends.
+// w1-1, onto its patrol line and out of reach, and keeps stepping on the spot so that it stays
+// visible, until the level ends.
 void PlayShotDown(ShotDown& out) {
     PlayRig rig("levels/w1-1");
     ASSERT_TRUE(rig.StartLevel());
@@ -72,8 +96,8 @@ void PlayShotDown(ShotDown& out) {
     Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
     ASSERT_NE(guard, nullptr);
     ASSERT_EQ(guard->CurrentState(), Enemy::State::patrolling);
-    ASSERT_TRUE(rig.WalkTo({9.5f, 0, -3.5f}, 10));
-    ASSERT_TRUE(rig.WalkTo({8.5f, 0, -2.5f}, 5));
+    WalkToTheStand(rig, LineOf(*guard));
+    if (::testing::Test::HasFatalFailure()) return;
     bool attacked = false;
     int step = 0;
     const bool ended = rig.Frames(60 * 60, [&] {
@@ -137,8 +161,8 @@ TEST_F(HarbourPlay, TheSwordSendsTheGuardsShotsBackUntilItFalls) {
     PlayerCombat* combat = rig.Ninja()->GetComponent<PlayerCombat>();
     ASSERT_NE(combat, nullptr);
     ASSERT_TRUE(combat->CurrentWeapon().canDeflect) << "the ninja's sword should deflect";
-    ASSERT_TRUE(rig.WalkTo({9.5f, 0, -3.5f}, 10));
-    ASSERT_TRUE(rig.WalkTo({8.5f, 0, -2.5f}, 5));
+    WalkToTheStand(rig, LineOf(*guard));
+    if (HasFatalFailure()) return;
     int step = 0;
     const bool fell = rig.Frames(60 * 60, [&] {
         rig.stick->value = {(step++ / 6) % 2 ? 1.0f : -1.0f, 0};
@@ -161,15 +185,16 @@ TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoin
     Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
     ASSERT_NE(guard, nullptr);
     Transform& body = guard->GetTransform();
+    const PatrolLine line = LineOf(*guard);
 
     // Wait hidden (standing still) below the east end of the patrol, for the guard to arrive
     // there and turn its back on the ninja.
-    ASSERT_TRUE(rig.WalkTo({9.5f, 0, -3.6f}, 10));
+    ASSERT_TRUE(rig.WalkTo(line.to + Vector3{0, 0, -1.1f}, 10));
     bool cameAndWent = false, sawCome = false;
     ASSERT_TRUE(rig.Frames(30 * 60, [&] {
         const float x = body.Position().x;
-        sawCome = sawCome || x > 8.5f;
-        cameAndWent = sawCome && x < 8.0f && body.Forward().x < -0.9f;
+        sawCome = sawCome || x > line.to.x - 1.0f;
+        cameAndWent = sawCome && x < line.to.x - 1.5f && body.Forward().x < -0.9f;
         return cameAndWent;
     })) << "the guard never walked to the east end and back";
     EXPECT_EQ(guard->CurrentState(), Enemy::State::patrolling) << "the hidden ninja was noticed";
@@ -278,7 +303,8 @@ TEST_F(HarbourPlay, AFallenGuardNeitherBarsTheWayNorIsKickedAbout) {
     Enemy* guard = GuardNamed(rig.GetWorld(), "Guard");
     ASSERT_NE(guard, nullptr);
     // Out along its patrol line, where the floor is open on both sides of it.
-    ASSERT_TRUE(rig.Frames(20 * 60, [&] { return guard->GetTransform().Position().x > 5.5f; }));
+    const PatrolLine line = LineOf(*guard);
+    ASSERT_TRUE(rig.Frames(20 * 60, [&] { return guard->GetTransform().Position().x > line.from.x + 3.0f; }));
     guard->Damage(guard->HealthPoints(), guard->GetTransform().Position() + Vector3{0, 0, 1}, 0, false);
     ASSERT_EQ(guard->CurrentState(), Enemy::State::dead);
     rig.Frames(3 * 60);  // the body settles

@@ -1,11 +1,13 @@
 // The screens between levels drawn by the real game in a window under a private Xvfb: the
 // contract screen with its overview, the contract-complete screen with its unlock boxes and then
-// its contract cards, and the new world's step on a 3:4 screen. The pictures stay in the build
-// folder to look at (contract_screen.png, win_unlock_boxes.png, win_contract_cards.png,
-// win_new_world.png); the checks make sure each has its parts, in place.
+// its contract cards, the new world's step on a 3:4 screen, the wardrobe with every skin's
+// portrait, and the contract list at three screen shapes. The pictures stay in the build folder to
+// look at (contract_screen.png, win_unlock_boxes.png, win_contract_cards.png, win_new_world.png,
+// wardrobe_portraits.png, contract_list_*.png); the checks make sure each has its parts, in place.
 #include <dlfcn.h>
 
 #include "apps/vantora/Runtime.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Window.h"
 #include "engine/services/LocalServices.h"
 #include "engine/ui/RectTransform.h"
@@ -14,12 +16,21 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
 #include "game/items/ItemBox.h"
+#include "game/menus/ContractList.h"
 #include "game/menus/DetailedContractUIFetcher.h"
 #include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
+#include "game/player/SkinCatalog.h"
 #include "game/screens/WinScreen.h"
 #include "game/skins/FreeSkinUnlockCanvas.h"
+#include "game/skins/PhotoBooth.h"
+#include "game/skins/PlayerVisualsReferencer.h"
+#include "game/skins/SkinEntry.h"
+#include "game/skins/SkinPortraits.h"
+#include "game/skins/SkinSelection.h"
 #include "game/skins/SkinUnlockAnnouncer.h"
+#include "game/skins/SkinUnlockOrder.h"
+#include "game/skins/SkinUnlockProgression.h"
 #include "tests/support/PlayRig.h"
 #include "tests/support/PngPicture.h"
 #include "tests/support/Xvfb.h"
@@ -67,28 +78,61 @@ class ScreensPicture : public PlayTest {
         return true;
     }
     void TearDown() override {
+        Stop();
+        PlayTest::TearDown();
+    }
+    void Stop() {
         runtime.reset();
         xvfb.reset();
-        PlayTest::TearDown();
     }
     bool Frames(
         int n, const std::function<bool()>& until = [] { return false; }) {
         for (int i = 0; i < n && !until(); ++i) runtime->Frame();
         return until();
     }
-    static game::LevelController* Level() {
-        game::GameContext* context = game::GameContext::Running();
-        return context ? context->level : nullptr;
-    }
+    game::LevelController* Level() { return game::GameContext::Of(runtime->GetWorld()).level; }
     game::PlayerController* Ninja() { return game::PlayerController::Of(runtime->GetWorld()); }
     bool StartSequenceDone() {
-        return Frames(1200, [] { return Level() && Level()->StartSequenceDone(); });
+        return Frames(1200, [this] { return Level() && Level()->StartSequenceDone(); });
     }
     // Writes the next frame to `file` and loads it back.
     bool Picture(const std::string& file, vantora::test::PngPicture& out) {
         runtime->RequestScreenshot(file);
         Frames(2);
         return out.Load(file);
+    }
+    // The start screen with its menu: the contract screen gone and the announcer (if any) confirmed.
+    bool AtStartScreen() {
+        return Frames(1200, [this] {
+            game::LevelController* level = Level();
+            if (!level || !level->StartSequenceDone()) return false;
+            if (auto* a = runtime->GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>();
+                a && a->GetGameObject().ActiveInHierarchy())
+                a->EndTutorial();
+            return level->startScreenButtons && level->startScreenButtons->ActiveInHierarchy() &&
+                   !(level->contractScreen && level->contractScreen->ActiveInHierarchy());
+        });
+    }
+    // The disc inscribed in `r` (y up from the bottom) sampled on an n x n grid: RGB of each cell's
+    // centre inside it.
+    static std::vector<int> Samples(const vantora::test::PngPicture& p, const Rect& r, int n = 24) {
+        std::vector<int> out;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const float u = (i + 0.5f) / n - 0.5f, v = (j + 0.5f) / n - 0.5f;
+                if (u * u + v * v > 0.45f * 0.45f) continue;
+                const int x = std::clamp(int(r.x + (i + 0.5f) * r.width / n), 0, p.width - 1);
+                const int y = std::clamp(int(r.y + (j + 0.5f) * r.height / n), 0, p.height - 1);
+                const std::uint8_t* px = p.Pixel(x, p.height - 1 - y);
+                out.insert(out.end(), {px[0], px[1], px[2]});
+            }
+        return out;
+    }
+    // Mean difference per channel of two sample sets (0..255).
+    static double Difference(const std::vector<int>& a, const std::vector<int>& b) {
+        double sum = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) sum += std::abs(a[i] - b[i]);
+        return a.empty() ? 0 : sum / static_cast<double>(a.size());
     }
     // Pixels of `g`'s rectangle (y up from the bottom) that are not the dark backdrop.
     static int LitIn(const vantora::test::PngPicture& p, GameObject& g) {
@@ -197,6 +241,129 @@ TEST_F(ScreensPicture, TheHarboursLastContractWonOnASquatScreenShowsTheNewWorldS
     EXPECT_LT(world.x + world.width * 0.5f, text.x + text.width);
     EXPECT_GT(LitIn(picture, *win->worldUnlockedText), 300) << "the line is drawn";
     EXPECT_GT(LitIn(picture, *win->nextWorldImage), 300) << "the next world is drawn";
+}
+
+TEST_F(ScreensPicture, EverySkinInTheWardrobeHasAPortraitOfItsOwnDrawnFromItsModel) {
+    // The second harbour contract's first level: the start screen with its menu.
+    if (!Start(0, 0, 1)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
+    ASSERT_TRUE(AtStartScreen());
+    game::LevelController* level = Level();
+    ASSERT_TRUE(Frames(120, [&] { return level->skinSelectionScreen && level->skinSelectionButton; }));
+    level->skinSelectionButton->GetComponent<Button>()->Click();
+    auto* selection = level->skinSelectionScreen->GetComponent<game::SkinSelection>();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_TRUE(Frames(120, [&] { return selection->Loaded(); }));
+    auto& studio = game::SkinPortraits::Of(runtime->GetWorld());
+    const auto& entries = selection->Entries();
+    ASSERT_EQ(entries.size(), 6u) << "every shipped skin is listed";
+    ASSERT_TRUE(Frames(120, [&] {
+        return std::all_of(entries.begin(), entries.end(), [&](const Handle<game::SkinEntry>& e) {
+            return e && e->skin && studio.Portrait(*e->skin);
+        });
+    })) << "every portrait is drawn within two seconds";
+    Frames(10);
+    vantora::test::PngPicture picture;
+    ASSERT_TRUE(Picture("wardrobe_portraits.png", picture));
+
+    std::vector<std::vector<int>> portraits;
+    for (const auto& e : entries) {
+        Image& face = *e->skinPreview;
+        EXPECT_EQ(face.sprite.texture, studio.Portrait(*e->skin)->texture) << e->skin->GUID;
+        Transform* icon = face.GetTransform().Find("Icon");
+        EXPECT_TRUE(!icon || !icon->GetGameObject().ActiveSelf()) << "no stand-in icon: " << e->skin->GUID;
+        portraits.push_back(Samples(picture, face.GetComponent<RectTransform>()->ScreenRect()));
+    }
+    // Each skin looks like itself: no two portraits on screen are alike (the same picture twice
+    // differs by 0; the least different shipped pair, the ninja and phantom, by about 14).
+    for (std::size_t a = 0; a < entries.size(); ++a)
+        for (std::size_t b = a + 1; b < entries.size(); ++b)
+            EXPECT_GT(Difference(portraits[a], portraits[b]), 4.0)
+                << entries[a]->skin->GUID << " and " << entries[b]->skin->GUID << " look the same";
+
+    // The preview shows each skin whole, the tallest (the commando) too.
+    auto* booth = selection->skinPreviewPhotoBooth->GetComponentInChildren<Camera>(true);
+    ASSERT_NE(booth, nullptr);
+    for (const auto& e : entries) {
+        selection->SwitchSkin(e->skin);
+        ASSERT_TRUE(Frames(60, [&] {
+            GameObject* m = selection->currentlyShowingModel.Get();
+            return m && m->GetTransform().Parent() == &selection->skinPreviewParent->GetTransform() &&
+                   m->GetComponentInChildren<game::PlayerVisualsReferencer>(true) &&
+                   selection->currentlyShowingSkin == e->skin;
+        })) << e->skin->GUID;
+        Frames(3);
+        Vector3 low, high;
+        ASSERT_TRUE(game::PhotoBooth::ModelBounds(*selection->currentlyShowingModel, low, high));
+        const Rect view = {0, 0, static_cast<float>(booth->PixelRect().width),
+                           static_cast<float>(booth->PixelRect().height)};
+        for (const Vector3 corner :
+             {low, high, Vector3{low.x, high.y, high.z}, Vector3{high.x, high.y, low.z}}) {
+            const Vector3 p = booth->WorldToScreenPoint(corner);
+            EXPECT_TRUE(p.z > 0 && view.Contains({p.x, p.y}))
+                << e->skin->GUID << " is cut at " << p.x << ", " << p.y;
+        }
+    }
+
+    // The start screen's bar pictures the next skin to unlock with that skin's portrait.
+    selection->Close();
+    Frames(5);
+    auto* bar = level->startScreen->GetComponentInChildren<game::SkinUnlockProgression>(true);
+    ASSERT_TRUE(bar && bar->portrait && bar->skinUnlockOrder);
+    auto next = game::SkinCatalog::Find(bar->skinUnlockOrder->GetCurrentlyToUnlockSkin(bar->GetWorld()));
+    ASSERT_TRUE(next);
+    const auto nextPortrait = studio.Portrait(*next);
+    ASSERT_TRUE(nextPortrait);
+    EXPECT_EQ(bar->portrait->sprite.texture, nextPortrait->texture) << next->GUID;
+}
+
+TEST_F(ScreensPicture, TheContractListShowsEachWorldsPictureInItsOwnShapeOnEveryScreenShape) {
+    // 9:16, 9:21 and 3:4.
+    for (const Vector2 screen : {Vector2{540, 960}, Vector2{540, 1260}, Vector2{720, 960}}) {
+        const std::string shape = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        SCOPED_TRACE(shape);
+        Stop();
+        if (!Start(0, 0, 1, screen)) GTEST_SKIP() << "no window: " << (xvfb ? xvfb->Error() : "");
+        ASSERT_TRUE(AtStartScreen());
+        game::LevelController* level = Level();
+        Transform* open = level->startScreenButtons->GetTransform().Find("ContractsButton");
+        ASSERT_NE(open, nullptr);
+        open->GetGameObject().GetComponent<Button>()->Click();
+        Frames(5);
+        ASSERT_TRUE(level->contractListScreen && level->contractListScreen->ActiveInHierarchy());
+        auto* list = level->contractListScreen->GetComponent<game::ContractList>();
+        ASSERT_TRUE(list && list->grid);
+        vantora::test::PngPicture picture;
+        ASSERT_TRUE(Picture("contract_list_" + shape + ".png", picture));
+
+        const auto rect = [](GameObject& g) { return g.GetComponent<RectTransform>()->ScreenRect(); };
+        Transform* back = level->contractListScreen->GetTransform().Find("Back");
+        ASSERT_NE(back, nullptr);
+        const Rect backRect = rect(back->GetGameObject());
+        int headers = 0;
+        for (Transform* column : list->grid->GetTransform().Children()) {
+            Transform* header = column->Find("Header");
+            ASSERT_NE(header, nullptr) << column->GetGameObject().Name();
+            ++headers;
+            const Image& image = *header->GetGameObject().GetComponent<Image>();
+            ASSERT_GT(image.sprite.size.y, 0) << "the world's picture is loaded";
+            const Rect box = rect(header->GetGameObject());
+            const Rect drawn = image.DrawnRect(box);
+            // Neither squeezed nor letterboxed: the picture fills its header in its own shape.
+            EXPECT_NEAR(drawn.width / drawn.height, image.sprite.size.x / image.sprite.size.y, 0.02f);
+            EXPECT_NEAR(box.width / box.height, image.sprite.size.x / image.sprite.size.y, 0.02f)
+                << column->GetGameObject().Name();
+            EXPECT_GT(LitIn(picture, header->GetGameObject()), box.width * box.height * 0.05f) << "drawn";
+            // The column's tiles stay on screen above the back button.
+            for (Transform* part : column->Children()) {
+                const Rect r = rect(part->GetGameObject());
+                EXPECT_GE(r.x, 0) << part->GetGameObject().Name();
+                EXPECT_LE(r.x + r.width, screen.x) << part->GetGameObject().Name();
+                EXPECT_LE(r.y + r.height, screen.y) << part->GetGameObject().Name();
+                EXPECT_GE(r.y, backRect.y + backRect.height) << part->GetGameObject().Name();
+            }
+        }
+        EXPECT_EQ(headers, 3) << "one column per world";
+    }
 }
 
 }  // namespace

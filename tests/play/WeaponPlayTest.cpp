@@ -60,7 +60,7 @@ std::unique_ptr<PlayRig> Arena(const std::string& weapon, const std::string& upg
         auto item = Item(*rig, upgrade);
         auto effect = item ? ItemEffects::Create(item->linkedItem) : nullptr;
         EXPECT_NE(effect, nullptr) << upgrade;
-        if (effect) effect->OnAcquire(*item);
+        if (effect) effect->OnAcquire(rig->GetWorld(), *item);
     }
     return rig;
 }

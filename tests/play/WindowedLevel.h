@@ -39,8 +39,9 @@ struct WindowedLevel {
 
     // Runs frames until the level has started with its ninja; false if it did not within 900.
     bool RunUntilStarted() {
-        auto started = [] {
-            return PlayRig::Level() && PlayRig::Level()->LevelStarted() && PlayRig::Ninja();
+        game::GameContext& context = game::GameContext::Of(runtime->GetWorld());
+        auto started = [&context] {
+            return context.level && context.level->LevelStarted() && context.player;
         };
         for (int i = 0; i < 900 && !started(); ++i) runtime->Frame();
         return started();

@@ -52,7 +52,7 @@ struct FakeRunItems : IRunItems {
     void SetWeaponFromPlayer() override { calls.push_back("SetWeaponFromPlayer"); }
     void ClearPlayerWeaponUpgrades() override { calls.push_back("ClearPlayerWeaponUpgrades"); }
     bool WeaponLoaded() const override { return true; }
-    void ReacquireActiveItems() override { calls.push_back("ReacquireActiveItems"); }
+    void ReacquireActiveItems(World&) override { calls.push_back("ReacquireActiveItems"); }
     bool Called(const std::string& c) const {
         for (const auto& x : calls)
             if (x == c) return true;

@@ -49,6 +49,7 @@ class PlayRig {
   public:
     // `assetsRoot` empty loads the shipped content.
     explicit PlayRig(const std::string& level = {}, const std::string& assetsRoot = {}) {
+        Live().push_back(this);
         auto stickOwned = std::make_unique<Stick>();
         stick = stickOwned.get();
         app::RuntimeSettings settings;
@@ -69,17 +70,22 @@ class PlayRig {
     game::GameManager* gameManager = nullptr;
     int frame = 0;
 
+    ~PlayRig() { std::erase(Live(), this); }
+    PlayRig(const PlayRig&) = delete;
+    PlayRig& operator=(const PlayRig&) = delete;
+
     World& GetWorld() { return runtime->GetWorld(); }
     // The running game's save state.
     game::SaveState& Record() { return game::SaveState::Of(GetWorld()); }
-    // The ninja, or null (the rig's world is the running one).
+    // The ninja, or null. Static for the scripts' lambdas: asked of the newest live rig's own
+    // world, whatever other worlds the test holds.
     static game::PlayerController* Ninja() {
-        game::GameContext* context = game::GameContext::Running();
+        game::GameContext* context = Context();
         return context ? context->player.Get() : nullptr;
     }
-    // The live level's controller, or null between levels (the rig's world is the running one).
+    // The live level's controller, or null between levels (of the newest rig's world).
     static game::LevelController* Level() {
-        game::GameContext* context = game::GameContext::Running();
+        game::GameContext* context = Context();
         return context ? context->level : nullptr;
     }
 
@@ -162,6 +168,17 @@ class PlayRig {
     }
 
   private:
+    // The rigs alive, oldest first.
+    static std::vector<PlayRig*>& Live() {
+        static std::vector<PlayRig*> live;
+        return live;
+    }
+    static game::GameContext* Context() {
+        if (!Live().empty()) return &game::GameContext::Of(Live().back()->GetWorld());
+        // No rig at hand (a caller that runs a game of its own): the running world's.
+        return game::GameContext::Running();
+    }
+
     std::vector<Vector3> corners_;
     std::size_t next_ = 1;
 };

@@ -17,6 +17,13 @@ Vector3 SimpleNavAgent::Destination() const {
     return hasDestination_ ? destination_ : GetTransform().Position();
 }
 
+float SimpleNavAgent::RemainingDistance() const {
+    if (!hasDestination_) return 0.0f;
+    Vector3 to = destination_ - GetTransform().Position();
+    to.y = 0;
+    return std::sqrt(SqrMagnitude(to));
+}
+
 std::optional<Vector3> SimpleNavAgent::SamplePosition(const Vector3& point, float maxDistance,
                                                       int areaMask) const {
     if ((areaMask & 1) == 0) return std::nullopt;

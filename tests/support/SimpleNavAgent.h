@@ -27,6 +27,8 @@ class SimpleNavAgent : public Component, public INavAgent {
     void SetStoppingDistance(float d) override { stoppingDistance = d; }
     void SetDestination(const Vector3& point) override;
     Vector3 Destination() const override;
+    // Straight and flat, as it walks.
+    float RemainingDistance() const override;
     std::optional<Vector3> SamplePosition(const Vector3& point, float maxDistance,
                                           int areaMask) const override;
 

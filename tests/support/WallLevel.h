@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/StaticWallIndex.h"
+#include "tests/support/BoxTriangles.h"
 
 namespace vantora::testlevel {
 
@@ -49,23 +50,7 @@ inline bool InsideAny(const std::vector<WallBox>& boxes, const Vector3& p) {
 class BulletMeshReference {
   public:
     explicit BulletMeshReference(const std::vector<WallBox>& boxes) {
-        for (const WallBox& b : boxes) {
-            const Quaternion q = QuaternionFromYaw(b.yaw);
-            btVector3 c[8];
-            for (int k = 0; k < 8; ++k) {
-                const Vector3 l{(k & 1) ? b.halfExtents.x : -b.halfExtents.x,
-                                (k & 2) ? b.halfExtents.y : -b.halfExtents.y,
-                                (k & 4) ? b.halfExtents.z : -b.halfExtents.z};
-                const Vector3 w = b.center + q * l;
-                c[k] = btVector3(w.x, w.y, w.z);
-            }
-            static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                                            {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-            for (const auto& f : faces) {
-                mesh_.addTriangle(c[f[0]], c[f[1]], c[f[2]]);
-                mesh_.addTriangle(c[f[0]], c[f[2]], c[f[3]]);
-            }
-        }
+        for (const WallBox& b : boxes) AddBoxTriangles(mesh_, b);
         shape_ = std::make_unique<btBvhTriangleMeshShape>(&mesh_, true);
         object_.setCollisionShape(shape_.get());
         world_.addCollisionObject(&object_);

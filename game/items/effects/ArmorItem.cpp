@@ -5,8 +5,8 @@
 
 namespace vantora::game {
 
-void ArmorItem::OnAcquire(const ItemObject&) {
-    if (World* world = World::Current()) PlayerController::AddArmor(*world);
+void ArmorItem::OnAcquire(World& world, const ItemObject&) {
+    PlayerController::AddArmor(world);
 }
 
 }  // namespace vantora::game

@@ -7,12 +7,9 @@
 
 namespace vantora::game {
 
-void CurrencyItem::OnAcquire(const ItemObject&) {
-    // An item carries no world of its own: it pays into the running one.
-    World* world = World::Current();
-    if (!world) return;
-    SaveState::Of(*world).Cache().temporaryCurrency += amount;
-    if (IItemOfferHost* host = GameContext::Of(*world).itemOfferHost) host->RefreshCurrencyDisplay();
+void CurrencyItem::OnAcquire(World& world, const ItemObject&) {
+    SaveState::Of(world).Cache().temporaryCurrency += amount;
+    if (IItemOfferHost* host = GameContext::Of(world).itemOfferHost) host->RefreshCurrencyDisplay();
 }
 
 }  // namespace vantora::game

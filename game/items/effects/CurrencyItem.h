@@ -8,7 +8,7 @@ namespace vantora::game {
 class CurrencyItem : public Item {
   public:
     static constexpr int amount = 100;
-    void OnAcquire(const ItemObject& item) override;
+    void OnAcquire(World& world, const ItemObject& item) override;
 };
 
 }  // namespace vantora::game

@@ -5,9 +5,8 @@
 
 namespace vantora::game {
 
-void ExtraLifeItem::OnAcquire(const ItemObject&) {
-    // An item carries no world of its own: it is kept in the running one's record.
-    if (World* world = World::Current()) SaveState::Of(*world).Current().ownsReviveBooster = true;
+void ExtraLifeItem::OnAcquire(World& world, const ItemObject&) {
+    SaveState::Of(world).Current().ownsReviveBooster = true;
 }
 
 }  // namespace vantora::game

@@ -7,11 +7,9 @@
 
 namespace vantora::game {
 
-void GeneralWeaponItem::OnAcquire(const ItemObject& item) {
+void GeneralWeaponItem::OnAcquire(World& world, const ItemObject& item) {
     // The catalogue and the ninja hold items shared; find the shared record of this definition.
-    // An item carries no world of its own: it arms the ninja of the running one.
-    World* world = World::Current();
-    ItemCache* cache = world ? ItemCache::Of(*world) : nullptr;
+    ItemCache* cache = ItemCache::Of(world);
     std::shared_ptr<const ItemObject> shared;
     if (cache) {
         for (const auto* list : {&cache->weaponList, &cache->lockedItemsList})
@@ -24,7 +22,7 @@ void GeneralWeaponItem::OnAcquire(const ItemObject& item) {
             if (auto r = assets->Database().Load<ItemObject>(item.Address())) shared = r.value;
     if (!shared) shared = std::make_shared<const ItemObject>(item);
     if (cache) cache->SetWeapon(shared);
-    if (world) PlayerController::ResyncWeapon(*world, std::move(shared));
+    PlayerController::ResyncWeapon(world, std::move(shared));
 }
 
 }  // namespace vantora::game

@@ -5,8 +5,8 @@
 
 namespace vantora::game {
 
-void HealItem::OnAcquire(const ItemObject&) {
-    if (World* world = World::Current()) PlayerController::Heal(*world, amount);
+void HealItem::OnAcquire(World& world, const ItemObject&) {
+    PlayerController::Heal(world, amount);
 }
 
 }  // namespace vantora::game

@@ -8,7 +8,7 @@ namespace vantora::game {
 class HealItem : public Item {
   public:
     explicit HealItem(int healAmount) : amount(healAmount) {}
-    void OnAcquire(const ItemObject& item) override;
+    void OnAcquire(World& world, const ItemObject& item) override;
 
     int amount;  // health points restored
 };

@@ -5,8 +5,8 @@
 
 namespace vantora::game {
 
-void JammerItem::OnAcquire(const ItemObject&) {
-    if (World* world = World::Current()) PlayerController::ActivateJammer(*world);
+void JammerItem::OnAcquire(World& world, const ItemObject&) {
+    PlayerController::ActivateJammer(world);
 }
 
 }  // namespace vantora::game

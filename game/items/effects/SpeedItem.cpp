@@ -5,8 +5,8 @@
 
 namespace vantora::game {
 
-void SpeedItem::OnAcquire(const ItemObject&) {
-    if (World* world = World::Current()) PlayerController::SpeedBoost(*world);
+void SpeedItem::OnAcquire(World& world, const ItemObject&) {
+    PlayerController::SpeedBoost(world);
 }
 
 }  // namespace vantora::game

@@ -6,7 +6,7 @@ namespace vantora::game {
 
 class SpeedItem : public Item {
   public:
-    void OnAcquire(const ItemObject& item) override;
+    void OnAcquire(World& world, const ItemObject& item) override;
 };
 
 }  // namespace vantora::game

@@ -5,8 +5,8 @@
 
 namespace vantora::game {
 
-void StealthItem::OnAcquire(const ItemObject&) {
-    if (World* world = World::Current()) PlayerController::StealthBoost(*world);
+void StealthItem::OnAcquire(World& world, const ItemObject&) {
+    PlayerController::StealthBoost(world);
 }
 
 }  // namespace vantora::game

@@ -8,11 +8,10 @@
 
 namespace vantora::game {
 
-void WeaponUpgradeItem::OnAcquire(const ItemObject&) {
-    World* world = World::Current();
-    PlayerController* p = world ? PlayerController::Of(*world) : nullptr;
+void WeaponUpgradeItem::OnAcquire(World& world, const ItemObject&) {
+    PlayerController* p = PlayerController::Of(world);
     if (!p) return;
-    if (ItemCache* cache = ItemCache::Of(*world)) cache->isWeaponUpgraded = true;
+    if (ItemCache* cache = ItemCache::Of(world)) cache->isWeaponUpgraded = true;
     if (auto* combat = p->GetComponent<PlayerCombat>()) Apply(combat->CurrentWeapon());
 }
 

@@ -23,7 +23,7 @@ class WeaponUpgradeItem : public Item {
         bool piercingBullet = false;
     };
     explicit WeaponUpgradeItem(Change upgrade) : change(upgrade) {}
-    void OnAcquire(const ItemObject& item) override;
+    void OnAcquire(World& world, const ItemObject& item) override;
     // Writes the change into `weapon`.
     void Apply(Weapon& weapon) const;
 

@@ -15,6 +15,7 @@ class SdlSource : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // a stuck run still dies on SIGTERM
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("input test", 0, 0, 800, 600, 0);
         ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -446,3 +446,44 @@ TEST(PhysicsWorld, MergedRaycastFindsTheFirstMovingBodyExactly) {
         EXPECT_LE(bulletDisagrees, rays / 100) << moving << " moving bodies";
     }
 }
+
+// Rays in a run from one spot test the other colliders nearest it first: equal hits still go
+// to the first in the layer's own order, and a collider moved between two rays of the run is
+// met where it now is.
+TEST(PhysicsWorld, RaysInARunFromOneSpotMeetWhatALoneRayMeetsAndFollowMoves) {
+    PhysicsWorld w;
+    const auto none = QueryTriggerInteraction::Ignore;
+    // Two crates entered at once through the corner they share (the nearer one on the floor
+    // plan comes later in the layer's order), and more crates aside of the path.
+    const ColliderId later = w.AddCollider(Box(Vector3{2}), {5, 1, 5}, kId, kObstacle, false, User(2));
+    const ColliderId first = w.AddCollider(Box(Vector3{2}), {5, 1, 3}, kId, kObstacle, false, User(3));
+    for (int k = 0; k < 6; ++k)
+        w.AddCollider(Box(Vector3{0.6f}), {static_cast<float>(k), 1, 11}, kId, kObstacle, false,
+                      User(10 + k));
+    const float s = 0.70710678f;
+    const Vector3 o{0, 1, 8}, corner{s, 0, -s};
+    auto cast = [&](const Vector3& from, const Vector3& d, PhysicsHit& h) {
+        return w.Raycast(from, d, 20, Bit(kObstacle), none, h);
+    };
+    PhysicsHit lone, inRun, scratch;
+    cast(o + Vector3{50, 0, 0}, {1, 0, 0}, scratch);
+    ASSERT_TRUE(cast(o, corner, lone));
+    cast(o, {0, 0, 1}, scratch);
+    ASSERT_TRUE(cast(o, corner, inRun));
+    EXPECT_EQ(lone.collider, first);
+    EXPECT_EQ(inRun.collider, lone.collider);
+    EXPECT_EQ(inRun.distance, lone.distance);
+    EXPECT_EQ(inRun.normal, lone.normal);
+
+    // Within one run from another spot: the crate starts out of the way, then moves into it.
+    const Vector3 east{1, 0, 0};
+    const Vector3 from{0, 1, 3};
+    w.SetColliderPose(first, {5, 1, -3}, kId);
+    EXPECT_FALSE(cast(from, east, scratch));
+    EXPECT_FALSE(cast(from, east, scratch));
+    w.SetColliderPose(first, {8, 1, 3}, kId);
+    ASSERT_TRUE(cast(from, east, inRun)) << "missed the crate moved into the path";
+    EXPECT_EQ(inRun.collider, first);
+    EXPECT_NEAR(inRun.distance, 7, 1e-4f);
+    EXPECT_NE(later, first);
+}

@@ -8,6 +8,7 @@
 
 #include "engine/physics/ChangeGrid.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/WallLevel.h"
 
 namespace vantora {
 namespace {
@@ -216,6 +217,79 @@ TEST_F(RayReuse, AFocusGivesTheSameHitsAsThePlainPath) {
         }
     }
     EXPECT_GT(hits, compared / 4);
+}
+
+// A focus answers wall rays from the few boxes near its disc: every ray a sweep casts (a fan
+// from the centre, bisections between its rays, tilted ones, ones from beside the centre) must
+// strike what the plain path strikes, at the same distance, on a level whose rays test every
+// box and on one large enough that they walk the grid. Walls on a layer the ray does not ask
+// for must not stop it, though the focus gathered them.
+TEST(RayFocus, WallsNearTheFocusGiveTheSameHitsAsTheWholeLevel) {
+    constexpr int kOther = 6;
+    constexpr std::uint32_t kSightMask = 1u << kSight, kBoth = kSightMask | (1u << kOther);
+    struct Case {
+        const char* name;
+        int tiles;  // copies of the test level side by side, per axis
+    } cases[] = {{"one level (few boxes)", 1}, {"6 x 6 levels (the grid)", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        std::vector<WallBox> sight, other;
+        for (int tx = 0; tx < c.tiles; ++tx)
+            for (int tz = 0; tz < c.tiles; ++tz) {
+                const std::vector<WallBox> level =
+                    testlevel::MakeLevel(static_cast<unsigned>(7 + tx * 5 + tz));
+                for (std::size_t i = 1; i < level.size(); ++i) {  // the floor is not in sight
+                    WallBox b = level[i];
+                    b.center += Vector3{tx * 30.4f, 0, tz * 30.4f};
+                    (i % 5 == 0 ? other : sight).push_back(b);
+                }
+            }
+        world.AddStaticWalls(sight, kSight, nullptr);
+        world.AddStaticWalls(other, kOther, nullptr);
+        std::mt19937 rng(11);
+        const float span = 30.4f * static_cast<float>(c.tiles) - 15;
+        std::uniform_real_distribution<float> pos(-15, span), unit(0, 1);
+        int compared = 0, hits = 0;
+        for (int k = 0; k < 120; ++k) {
+            // Some centres right against a wall's face or corner, where rounding decides.
+            Vector3 at{pos(rng), 0.5f, pos(rng)};
+            if (k % 4 == 0) {
+                const WallBox& w = sight[static_cast<std::size_t>(k) % sight.size()];
+                at = w.center + QuaternionFromYaw(w.yaw) * Vector3{w.halfExtents.x + (k % 8 ? 1e-4f : 0.0f),
+                                                                   0, k % 3 ? w.halfExtents.z : 0.0f};
+                at.y = 0.5f;
+            }
+            const float range = k % 3 ? 6.0f : 2.5f;
+            const std::uint32_t rayMask = k % 2 ? kSightMask : kBoth;
+            world.SetRayFocus(at, range, kBoth);
+            for (int i = 0; i < 400; ++i) {
+                const float yaw = i < 360 ? static_cast<float>(i) : unit(rng) * 360;
+                Vector3 d = DirectionFromYaw(yaw);
+                Vector3 from = at;
+                if (i % 11 == 0) d = glm::normalize(d + Vector3{0, i % 22 ? 0.15f : -0.1f, 0});
+                if (i % 13 == 0) from += Vector3{unit(rng) - 0.5f, 0, unit(rng) - 0.5f} * 0.4f;
+                const float length = i % 13 == 0 ? range * 0.5f : range;
+                PhysicsHit focused, plain;
+                const bool a =
+                    world.Raycast(from, d, length, rayMask, QueryTriggerInteraction::Ignore, focused);
+                world.ClearRayFocus();
+                const bool b =
+                    world.Raycast(from, d, length, rayMask, QueryTriggerInteraction::Ignore, plain);
+                world.SetRayFocus(at, range, kBoth);
+                ASSERT_EQ(a, b) << "centre " << at.x << ", " << at.z << " heading " << yaw << " ray " << i;
+                if (a) {
+                    EXPECT_EQ(focused.distance, plain.distance) << "heading " << yaw;
+                    EXPECT_EQ(focused.point, plain.point);
+                    ++hits;
+                }
+                ++compared;
+            }
+            world.ClearRayFocus();
+        }
+        EXPECT_GT(hits, compared / 4);
+        EXPECT_LT(hits, compared * 9 / 10);
+    }
 }
 
 }  // namespace

@@ -127,3 +127,116 @@ TEST(StaticWallIndex, AllHitsReportEachBoxOnceAcrossCells) {
     ASSERT_EQ(hits.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(hits[static_cast<std::size_t>(i)].box, i);
 }
+
+namespace {
+// A ray cast on its own (the last ray came from elsewhere) and the same ray cast among others
+// from its origin (which are tested nearest that origin first).
+struct LoneAndInRun {
+    bool lone, inRun;
+    WallHit a, b;
+};
+LoneAndInRun CastBothWays(const StaticWallIndex& index, const Vector3& o, const Vector3& d, float reach) {
+    LoneAndInRun r;
+    WallHit scratch;
+    index.Raycast(o + Vector3{100, 0, 0}, {0, 0, 1}, 1.0f, scratch);
+    r.lone = index.Raycast(o, d, reach, r.a);
+    index.Raycast(o, {0, 0, 1}, 1.0f, scratch);
+    r.inRun = index.Raycast(o, d, reach, r.b);
+    return r;
+}
+}  // namespace
+
+// Rays from one spot after the first are tested against the boxes nearest it first and stop
+// once the rest lie beyond the hit: they must strike what a lone ray strikes, to the bit, box
+// and face included.
+TEST(StaticWallIndex, RaysInARunFromOneSpotStrikeWhatALoneRayStrikes) {
+    struct Case {
+        const char* what;
+        std::vector<WallBox> boxes;
+        Vector3 origin, dir;
+        float reach;
+        int box;  // expected, -1: a miss
+        float distance;
+    };
+    const float s = 0.70710678f;
+    // Boxes to the side of the path, nearer the origin than the one it strikes.
+    std::vector<WallBox> aside;
+    for (int k = 0; k < 6; ++k) aside.push_back({{1.0f + static_cast<float>(k), 1, 3}, {0.3f, 1, 0.3f}, 0});
+    auto with = [&](std::vector<WallBox> more) {
+        more.insert(more.begin(), aside.begin(), aside.end());
+        return more;
+    };
+    const Case cases[] = {
+        // Both are entered through the corner they share; the nearer on the floor plan comes
+        // later in the index's own order, which decides between equal hits.
+        {"equal hits through a shared corner: the first in the index's order",
+         {{{5, 1, 5}, {1, 1, 1}, 0}, {{5, 1, 3}, {1, 1, 1}, 0}},
+         {0, 1, 8},
+         {s, 0, -s},
+         20,
+         1,
+         5.656854f},
+        {"the hit beyond boxes nearer the origin",
+         with({{{8.5f, 1, 0}, {0.5f, 1, 2}, 0}}),
+         {0, 1, 0},
+         {1, 0, 0},
+         20,
+         6,
+         8},
+        {"a direction of length 4 (distances in its units)",
+         with({{{8.5f, 1, 0}, {0.5f, 1, 2}, 0}}),
+         {0, 1, 0},
+         {4, 0, 0},
+         2.5f,
+         6,
+         2},
+        {"a miss past them all", with({{{8.5f, 1, 0}, {0.5f, 1, 2}, 0}}), {0, 1, 0}, {0, 0, -1}, 20, -1, 0},
+        {"starting inside the nearest box", with({}), {1, 1, 3}, {1, 0, 0}, 20, 0, 0},
+        {"straight down onto a top", with({{{0, 1, 0}, {2, 1, 2}, 0}}), {0.5f, 3, 0.5f}, {0, -1, 0}, 5, 6, 1},
+        {"a turned box beyond the unturned ones",
+         with({{{8.5f, 1, 0}, {0.5f, 1, 2}, 30}}),
+         {0, 1, 0},
+         {1, 0, 0},
+         20,
+         6,
+         7.92f},
+    };
+    for (const Case& c : cases) {
+        StaticWallIndex index;
+        index.Build(c.boxes);
+        const LoneAndInRun r = CastBothWays(index, c.origin, c.dir, c.reach);
+        EXPECT_EQ(r.lone, c.box >= 0) << c.what;
+        if (r.lone) {
+            EXPECT_EQ(r.a.box, c.box) << c.what;
+            EXPECT_NEAR(r.a.distance, c.distance, 0.1f) << c.what;
+        }
+        ASSERT_EQ(r.inRun, r.lone) << c.what;
+        if (!r.lone) continue;
+        EXPECT_EQ(r.b.box, r.a.box) << c.what;
+        EXPECT_EQ(r.b.distance, r.a.distance) << c.what;
+        EXPECT_EQ(r.b.normal, r.a.normal) << c.what;
+        EXPECT_EQ(r.b.point, r.a.point) << c.what;
+    }
+}
+
+// Whole sweeps on a random level of many boxes (turned ones among them): every ray of a run
+// from one spot strikes what it strikes cast alone.
+TEST(StaticWallIndex, SweepsFromOneSpotStrikeWhatLoneRaysStrike) {
+    const auto boxes = testlevel::MakeLevel(5, 60);
+    StaticWallIndex index;
+    index.Build(boxes);
+    const auto rays = testlevel::MakeRays(boxes, 400, 3);
+    int hits = 0;
+    for (const auto& origin : rays)
+        for (int k = 0; k < 24; ++k) {
+            const Vector3 d =
+                glm::normalize(Vector3{std::sin(k * 0.2618f), (k % 3 - 1) * 0.2f, std::cos(k * 0.2618f)});
+            const LoneAndInRun r = CastBothWays(index, origin.origin, d, 12.0f);
+            ASSERT_EQ(r.inRun, r.lone);
+            if (!r.lone) continue;
+            ++hits;
+            ASSERT_EQ(r.b.box, r.a.box);
+            ASSERT_EQ(r.b.distance, r.a.distance);
+        }
+    EXPECT_GT(hits, 4000);
+}

@@ -34,12 +34,13 @@ TEST(ItemRule, AvailabilityThenRule) {
     }
 }
 
+#include "engine/scene/World.h"
 #include "game/content/Item.h"
 
 namespace {
 int gAcquired = 0;
 struct CountingItem : vantora::game::Item {
-    void OnAcquire(const ItemObject& item) override { gAcquired += item.cost; }
+    void OnAcquire(vantora::World&, const ItemObject& item) override { gAcquired += item.cost; }
 };
 }  // namespace
 
@@ -49,10 +50,11 @@ TEST(ItemEffects, AcquireRunsTheNamedKindAndAnUnknownKindAppliesNothing) {
     item.cost = 7;
     item.linkedItem = "CountingItem";
     gAcquired = 0;
-    EXPECT_TRUE(item.Acquire());
-    EXPECT_TRUE(item.Acquire());  // a fresh instance each time
+    vantora::World world;
+    EXPECT_TRUE(item.Acquire(world));
+    EXPECT_TRUE(item.Acquire(world));  // a fresh instance each time
     EXPECT_EQ(gAcquired, 14);
     item.linkedItem = "NoSuchItem";
-    EXPECT_FALSE(item.Acquire());
+    EXPECT_FALSE(item.Acquire(world));
     EXPECT_EQ(gAcquired, 14);
 }

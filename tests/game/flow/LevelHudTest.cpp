@@ -2,8 +2,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "game/flow/PlayMusicOnEnableForTime.h"
 #include "game/items/CurrencyDisplay.h"
+#include "game/menus/PlayMusicOnEnableForTime.h"
 #include "tests/support/LevelFixture.h"
 
 using namespace vantora;

@@ -85,7 +85,7 @@ TEST_F(Catalogue, BeforeLoadingLookUpsAndPaymentsFailAndRunChangesAreIgnored) {
     cache->AddActiveItem(speed);
     cache->SetWeapon(pistol);
     cache->ResetWeapon();
-    cache->ReacquireActiveItemsNow();
+    cache->ReacquireActiveItemsNow(*game);
     EXPECT_TRUE(cache->activeItems.empty());
     EXPECT_EQ(cache->currentWeapon, nullptr);
     EXPECT_TRUE(Record().Current().currentSelectedWeapon.empty());

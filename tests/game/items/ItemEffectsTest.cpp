@@ -37,10 +37,10 @@ class Effects : public ItemsTest {
     }
     Weapon& NinjaWeapon() { return ninja->GetComponent<PlayerCombat>()->CurrentWeapon(); }
     // Takes the item whose effect is `kind`, `times` times.
-    static void Take(const std::string& kind, int times = 1) {
+    void Take(const std::string& kind, int times = 1) {
         ItemObject item;
         item.linkedItem = kind;
-        for (int i = 0; i < times; ++i) ASSERT_TRUE(item.Acquire()) << kind;
+        for (int i = 0; i < times; ++i) ASSERT_TRUE(item.Acquire(*game)) << kind;
     }
 };
 
@@ -197,6 +197,30 @@ TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
     }
 }
 
+TEST_F(Effects, AnEffectActsInTheWorldItIsTakenInWhileANewerOneLives) {
+    SpawnNinja();
+    // A second game made after the first, with a ninja and a host of its own.
+    FakeHost otherHost;
+    World other;
+    GameContext::Of(other).runRecord = record.get();
+    GameContext::Of(other).itemOfferHost = &otherHost;
+    auto& otherNinja = other.CreateGameObject("ninja").AddComponent<PlayerController>();
+    other.Step(0.02f);
+    const float before = ninja->movementSpeed, otherBefore = otherNinja.movementSpeed;
+    host.refreshes = 0;
+    for (const char* kind : {"SpeedItem", "StealthItem", "CurrencyItem"}) {
+        ItemObject item;
+        item.linkedItem = kind;
+        ASSERT_TRUE(item.Acquire(*game)) << kind;
+    }
+    EXPECT_GT(ninja->movementSpeed, before);
+    EXPECT_TRUE(ninja->stealthWhenStanding);
+    EXPECT_EQ(host.refreshes, 1) << "the balance shows in the world the coins were taken in";
+    EXPECT_EQ(otherNinja.movementSpeed, otherBefore);
+    EXPECT_FALSE(otherNinja.stealthWhenStanding);
+    EXPECT_EQ(otherHost.refreshes, 0);
+}
+
 TEST_F(Effects, WithoutANinjaOnlyTheRecordChanges) {
     SaveState::State& r = Record().Current();
     r.playerHealth = 30;
@@ -208,7 +232,7 @@ TEST_F(Effects, WithoutANinjaOnlyTheRecordChanges) {
     // A weapon item is stored as the run's weapon and loaded once a ninja exists.
     Take("GeneralWeaponItem");  // a definition the catalogue does not know: stored as given
     ItemObject rifleItem = *rifle;
-    rifleItem.Acquire();
+    rifleItem.Acquire(*game);
     EXPECT_EQ(r.currentSelectedWeapon, "rifle");
     EXPECT_EQ(cache->currentWeapon, rifle) << "the catalogue's own record of the item";
 }
@@ -219,7 +243,7 @@ TEST_F(Effects, ReacquiringTheRunsItemsSkipsConsumables) {
     SpawnNinja();
     cache->AddActiveItem(speed);
     cache->AddActiveItem(medkit);  // a unique consumable would be recorded too, never re-applied
-    cache->ReacquireActiveItemsNow();
+    cache->ReacquireActiveItemsNow(*game);
     EXPECT_NEAR(ninja->movementSpeed, 4.4f, 1e-5f);
     EXPECT_EQ(r.playerHealth, 40);
 }

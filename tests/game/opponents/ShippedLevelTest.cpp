@@ -2,6 +2,7 @@
 // walls, sees a ninja that walks into its cone and misses one that stands hidden in its path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
@@ -54,9 +55,17 @@ class ShippedLevelTest : public OpponentsTest {
         level = db.InstantiateLevel(address, *world);
         ASSERT_NE(level, nullptr);
         EXPECT_TRUE(db.Problems().Empty()) << db.Problems().ToString();
-        guard = world->FindObjectOfType<MovementAI>();
+        // The level's guard named "Guard" (the first of them), else any.
+        GameObject* named = world->Find("Guard");
+        guard = named ? named->GetComponent<MovementAI>() : nullptr;
+        if (!guard) guard = world->FindObjectOfType<MovementAI>();
         if (!needsGuard) return;
         ASSERT_NE(guard, nullptr);
+        ASSERT_EQ(guard->patrolRoute.size(), 2u) << address << ": the guard walks no straight line";
+        from = guard->patrolRoute.front();
+        along = glm::normalize(guard->patrolRoute.back() - from);
+        // The scenes cross the line from north to south.
+        ASSERT_GT(std::abs(along.x), 0.99f) << address << ": the guard's line no longer runs east-west";
         cone = guard->GetGameObject().GetComponentInChildren<SectorFOV>();
         ASSERT_NE(cone, nullptr);
         walk = &world->CreateGameObject("ninja script").AddComponent<NinjaWalk>();
@@ -67,13 +76,16 @@ class ShippedLevelTest : public OpponentsTest {
     MovementAI* guard = nullptr;
     SectorFOV* cone = nullptr;
     NinjaWalk* walk = nullptr;
+    Vector3 from{0};   // where the guard's straight patrol line starts
+    Vector3 along{0};  // its direction
 };
 
 TEST_F(ShippedLevelTest, TheGuardsConeTurnsRedWhenTheNinjaWalksIntoIt) {
     Load("levels/w1-1");
-    // Standing hidden beside the corridor, then crossing it in front of the guard.
-    ninja.position = {8.5f, 0, -1.5f};
-    walk->to = {8.5f, 0, -3.5f};
+    // Standing hidden beside the corridor 6 m down the guard's line, then crossing it in front
+    // of the guard.
+    ninja.position = from + along * 6.0f + Vector3{0, 0, 1};
+    walk->to = from + along * 6.0f - Vector3{0, 0, 1};
     walk->startTime = 4.5f;  // the guard is on its way by then
     bool redBefore = false, redAfter = false;
     for (int f = 0; f < 300; ++f) {
@@ -83,12 +95,12 @@ TEST_F(ShippedLevelTest, TheGuardsConeTurnsRedWhenTheNinjaWalksIntoIt) {
     }
     EXPECT_FALSE(redBefore);
     EXPECT_TRUE(redAfter);
-    EXPECT_GT(guard->GetTransform().Position().x, 3.0f);  // it did walk its route
+    EXPECT_GT(glm::dot(guard->GetTransform().Position() - from, along), 0.5f);  // it did walk its route
 }
 
 TEST_F(ShippedLevelTest, ANinjaStandingHiddenInThePatrolStaysUnseen) {
     Load("levels/w1-1");
-    ninja.position = {7.5f, 0, -2.5f};  // on the route, still from the start
+    ninja.position = from + along * 5.0f;  // on the route, still from the start
     bool red = false;
     float closest = 100;
     for (int f = 0; f < 350; ++f) {
@@ -109,7 +121,7 @@ TEST_F(ShippedLevelTest, EveryLevelsOpponentsLoadAndRun) {
         bool alarm;
     };
     const std::vector<Case> cases{{"levels/tutorial-2", 1, 1, 0, false},
-                                  {"levels/w1-1", 2, 2, 0, false},
+                                  {"levels/w1-1", 4, 4, 0, false},
                                   {"levels/w1-2", 2, 2, 0, false},
                                   {"levels/w1-3", 4, 4, 0, false},
                                   {"levels/w1-4", 3, 2, 1, true}};

@@ -26,6 +26,8 @@
 #include "game/opponents/IVisionQueries.h"
 #include "game/opponents/SectorFOV.h"
 #include "tests/game/opponents/OpponentsFixture.h"
+#define VANTORA_ALLOCATION_COUNT_ONLY
+#include "tests/support/CountingAllocator.h"
 
 namespace vantora::game::testing {
 namespace {
@@ -196,6 +198,35 @@ TEST_F(VisionReuseTest, ARestingBarrelChangesNothingUntilAPushWakesIt) {
     EXPECT_GT(recast, 0);
     EXPECT_NE(cone.viewPoints, before);
     EXPECT_EQ(cone.viewPoints, FreshOutline());
+}
+
+// A cone that turns and walks past a wall's end and a crate draws outlines of every size its
+// fan can have (no edge, then several); once it has been drawn, none of its frames takes anything
+// from the heap.
+TEST_F(VisionReuseTest, AMovingConeAllocatesNothingOnceDrawn) {
+    auto t = ObjectTemplate::FromAddress("templates/props/crate", "test");
+    ASSERT_NE(t, nullptr);
+    GameObject& spot = world->CreateGameObjectDeferred("spot");
+    spot.GetTransform().SetPosition({1.2f, 0, 2.0f});
+    ASSERT_NE(t->Instantiate(*world, &spot.GetTransform()), nullptr);
+    world->ActivateDeferred(spot);
+    SectorFOV& cone = MakeCone("cone");
+    Transform& eye = cone.GetTransform();
+    eye.SetPositionAndRotation({5.5f, 0.5f, 0}, QuaternionFromYaw(180));  // facing away from all
+    world->Step(kFrame);
+    ASSERT_EQ(cone.MeshBuilds(), 1u);
+    const std::size_t plain = cone.viewPoints.size();
+    const long before = vantora::test::AllocationCount();
+    std::size_t most = 0;
+    for (int i = 0; i < 240; ++i) {
+        eye.SetPositionAndRotation({5.5f - 0.04f * static_cast<float>(i), 0.5f, 0},
+                                   QuaternionFromYaw(180.0f + 1.5f * static_cast<float>(i)));
+        world->Step(kFrame);
+        most = std::max(most, cone.viewPoints.size());
+    }
+    EXPECT_EQ(vantora::test::AllocationCount() - before, 0);
+    EXPECT_GE(most, plain + 4) << "the outline grew edges on the way";
+    EXPECT_GT(cone.MeshBuilds(), 100u);
 }
 
 }  // namespace

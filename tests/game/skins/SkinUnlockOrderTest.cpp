@@ -1,8 +1,14 @@
-// The unlock order's arithmetic: which range a contract falls in, and how far the bar fills.
+// The unlock order's arithmetic: which range a contract falls in, and how far the bar fills;
+// and which contract counts as the current one in each world.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "engine/scene/World.h"
+#include "game/content/ContractObject.h"
+#include "game/core/GameContext.h"
+#include "game/core/IGameMenuHost.h"
 #include "game/skins/SkinUnlockOrder.h"
 
 namespace vantora::game {
@@ -89,6 +95,59 @@ TEST(SkinUnlockOrder, RangeWithoutCountedLevelsDoesNotDivideByZero) {
     const auto [from, to] = o.GetUnlockDegree(9, 0, false);
     EXPECT_EQ(from, 0.0f);
     EXPECT_EQ(to, 0.0f);
+}
+
+// A game manager as the skins see it: only its current contract.
+class ContractHost final : public IGameMenuHost {
+  public:
+    explicit ContractHost(int orderIndex) : contract(std::make_shared<ContractObject>()) {
+        contract->orderIndex = orderIndex;
+    }
+    std::shared_ptr<const WorldObject> CurrentWorld() const override { return nullptr; }
+    std::shared_ptr<const ContractObject> CurrentContract() const override { return contract; }
+    bool TryGetNextContractAddress(std::string&) const override { return false; }
+    const std::vector<ContractCard>& ContractCards() const override { return cards; }
+    int FinishedContracts() const override { return 0; }
+    int ContractsAfterTutorial() const override { return 0; }
+    bool StartContract(int) override { return false; }
+    void ToggleVolume(const std::string&, bool) override {}
+    void ToggleMusicVolume(bool) override {}
+    void ToggleSFXVolume(bool) override {}
+    void PlayMusic(const std::shared_ptr<AudioClip>&) override {}
+    void ResetGame() override {}
+
+  private:
+    std::shared_ptr<ContractObject> contract;
+    std::vector<ContractCard> cards;
+};
+
+TEST(SkinUnlockOrder, EachWorldAnswersForItsOwnGameManagersContract) {
+    const SkinUnlockOrder o = MakeOrder();
+    // Three worlds alive at once, the newest last: contract 3 (opens skin a's range), contract 7
+    // (skin b's whole range) and one without a game manager.
+    ContractHost opening(3), whole(7);
+    World first, second, none;
+    GameContext::Of(first).gameMenuHost = &opening;
+    GameContext::Of(second).gameMenuHost = &whole;
+    const struct {
+        const char* what;
+        World& world;
+        const char* skin;
+        bool starts, ends;
+        int contracts;
+    } cases[] = {
+        {"first", first, "skins/a", true, false, 3},
+        {"second", second, "skins/b", true, true, 1},
+        {"no game manager", none, "", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(o.GetCurrentlyToUnlockSkin(c.world), c.skin);
+        EXPECT_EQ(o.IsCurrentContractStartContract(c.world), c.starts);
+        EXPECT_EQ(o.IsCurrentContractEndContract(c.world), c.ends);
+        EXPECT_EQ(o.TotalNumberOfContractsToUnlockCurrentSkin(c.world), c.contracts);
+    }
+    EXPECT_EQ(o.GetUnlockDegree(none, true), std::make_pair(0.0f, 0.0f)) << "no contract fills nothing";
 }
 
 }  // namespace

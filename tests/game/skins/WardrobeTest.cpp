@@ -1,13 +1,17 @@
 // The wardrobe: which button each skin gets, buying with coins and by rewarded offer, the ninja
-// dressing again only when the choice changed, and how its weapon line and list look.
+// dressing again only when the choice changed, and how its weapon line, list and buttons look and
+// fit each screen shape.
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameContext.h"
 #include "game/core/IRewardOffers.h"
 #include "game/skins/SkinEntry.h"
 #include "game/skins/SkinSelection.h"
+#include "game/ui/UiBuilder.h"
 #include "tests/game/skins/SkinsFixture.h"
 
 namespace vantora::game::testing {
@@ -226,6 +230,49 @@ TEST_F(WardrobeTest, TheWeaponIconStandsBesideItsCentredNameAndTheListMarksTheSh
             EXPECT_EQ(e->selectedMark->ActiveSelf(), selected) << e->skin->GUID;
             EXPECT_EQ(e->background->color, selected ? e->selectedColor : e->defaultColor) << e->skin->GUID;
         }
+    }
+}
+
+TEST_F(WardrobeTest, TheListAndTheButtonsStayOnScreenWithEveryNameReadableOnEveryScreenShape) {
+    UiSystem& ui = world->AddSystem<UiSystem>();
+    // On a screen canvas as the level's, which narrows to 943 units at 9:21.
+    Canvas& canvas = ui::ScreenCanvas(*world, "Screen", 40);
+    GameObject& g = world->CreateGameObject("Wardrobe", &canvas.GetTransform());
+    g.SetActive(false);
+    wardrobe = &g.AddComponent<SkinSelection>();
+    wardrobe->defaultSkin.address = "content/skin-ninja";
+    const auto rect = [](const Component& c) { return c.GetComponent<RectTransform>()->ScreenRect(); };
+    // 9:16, 9:21 and 3:4; phantom shows both unlock buttons side by side.
+    for (const Vector2 screen : {Vector2{540, 960}, Vector2{540, 1260}, Vector2{720, 960}}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        ui.SetScreenSize(screen);
+        Open();
+        ASSERT_EQ(wardrobe->Entries().size(), 6u);
+        wardrobe->SwitchSkin(Skin("phantom"));
+        Frames(2);
+        ASSERT_TRUE(Shown(wardrobe->currencyButton) && Shown(wardrobe->adButton));
+        std::vector<Rect> row;
+        for (const auto& e : wardrobe->Entries()) {
+            const Rect r = rect(*e);
+            row.push_back(r);
+            EXPECT_GE(r.x, 0) << e->skin->GUID;
+            EXPECT_LE(r.x + r.width, screen.x) << e->skin->GUID;
+            // The name fits its entry.
+            const Label& name = *e->nameLabel;
+            const float scale = rect(name).width / name.GetComponent<RectTransform>()->LocalRect().width;
+            EXPECT_LE(name.TextSize().x * scale, rect(name).width) << e->skin->GUID;
+        }
+        std::sort(row.begin(), row.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+        for (std::size_t i = 1; i < row.size(); ++i)
+            EXPECT_GE(row[i].x, row[i - 1].x + row[i - 1].width)
+                << "entries " << i - 1 << " and " << i << " overlap";
+        for (const Button* b : {wardrobe->currencyButton.Get(), wardrobe->adButton.Get()}) {
+            const Rect r = rect(*b);
+            EXPECT_GE(r.x, 0) << b->GetGameObject().Name();
+            EXPECT_LE(r.x + r.width, screen.x) << b->GetGameObject().Name();
+        }
+        wardrobe->GetGameObject().SetActive(false);
+        Frames(1);
     }
 }
 

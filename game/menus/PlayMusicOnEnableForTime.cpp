@@ -1,10 +1,10 @@
-#include "game/flow/PlayMusicOnEnableForTime.h"
+#include "game/menus/PlayMusicOnEnableForTime.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/audio/SoundLibrary.h"
 #include "game/core/GameContext.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelController.h"
+#include "game/core/IGameMenuHost.h"
+#include "game/core/ILevelMenuHost.h"
 
 namespace vantora::game {
 
@@ -17,8 +17,8 @@ void PlayMusicOnEnableForTime::Awake() {
 }
 
 void PlayMusicOnEnableForTime::OnEnable() {
-    GameManager* gm = GameContext::Of(GetWorld()).gameManager;
-    LevelController* level = GameContext::Of(GetWorld()).level;
+    IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
+    ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost;
     if (!clip || !gm || !level) return;
     gm->PlayMusic(clip);
     level->PlayMusicDelayed(4);
