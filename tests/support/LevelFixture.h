@@ -29,6 +29,7 @@
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/ScriptedTouches.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,13 +103,7 @@ class LevelTest : public ::testing::Test {
     GameObject* startButtons = nullptr;    // and for the start screen's buttons
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        Services::Clear();
-        AdEventLogger::Reset();
-        Input::ResetAll();
+        vantora::testing::StartFreshGame(dir.Path());
         Input::SetTouchSource(&touches);
         services = std::make_unique<LocalServices>(dir.Path(), queue);
         items.calls.clear();
@@ -118,10 +113,7 @@ class LevelTest : public ::testing::Test {
         world.reset();
         tweens.reset();
         services.reset();
-        Input::ResetAll();
-        AdEventLogger::Reset();
-        PlayerPrefsStore::ResetShared();
-        App::Reset();
+        vantora::testing::EndGame();
     }
 
     // Builds the level and runs its first frames, up to the end of the start sequence.

@@ -24,6 +24,7 @@
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 using namespace vantora;
@@ -35,22 +36,14 @@ class TutorialScenario : public ::testing::Test {
   protected:
     vantora::testing::TempDir dir;
     void SetUp() override {
-        App::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         App::SetHeadless(true);
-        App::SetDataDir(dir.Path());
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        CloudSaveManager::Reset();
-        AdEventLogger::Reset();
-        AnalyticsGate::Reset();
-        Localisation::Reset();
         PlayerPrefsStore::Shared().SetInt("AcceptedTOS", 1);
         PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
     }
     void TearDown() override {
         SaveWriter::Shared().Flush();  // the last save lands before the folder goes
-        PlayerPrefsStore::ResetShared();
-        App::Reset();
+        vantora::testing::EndGame();
     }
 };
 

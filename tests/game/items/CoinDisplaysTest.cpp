@@ -10,6 +10,7 @@
 #include "game/items/CurrencyDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 using namespace vantora;
@@ -28,9 +29,7 @@ class CoinDisplays : public ::testing::Test {
     GameObject* symbol = nullptr;
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPreferences::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
         world->AddSystem<TweenSystem>();
@@ -48,7 +47,7 @@ class CoinDisplays : public ::testing::Test {
     void TearDown() override {
         world.reset();
         tweens.reset();
-        App::Reset();
+        vantora::testing::EndGame();
     }
     void Seconds(float s) {
         for (int i = 0, n = static_cast<int>(s / 0.01f + 0.5f); i < n; ++i) world->Step(0.01f);

@@ -16,6 +16,7 @@
 #include "game/items/ItemCache.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
@@ -89,9 +90,7 @@ class ItemsTest : public ::testing::Test {
         MakeItem("FallBackItem", T::Consumable, 0, 0, false, "CurrencyItem");
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPreferences::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         game = std::make_unique<World>();
         Record().SetLoaded(true);
         GameContext::Of(*game).itemOfferHost = &host;
@@ -104,7 +103,7 @@ class ItemsTest : public ::testing::Test {
     }
     void TearDown() override {
         game.reset();
-        App::Reset();
+        vantora::testing::EndGame();
     }
     // A catalogue fed by hand in load order, initialised with the fallback item.
     void Build(bool finish = true) {

@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
@@ -39,11 +40,7 @@ class MenusTest : public ::testing::Test {
     SaveState& Record() const { return SaveState::Of(*world); }
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        Localisation::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         ContentProblems problems;
         Localisation::AddTable(Json::parse(R"({"language": "en", "strings": {
             "contract.mission": "Contract {0}", "contract.bounty": "Bounty: {0}",
@@ -68,10 +65,7 @@ class MenusTest : public ::testing::Test {
     void TearDown() override {
         world.reset();
         tweens.reset();
-        Localisation::Reset();
-        PlayerPreferences::Reset();
-        PlayerPrefsStore::ResetShared();
-        App::Reset();
+        vantora::testing::EndGame();
     }
 
     void SetContract(const std::vector<Type>& types, int reward = 250, std::string target = "target.two") {

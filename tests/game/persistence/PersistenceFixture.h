@@ -10,6 +10,7 @@
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game {
@@ -30,18 +31,12 @@ class PersistenceTest : public ::testing::Test {
     std::unique_ptr<SaveState> save;  // the game's save state
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        Services::Clear();
-        CloudSaveManager::Reset();
-        PlayerPreferences::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         Restart();
     }
     void TearDown() override {
         save.reset();
-        CloudSaveManager::Reset();
-        Services::Clear();
-        App::Reset();
+        vantora::testing::EndGame();
     }
 
     // A new start of the game: a fresh save state (nothing loaded) on the test's clock, after the

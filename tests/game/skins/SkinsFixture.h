@@ -17,6 +17,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/SaveStateRunRecord.h"
 #include "game/player/SkinCatalog.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
@@ -35,8 +36,7 @@ class SkinsTest : public ::testing::Test {
     SaveState& Record() const { return SaveState::Of(*world); }
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
+        vantora::testing::StartFreshGame(dir.Path());
         SkinCatalog::Reset();
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
@@ -53,7 +53,7 @@ class SkinsTest : public ::testing::Test {
         world.reset();
         tweens.reset();
         SkinCatalog::Reset();
-        App::Reset();
+        vantora::testing::EndGame();
     }
     void SpawnNinja() {
         GameObject& n = world->CreateGameObjectDeferred("Ninja");
