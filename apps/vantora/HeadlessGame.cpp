@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "apps/vantora/Options.h"
 #include "engine/app/App.h"
 #include "engine/app/PlayerPrefsStore.h"
+#include "engine/core/Random.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/services/Services.h"
 #include "game/persistence/CloudSaveManager.h"
@@ -25,6 +27,9 @@ void ResetForHeadlessGame(const std::filesystem::path& dataDir, bool consented, 
     // The input handler outlives worlds: a game that ended while its boss held the input would
     // leave the next one blocked.
     game::Input::ResetAll();
+    // Each start draws from the game's default seed, as the executable does without --seed: a
+    // second game in the same process plays as the first.
+    Random::Global().Seed(Options{}.seed);
     game::CloudSaveManager::Reset();
     game::AdEventLogger::Reset();
     game::AnalyticsGate::Reset();
