@@ -167,9 +167,10 @@ void CheckPlatformLinks(const Module& m, const std::vector<Word>& words, ModuleR
         if (t == "PUBLIC" || t == "INTERFACE" || t == "DEPS") isPrivate = false;
         const std::string family = PlatformOfTarget(t);
         if (family.empty() || isPrivate) continue;
-        report.problems.push_back({m.cmakeFile, words[w].line,
-                                   m.name + " links " + t + " publicly, so every target above it sees " +
-                                       family + "; link it PRIVATE"});
+        std::string message = m.name + " links " + t;
+        message += " publicly, so every target above it sees " + family;
+        message += "; link it PRIVATE";
+        report.problems.push_back({m.cmakeFile, words[w].line, std::move(message)});
     }
 }
 
