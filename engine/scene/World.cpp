@@ -28,6 +28,7 @@ World::~World() {
     objects_.clear();
     components_.clear();
     systems_.clear();
+    systemLookups_.clear();
     ownedSystems_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }
@@ -221,10 +222,12 @@ GameObject* World::Find(std::string_view name) const {
 void World::AddSystem(System* system) {
     if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())
         systems_.push_back(system);
+    systemLookups_.clear();
 }
 
 void World::RemoveSystem(System* system) {
     std::erase(systems_, system);
+    systemLookups_.clear();
 }
 
 void World::SendApplicationPause(bool paused) {

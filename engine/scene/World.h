@@ -59,11 +59,21 @@ class World {
         AddSystem(&ref);
         return ref;
     }
+    // The first registered system that is a T. Answers are remembered per type (by a type id)
+    // until a system is added or removed, so the look-ups made every frame skip the casts.
     template <typename T>
     T* GetSystem() const {
+        static const char key = 0;  // one address per type
+        for (const SystemLookup& l : systemLookups_)
+            if (l.type == &key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (System* s : systems_)
-            if (auto* p = dynamic_cast<T*>(s)) return p;
-        return nullptr;
+            if (auto* p = dynamic_cast<T*>(s)) {
+                found = p;
+                break;
+            }
+        systemLookups_.push_back(SystemLookup{&key, found});
+        return found;
     }
 
     const std::vector<GameObject*>& Roots() const { return roots_; }
@@ -115,6 +125,12 @@ class World {
     bool compactPending_ = false;  // something was marked destroyed since the last Compact
     std::vector<System*> systems_;
     std::vector<std::unique_ptr<System>> ownedSystems_;
+    // A remembered answer of GetSystem: the type's id and what was found (may be null).
+    struct SystemLookup {
+        const void* type;
+        void* found;
+    };
+    mutable std::vector<SystemLookup> systemLookups_;
     World* previous_;
     bool compactNeeded_ = false;
     bool quitRequested_ = false;

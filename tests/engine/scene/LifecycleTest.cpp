@@ -157,3 +157,25 @@ TEST_F(Lifecycle, UpdatesSkipComponentsCreatedDuringTheFrameUntilTheyStart) {
     world.Step(0.01f);  // fills the first 0.02 s fixed step
     EXPECT_EQ(Take(), (Hooks{"n.Start", "n.FixedUpdate", "n.Update", "n.LateUpdate"}));
 }
+
+namespace {
+struct SystemA : System {};
+struct SystemB : System {};
+struct SystemA2 : SystemA {};
+}  // namespace
+
+// GetSystem remembers its answers; a system added or removed later must still be found or forgotten.
+TEST(WorldSystems, LookUpsFollowSystemsAddedAndRemovedAfterAnAnswerWasRemembered) {
+    World world;
+    EXPECT_EQ(world.GetSystem<SystemA>(), nullptr);  // a remembered miss
+    SystemB b;
+    world.AddSystem(&b);
+    EXPECT_EQ(world.GetSystem<SystemB>(), &b);
+    EXPECT_EQ(world.GetSystem<SystemA>(), nullptr);
+    SystemA2& a = world.AddSystem<SystemA2>();
+    EXPECT_EQ(world.GetSystem<SystemA>(), &a) << "a miss remembered before the system came";
+    EXPECT_EQ(world.GetSystem<SystemA2>(), &a);
+    world.RemoveSystem(&b);
+    EXPECT_EQ(world.GetSystem<SystemB>(), nullptr) << "a removed system still answered";
+    EXPECT_EQ(world.GetSystem<SystemA>(), &a);
+}
