@@ -15,6 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/localisation/Localisation.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -88,6 +89,25 @@ class UiInputBridge : public System {
     bool held_[InputState::kMaxTouches] = {};
 };
 
+// Hands the main camera to the interface each frame, after the scene has moved and just before
+// the canvases are laid out, so world-space canvases (health bars, the coin counter) are placed
+// where their objects are drawn this frame.
+class UiCameraBridge : public System {
+  public:
+    void Render() override {
+        if (!ui) return;
+        const Camera* camera = Camera::Main();
+        if (!camera) {
+            ui->ClearWorldCamera();
+            return;
+        }
+        const Vector2& screen = ui->ScreenSize();
+        const float aspect = screen.y > 0 ? screen.x / screen.y : camera->Aspect();
+        ui->SetWorldCamera(camera->ProjectionMatrix(aspect) * camera->ViewMatrix());
+    }
+    UiSystem* ui = nullptr;  // set once the interface exists; registered before it
+};
+
 }  // namespace
 
 Runtime::Runtime(RuntimeSettings settings)
@@ -133,7 +153,9 @@ Runtime::Runtime(RuntimeSettings settings)
     world_->AddSystem<AudioSystem>(headless_ ? AudioSystem::Device::Null : AudioSystem::Device::Sdl);
     world_->AddSystem<TweenSystem>();
     AnimationSystem::Of(*world_);
+    UiCameraBridge& uiCamera = world_->AddSystem<UiCameraBridge>();  // before the interface lays out
     UiSystem& ui = world_->AddSystem<UiSystem>();  // before the renderer: it builds the draw list
+    uiCamera.ui = &ui;
     render_ = &world_->AddSystem<RenderSystem>(*world_, *backend_, window_.get());
     render_->SetUiDrawList(&ui.DrawList());
     // Runs after the input system in the frame's input phase.

@@ -48,6 +48,8 @@ class UiSystem : public System {
         viewProjection_ = viewProjection;
         hasCamera_ = true;
     }
+    // No camera: world-space canvases are not drawn.
+    void ClearWorldCamera() { hasCamera_ = false; }
     // Screen position of a world point through the camera; false when behind it or without one.
     bool WorldToScreen(const Vector3& world, Vector2& screen) const;
 
