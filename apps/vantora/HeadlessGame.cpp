@@ -8,7 +8,6 @@
 #include "engine/services/Services.h"
 #include "game/persistence/CloudSaveManager.h"
 #include "game/persistence/PlayerPreferences.h"
-#include "game/persistence/SaveState.h"
 #include "game/player/Input.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
@@ -23,7 +22,6 @@ void ResetForHeadlessGame(const std::filesystem::path& dataDir, bool consented, 
     App::SetDataDir(dataDir);
     PlayerPrefsStore::ResetShared();
     game::PlayerPreferences::Reset();
-    game::SaveState::Reset();
     // The input handler outlives worlds: a game that ended while its boss held the input would
     // leave the next one blocked.
     game::Input::ResetAll();

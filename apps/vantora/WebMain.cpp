@@ -120,8 +120,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vantora_probe() {
     } else {
         j["ninja"] = nullptr;
     }
-    if (game::SaveState::HasCurrent()) {
-        const auto& s = game::SaveState::Current();
+    if (game::SaveState& save = game::SaveState::Of(web->runtime->GetWorld()); save.HasCurrent()) {
+        const auto& s = save.Current();
         j["save"] = {
             {"world", s.currentWorld}, {"contract", s.currentContract}, {"subLevel", s.currentSubLevel}};
     }

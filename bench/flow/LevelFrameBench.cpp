@@ -60,13 +60,14 @@ struct RunningLevel {
         App::SetDataDir(dir);
         PlayerPrefsStore::ResetShared();
         PlayerPreferences::Reset();
-        SaveState::Reset();
         PlayerPrefsStore::Shared().SetInt("AcceptedTOS", 1);
         PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
         PlayerPrefsStore::Shared().Save();
-        SaveState::Current().currentSubLevel = subLevel;
-        SaveState::Save(false, false);
-        SaveState::Reset();
+        {
+            SaveState save;  // the record the game starts from
+            save.Current().currentSubLevel = subLevel;
+            save.Save(false, false);
+        }
 
         app::RuntimeSettings settings;
         settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";

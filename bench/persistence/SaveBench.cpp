@@ -45,10 +45,8 @@ struct DataDir {
         if (mkdtemp(pattern.data())) path = pattern;
         App::SetDataDir(path);
         Log::SetConsoleEnabled(false);
-        SaveState::Reset();
     }
     ~DataDir() {
-        SaveState::Reset();
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
         App::Reset();
@@ -82,9 +80,10 @@ BENCHMARK(BM_DecodeRecord);
 // fsync, rename, fsync of the folder.
 void BM_SaveMainFile(benchmark::State& state) {
     DataDir dir;
-    SaveState::Current() = FullRecord();
+    SaveState save;  // goes before the folder
+    save.Current() = FullRecord();
     for (auto _ : state) {
-        SaveState::Save(false, false);
+        save.Save(false, false);
         SaveWriter::Shared().Flush();
     }
 }
@@ -95,12 +94,13 @@ BENCHMARK(BM_SaveMainFile)->Unit(benchmark::kMicrosecond);
 // requests the loop waits about one 60 Hz frame, as saves come at most once per frame.
 void BM_SaveOnFrame(benchmark::State& state) {
     DataDir dir;
-    SaveState::Current() = FullRecord();
+    SaveState save;  // goes before the folder
+    save.Current() = FullRecord();
     double total = 0;
     for (auto _ : state) {
-        SaveState::Current().currency += 1;
+        save.Current().currency += 1;
         const auto t0 = std::chrono::steady_clock::now();
-        SaveState::Save(false, false);
+        save.Save(false, false);
         const auto t1 = std::chrono::steady_clock::now();
         total += std::chrono::duration<double, std::micro>(t1 - t0).count();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -114,10 +114,11 @@ BENCHMARK(BM_SaveOnFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Itera
 // Reading and decoding a file (the backup copy, so no backup is written back).
 void BM_LoadFile(benchmark::State& state) {
     DataDir dir;
+    SaveState save;  // goes before the folder
     Files::WriteAtomic(SaveState::BackupPath(), SaveCodec::Scramble(SaveCodec::ToBase64(FullRecord())));
     for (auto _ : state) {
-        SaveState::Load(true, false);
-        benchmark::DoNotOptimize(SaveState::Current().currency);
+        save.Load(true, false);
+        benchmark::DoNotOptimize(save.Current().currency);
     }
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
@@ -125,10 +126,11 @@ BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
 // The start-up load of the main file, which also refreshes the backup copy.
 void BM_LoadMainFileAndRefreshBackup(benchmark::State& state) {
     DataDir dir;
+    SaveState save;  // goes before the folder
     Files::WriteAtomic(SaveState::Path(), SaveCodec::Scramble(SaveCodec::ToBase64(FullRecord())));
     for (auto _ : state) {
-        SaveState::Load(false, false);
-        benchmark::DoNotOptimize(SaveState::Current().currency);
+        save.Load(false, false);
+        benchmark::DoNotOptimize(save.Current().currency);
     }
 }
 BENCHMARK(BM_LoadMainFileAndRefreshBackup)->Unit(benchmark::kMicrosecond);

@@ -328,8 +328,8 @@ struct PhysicsWorld::Impl {
     static constexpr int kBlockRayLimit = 256;  // more candidates than this: Bullet's broadphase
 
     // The movers on the focus layers bucketed by floor-plan cell, so that gathering a focus looks
-    // only near its disc (and costs the same however large the level). Rebuilt when a collider
-    // changed (the change serial moved), the candidates changed or another mask is asked for.
+    // only near its disc (and costs the same however large the level). Rebuilt when a collider on
+    // the mask's layers changed, the candidates changed or another mask is asked for.
     static constexpr float kFocusCell = 4.0f;             // metres
     static constexpr std::uint32_t kFocusBuckets = 1024;  // hashed cells, a power of two
     static constexpr int kFocusMaxCells = 8;              // wider bounds go to focusWide
@@ -339,7 +339,9 @@ struct PhysicsWorld::Impl {
     mutable std::vector<std::uint32_t> focusWide;         // movers too large for cells
     mutable std::vector<std::uint32_t> focusStamp;        // last gather that took each mover
     mutable std::uint32_t focusGather = 0;
-    mutable std::uint64_t focusGridSerial = 0;  // change serial the buckets were made at (0: never)
+    // What the buckets were made from: the colliders' structure and the mask's layers' serials
+    // (movers elsewhere, such as guards walking on their own layer, leave them standing).
+    mutable std::uint64_t focusGridStructure = ~0ull, focusGridLayers = ~0ull;
     mutable std::uint32_t focusGridMask = 0;
     static std::uint32_t FocusBucket(int ix, int iz) {
         return (static_cast<std::uint32_t>(ix) * 73856093u ^ static_cast<std::uint32_t>(iz) * 19349663u) &
@@ -353,6 +355,13 @@ struct PhysicsWorld::Impl {
         c0 = static_cast<int>(std::floor(lo / kFocusCell)),
         c1 = static_cast<int>(std::floor(hi / kFocusCell));
         return true;
+    }
+    // Grows whenever a collider on a layer of `mask` changes (the sum of growing serials).
+    std::uint64_t MaskSerial(std::uint32_t mask) const {
+        std::uint64_t sum = 0;
+        for (std::uint32_t l = mask; l; l &= l - 1)
+            sum += layerSerial[static_cast<std::size_t>(__builtin_ctz(l))];
+        return sum;
     }
     // Puts every mover on `mask` in the buckets its floor-plan bounds cover.
     void BucketFocusMovers(std::uint32_t mask) const {
@@ -389,7 +398,7 @@ struct PhysicsWorld::Impl {
         }
         focusStamp.assign(focusMovers.size(), 0);
         focusGather = 0;
-        focusGridSerial = changes.Serial();
+        focusGridStructure = structureSerial, focusGridLayers = MaskSerial(mask);
         focusGridMask = mask;
     }
 
@@ -1583,7 +1592,8 @@ void PhysicsWorld::SetRayFocus(const Vector3& center, float radius, std::uint32_
         }
     }
     if ((mask & m.movingLayers) == 0) return;
-    if (m.candidatesDirty || m.focusGridSerial != m.changes.Serial() || m.focusGridMask != mask)
+    if (m.candidatesDirty || m.focusGridStructure != m.structureSerial ||
+        m.focusGridLayers != m.MaskSerial(mask) || m.focusGridMask != mask)
         m.BucketFocusMovers(mask);
     if (++m.focusGather == 0) {  // the stamps wrapped: start them afresh
         std::fill(m.focusStamp.begin(), m.focusStamp.end(), 0u);

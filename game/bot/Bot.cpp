@@ -12,8 +12,8 @@
 
 namespace vantora::game {
 namespace {
-int Balance() {
-    const SaveState::State& r = SaveState::Current();
+int Balance(World& world) {
+    const SaveState::State& r = SaveState::Of(world).Current();
     return r.currency + r.cache.temporaryCurrency;
 }
 }  // namespace
@@ -26,12 +26,12 @@ void Bot::Finish() {
     if (record_ && record_->offerStop && !record_->started) {
         record_->started = true;
         record_->result.won = true;
-        record_->startBalance = Balance();
+        record_->startBalance = Balance(*world_);
     }
     if (record_ && record_->started) {
-        record_->result.coins = Balance() - record_->startBalance;
+        record_->result.coins = Balance(*world_) - record_->startBalance;
         results_.push_back(record_->result);
-        if (settings_.keepLedger) ledger_.CheckSaved(record_->result.level);
+        if (settings_.keepLedger) ledger_.CheckSaved(*world_, record_->result.level);
         if (settings_.onLevel) settings_.onLevel(record_->result);
     }
     record_.reset();
@@ -53,7 +53,7 @@ void Bot::TrackLevel() {
     r.offerStop = level->isItemOfferScene;
     const PlayerController* ninja = PlayerController::Of(*world_);
     if (level->LevelStarted() && !level->LevelEnded()) {
-        if (!r.started) r.startBalance = Balance();  // after the offers: purchases are not the level's
+        if (!r.started) r.startBalance = Balance(*world_);  // after the offers: purchases are not the level's
         r.started = true;
         r.result.seconds += world_->GetTime().deltaTime;
     }
@@ -72,7 +72,7 @@ void Bot::Hash() {
     };
     const std::uint64_t frame = world_->GetTime().frameCount;
     fold(&frame, sizeof frame);
-    const int balance = Balance();
+    const int balance = Balance(*world_);
     fold(&balance, sizeof balance);
     if (const PlayerController* ninja = PlayerController::Of(*world_)) {
         const Vector3 p = ninja->Position();

@@ -29,7 +29,7 @@ void CoinLedger::Observe(World& world, const std::string& lastTap, bool playing)
     playFrames_ = playing ? playFrames_ + 1 : 0;
     // A coin item taken on an offer pays out as its level starts.
     constexpr int kItemFrames = 120;
-    const SaveState::State& r = SaveState::Current();
+    const SaveState::State& r = SaveState::Of(world).Current();
     const int pending = r.cache.temporaryCurrency, confirmed = r.currency;
     // Coins that were flying last frame and have arrived since (a level counts each twice).
     int arrived = 0;
@@ -80,10 +80,10 @@ void CoinLedger::Observe(World& world, const std::string& lastTap, bool playing)
     confirmed_ = confirmed;
 }
 
-bool CoinLedger::CheckSaved(const std::string& where) {
+bool CoinLedger::CheckSaved(World& world, const std::string& where) {
     std::optional<SaveState::State> saved;
     try {
-        saved = SaveState::LoadFile();
+        saved = SaveState::Of(world).LoadFile();
     } catch (const std::exception& e) {
         problems_.push_back(where + ": the saved record does not decode: " + e.what());
         return false;

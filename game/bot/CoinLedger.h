@@ -31,7 +31,7 @@ class CoinLedger {
     void Observe(World& world, const std::string& lastTap, bool playing);
     // Compares the ledger with the record saved on disk; false (and a problem) when they differ
     // or the record does not decode.
-    bool CheckSaved(const std::string& where);
+    bool CheckSaved(World& world, const std::string& where);
 
     int Balance() const { return balance_; }
     const std::vector<Entry>& Entries() const { return entries_; }

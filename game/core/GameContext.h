@@ -7,7 +7,8 @@
 // can see the context without including the ones above it.
 //
 // Lifetimes: the runtime owns the world, and levels load into that same world, so an entry kept
-// across levels (the game manager, the ad manager) is simply never cleared by a level change; the
+// across levels (the game manager, the ad manager, the save state) is simply never cleared by a
+// level change; the
 // level's own entries (level, alarm, hud, results, the ninja, the camera rig, the effects) are
 // cleared when their level's objects go.
 #include <memory>
@@ -28,6 +29,7 @@ class EffectManager;
 class GameManager;
 class IGameMenuHost;
 class IItemOfferHost;
+class ItemCache;
 class ILevelHost;
 class ILevelHud;
 class ILevelMenuHost;
@@ -42,6 +44,7 @@ class IVisionQueries;
 class IVisionTarget;
 class LevelController;
 class PlayerController;
+class SaveState;
 
 class GameContext final : public System {
   public:
@@ -80,6 +83,11 @@ class GameContext final : public System {
     IVisionQueries* visionQueries = nullptr;
     // The menus the level adds to the screens it builds in code; null: the plain screens.
     ILevelMenus* levelMenus = nullptr;
+    // The game's save record, kept across levels; made fresh on first use by SaveState::Of.
+    std::shared_ptr<SaveState> saveState;
+    // The game's item catalogue, kept across levels (also runItems); null before the start scene
+    // makes it.
+    std::shared_ptr<ItemCache> itemCache;
     // What the menus and skins need of the game manager and of the level's director; null
     // without them.
     IGameMenuHost* gameMenuHost = nullptr;

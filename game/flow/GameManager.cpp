@@ -74,7 +74,7 @@ void GameManager::Awake() {
     // Loaded records are checked against the shipped content from the first load on.
     if (Assets() && !worldListAddress.Empty()) {
         contentTree_ = std::make_unique<ContentTree>(Assets()->Database(), worldListAddress.address);
-        SaveState::SetCatalogue(contentTree_.get());
+        SaveState::Of(GetWorld()).SetCatalogue(contentTree_.get());
     }
     AdEventLogger::Log("gameManager_awake");
 }
@@ -83,7 +83,7 @@ void GameManager::Start() {
     StartOnlineInitialisation();
     // Signs in and reads the cloud record when the player opted in (with its real-time
     // fallback to the local files), else loads the local files at once.
-    startupLoad_.Begin();
+    startupLoad_.Begin(SaveState::Of(GetWorld()));
     if (!levelOverride.empty())
         StartRoutine(StartAtLevelOverride());
     else
@@ -173,7 +173,7 @@ void GameManager::ShowConsentScreen() {
 
 Routine GameManager::WaitForInitialisation() {
     timeoutRoutine_ = StartRoutine(StartupTimeout());
-    co_await Wait::Until([this] { return backendInitialized_ && SaveState::Loaded(); });
+    co_await Wait::Until([this] { return backendInitialized_ && SaveState::Of(GetWorld()).Loaded(); });
     timeoutRoutine_.Stop();
     updateRoutine_ = StartRoutine(InAppUpdate());
     if (PlayerPreferences::acceptedTOS)
@@ -193,7 +193,7 @@ void GameManager::FinishStartup() {
 }
 
 Routine GameManager::StartAtLevelOverride() {
-    co_await Wait::Until([] { return SaveState::Loaded(); });
+    co_await Wait::Until([this] { return SaveState::Of(GetWorld()).Loaded(); });
     const std::string address = std::exchange(levelOverride, {});
     std::string error;
     const CatalogueEntry* entry =
@@ -208,7 +208,7 @@ Routine GameManager::StartAtLevelOverride() {
     if (auto* ads = GameContext::Of(GetWorld()).adManager) ads->AcceptConsent(PlayerPreferences::acceptedTOS);
     const auto position = contentTree_ && !levelOnItsOwn ? contentTree_->Find(address) : std::nullopt;
     if (position) {
-        SaveState::State& s = SaveState::Current();
+        SaveState::State& s = SaveState::Of(GetWorld()).Current();
         s.currentWorld = position->world;
         s.currentContract = position->contract;
         s.currentSubLevel = position->subLevel;
@@ -230,7 +230,7 @@ Routine GameManager::StartupTimeout() {
     waitRoutine_.Stop();
     SendEvent("titlescreen_timeout");
     // The local record now; a cloud answer that comes later waits for the next level load.
-    SaveState::IgnoreCloudState();
+    SaveState::Of(GetWorld()).IgnoreCloudState();
     if (!updateRoutine_.IsRunning()) updateRoutine_ = StartRoutine(InAppUpdate());
     if (PlayerPreferences::acceptedTOS)
         waitForTOS = false;
@@ -349,7 +349,7 @@ void GameManager::ForceSaveDelayed(float delay) {
 
 Routine GameManager::DelayedSave(float delay) {
     co_await Wait::RealSeconds(delay);
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
     PlayerPreferences::Save();
 }
 
@@ -426,7 +426,7 @@ void GameManager::OnDestroy() {
         push->OnMessageReceived.Unsubscribe(pushMessageToken_);
     }
     if (cutoutTween_.IsActive()) cutoutTween_.Kill();
-    if (contentTree_) SaveState::SetCatalogue(nullptr);
+    if (contentTree_) SaveState::Of(GetWorld()).SetCatalogue(nullptr);
     if (GameContext& context = GameContext::Of(GetWorld()); context.gameManager == this) {
         context.gameManager = nullptr;
         context.gameMenuHost = nullptr;
@@ -438,7 +438,7 @@ void GameManager::OnDestroy() {
 // ---------------------------------------------------------------- progression
 
 void GameManager::GetNextLevel() {
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     const int subLevels = currentContract ? static_cast<int>(currentContract->subLevels.size()) : 1;
     const int contracts = currentWorld ? static_cast<int>(currentWorld->contracts.size()) : 1;
     const int worlds = worldList ? static_cast<int>(worldList->worlds.size()) : 1;
@@ -451,11 +451,11 @@ void GameManager::GetNextLevel() {
     s.currentContract = r.position.contract;
     s.currentSubLevel = r.position.subLevel;
     if (r.wrappedToFirstWorld) TessalyAnalytics::OverrideLevel(1);
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
 }
 
 int GameManager::FinishedContracts() const {
-    return SaveState::Current().finishedContracts;
+    return SaveState::Of(GetWorld()).Current().finishedContracts;
 }
 
 int GameManager::ContractsAfterTutorial() const {
@@ -468,7 +468,7 @@ const std::vector<ContractCard>& GameManager::ContractCards() const {
 }
 
 int GameManager::CurrentContractNumber() const {
-    const SaveState::State& s = SaveState::Current();
+    const SaveState::State& s = SaveState::Of(GetWorld()).Current();
     return contentTree_ ? contentTree_->ContractNumber(s.currentWorld, s.currentContract) : -1;
 }
 
@@ -485,22 +485,22 @@ bool GameManager::StartContract(int number) {
     if (!CanStartContract(number) || inLoadingScreen || loadUnderWay_) return false;
     const auto& card = contentTree_->Cards()[static_cast<std::size_t>(number)];
     Log::Info("Contract list: playing " + card.address + " from its first level");
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     s.currentWorld = card.world;
     s.currentContract = card.contract;
     s.currentSubLevel = 0;
     soloLevel_.clear();
     // The run in progress ends as a contract restart ends it.
-    SaveState::ResetGameplay();
+    SaveState::Of(GetWorld()).ResetGameplay();
     TessalyAnalytics::OverrideStage(0);
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
     RestartCurrentContract();
     return true;
 }
 
 void GameManager::SaveLevelWon() {
     if (!soloLevel_.empty()) return;  // a level outside the tree has no next position
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     const LevelPosition here{s.currentWorld, s.currentContract, s.currentSubLevel};
     const int subLevels = currentContract ? static_cast<int>(currentContract->subLevels.size()) : 1;
     const int contracts = currentWorld ? static_cast<int>(currentWorld->contracts.size()) : 1;
@@ -509,7 +509,7 @@ void GameManager::SaveLevelWon() {
     s.currentWorld = next.world;
     s.currentContract = next.contract;
     s.currentSubLevel = next.subLevel;
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
     s.currentWorld = here.world;
     s.currentContract = here.contract;
     s.currentSubLevel = here.subLevel;
@@ -533,12 +533,12 @@ void GameManager::LoadNextLevel(bool saveLevelProgress) {
 
 void GameManager::RestartCurrentLevel() {
     if (inLoadingScreen) return;
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     s.cache.temporaryCurrency = 0;
     s.cache.temporaryItems.clear();
     s.playerHealth = 100;
     s.playerArmor = 0;
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
     loadUnderWay_ = true;
     ToggleLoadingScreen(true, false);
     StartRoutine(LoadLevelDelayed());
@@ -563,8 +563,8 @@ void GameManager::LoadCurrentLevel() {
         return;
     }
     // A newer cloud record that came after the start-up is taken here, between two levels.
-    bool adoptedCloud = SaveState::AdoptPendingCloudRecord();
-    SaveState::State& s = SaveState::Current();
+    bool adoptedCloud = SaveState::Of(GetWorld()).AdoptPendingCloudRecord();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     if (!worldList || worldList->worlds.empty() || !Assets()) {
         LevelLoadFailed("no world list to load a level from");
         return;
@@ -607,7 +607,7 @@ Routine GameManager::ReturnToLastGoodLevel() {
     co_await Wait::RealSeconds(kLoadErrorSeconds);
     if (auto* text = loadingError.Get()) text->GetGameObject().SetActive(false);
     const LastGoodLevel good = *lastGoodLevel_;
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     s.currentWorld = good.position.world;
     s.currentContract = good.position.contract;
     s.currentSubLevel = good.position.subLevel;
@@ -615,7 +615,7 @@ Routine GameManager::ReturnToLastGoodLevel() {
     Log::Info("GameManager: back to " + good.scene);
     returningToLastGood_ = true;
     loadUnderWay_ = true;
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
     LoadCurrentLevel();
 }
 
@@ -627,7 +627,7 @@ void GameManager::OnWorldLoaded(std::shared_ptr<const WorldObject> world, std::s
     }
     currentWorld = std::move(world);
     currentWorldAddress_ = address;
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     overrideSave |= ClampIndex(s.currentContract, static_cast<int>(currentWorld->contracts.size()));
     const std::string contractAddress =
         currentWorld->contracts[static_cast<std::size_t>(s.currentContract)].address;
@@ -647,7 +647,7 @@ void GameManager::OnContractLoaded(std::shared_ptr<const ContractObject> contrac
     }
     currentContract = std::move(contract);
     currentContractAddress_ = address;
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = SaveState::Of(GetWorld()).Current();
     overrideSave |= ClampIndex(s.currentSubLevel, static_cast<int>(currentContract->subLevels.size()));
     LoadScene(currentContract->subLevels[static_cast<std::size_t>(s.currentSubLevel)].sceneReference.address,
               overrideSave);
@@ -667,10 +667,10 @@ void GameManager::LoadScene(const std::string& address, bool overrideSave) {
 void GameManager::OnSceneLoaded(bool overrideSave) {
     loadUnderWay_ = false;
     returningToLastGood_ = false;
-    const SaveState::State& s = SaveState::Current();
+    const SaveState::State& s = SaveState::Of(GetWorld()).Current();
     lastGoodLevel_ = LastGoodLevel{
         currentSceneAddress_, {s.currentWorld, s.currentContract, s.currentSubLevel}, !soloLevel_.empty()};
-    if (overrideSave) SaveState::Save(false, false);
+    if (overrideSave) SaveState::Of(GetWorld()).Save(false, false);
     Log::Info("Level loaded: " + currentSceneAddress_);
     OnLevelLoaded.Invoke(currentSceneAddress_);
 }
@@ -679,7 +679,7 @@ bool GameManager::TryGetNextWorldAddress(std::string& address) const {
     address.clear();
     if (!worldList || worldList->worlds.empty()) return false;
     const int n = static_cast<int>(worldList->worlds.size());
-    const int next = SaveState::Current().currentWorld + 1;
+    const int next = SaveState::Of(GetWorld()).Current().currentWorld + 1;
     if (next >= 0 && next < n) {
         address = worldList->worlds[static_cast<std::size_t>(next)].address;
         return true;
@@ -692,7 +692,7 @@ bool GameManager::TryGetNextContractAddress(std::string& address) const {
     address.clear();
     if (!currentWorld) return false;
     const int n = static_cast<int>(currentWorld->contracts.size());
-    const int next = SaveState::Current().currentContract + 1;
+    const int next = SaveState::Of(GetWorld()).Current().currentContract + 1;
     if (next >= 0 && next < n) {
         address = currentWorld->contracts[static_cast<std::size_t>(next)].address;
         return true;
@@ -719,7 +719,7 @@ void GameManager::GetFirstContractOfNextWorld(
 
 void GameManager::ResetGame() {
     TessalyAnalytics::OverrideLevel(0);
-    SaveState::CompleteReset();
+    SaveState::Of(GetWorld()).CompleteReset();
     RestartCurrentLevel();
 }
 

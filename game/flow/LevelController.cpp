@@ -119,13 +119,13 @@ void LevelController::Awake() {
     context.results = &results;
     // With a game manager the ninja reads and writes the run through the save record.
     if (Manager() && (!context.runRecord || previousRecord)) {
-        runRecord_ = std::make_unique<SaveStateRunRecord>();
+        runRecord_ = std::make_unique<SaveStateRunRecord>(SaveState::Of(GetWorld()));
         context.runRecord = runRecord_.get();
     }
 
     // The contract says what kind of sub-level this is; authored flags stay as they are.
     if (const ContractObject* c = Contract()) {
-        const int i = SaveState::Current().currentSubLevel;
+        const int i = SaveState::Of(GetWorld()).Current().currentSubLevel;
         if (i >= 0 && i < static_cast<int>(c->subLevels.size())) {
             const auto type = c->subLevels[static_cast<std::size_t>(i)].type;
             isBonusScene |= type == ContractObject::SubLevel::Type::bonus;
@@ -187,12 +187,12 @@ int LevelController::SubLevelCount() const {
 
 bool LevelController::IsLastSubLevel() const {
     const int n = SubLevelCount();
-    return n > 0 && SaveState::IsLastSubLevel(n);
+    return n > 0 && SaveState::Of(GetWorld()).IsLastSubLevel(n);
 }
 
 bool LevelController::ShowContractScreen() const {
-    if (SaveState::IsTutorial()) return false;
-    if (SaveState::IsFirstSubLevel()) return true;
+    if (SaveState::Of(GetWorld()).IsTutorial()) return false;
+    if (SaveState::Of(GetWorld()).IsFirstSubLevel()) return true;
     return IsLastSubLevel();
 }
 
@@ -221,11 +221,11 @@ void LevelController::Update() {
 void LevelController::StartLevel() {
     if (playStarted_ || levelEnded_) return;
     playStarted_ = true;
-    SaveState::State& record = SaveState::Current();
+    SaveState::State& record = SaveState::Of(GetWorld()).Current();
     if (IRunItems* items = GameContext::Of(GetWorld()).runItems.get()) items->ClearDuplicateCache();
     if (isItemOfferScene) {
         TessalyAnalytics::CompleteStage(SubLevelCount(), -1, record.currentSubLevel);
-        SaveState::ValidateItems(true);
+        SaveState::Of(GetWorld()).ValidateItems(true);
         results.RequestNextLevel(true, -1);
         return;
     }
@@ -264,7 +264,7 @@ void LevelController::LevelWon() {
     if (!gm || levelEnded_) return;
     levelEnded_ = true;
     bonusTimer.Stop();
-    SaveState::State& record = SaveState::Current();
+    SaveState::State& record = SaveState::Of(GetWorld()).Current();
     PlayerController* player = PlayerController::Of(GetWorld());
 
     // The win screen (or the tutorial's next step) comes up in this call.
@@ -285,7 +285,7 @@ void LevelController::LevelWon() {
             record.playerArmor = player->Armor();
         }
         if (IRunItems* items = GameContext::Of(GetWorld()).runItems.get()) items->SetWeaponFromPlayer();
-        SaveState::ValidateItems(false);
+        SaveState::Of(GetWorld()).ValidateItems(false);
         gm->SaveLevelWon();  // closing the game on the win screen keeps the win
         // A bonus level without its own screen falls back to the coin-doubling one.
         ShowScreen(isBonusScene && bonusWinScreen ? bonusWinScreen : doubleMoneyScreen, true);
@@ -294,12 +294,12 @@ void LevelController::LevelWon() {
 }
 
 void LevelController::ShowContractWon(const ContractObject* contract) {
-    SaveState::State& record = SaveState::Current();
+    SaveState::State& record = SaveState::Of(GetWorld()).Current();
     ISkinUnlock* skins = GameContext::Of(GetWorld()).skinUnlock;
     record.cache.temporaryCurrency += contract ? contract->reward : 0;
     hud.RefreshCurrencyDisplay();
-    if (SaveState::IsTutorial()) {
-        SaveState::ResetGameplay();
+    if (SaveState::Of(GetWorld()).IsTutorial()) {
+        SaveState::Of(GetWorld()).ResetGameplay();
         if (startSequence.TutorialCompleteLoaded() && winScreen) {
             ShowScreen(winScreen, true);
         } else if (skins && skins->EndsUnlockRange()) {
@@ -318,10 +318,10 @@ void LevelController::ShowContractWon(const ContractObject* contract) {
         GameManager* g = c ? c->Manager() : nullptr;
         if (!c || !g) return;
         c->ShowScreen(c->winScreen, true);
-        SaveState::ResetGameplay();
+        SaveState& save = SaveState::Of(c->GetWorld());
+        save.ResetGameplay();
         if (GameObject* w = c->winScreen.Get())
-            if (auto* screen = w->GetComponent<IWinScreen>())
-                screen->Set(SaveState::Current().currentContract);
+            if (auto* screen = w->GetComponent<IWinScreen>()) screen->Set(save.Current().currentContract);
         g->GetNextLevel();
     };
     if (skins && skins->EndsUnlockRange())
@@ -345,7 +345,7 @@ void LevelController::LevelLost() {
     SendEvent("level_lost",
               EventParameters{Text("level_name", SceneName()), Number("level_playtime", PlayTimeSeconds()),
                               Text("player_position", position)});
-    SaveState::Cache().temporaryCurrency = 0;
+    SaveState::Of(GetWorld()).Cache().temporaryCurrency = 0;
     hud.RefreshCurrencyDisplay();
     ShowScreen(failScreen, true);
     Input::GetInputHandler().Deactivate();
@@ -357,7 +357,7 @@ void LevelController::OpenSkinSelectionCanvas() {
 
 void LevelController::ReturnToStartScreen() {
     if (playStarted_ || levelEnded_ || inItemScreen || isInSkinAnnouncer || isItemOfferScene) return;
-    if (SaveState::IsTutorial()) return;
+    if (SaveState::Of(GetWorld()).IsTutorial()) return;
     GameObject* start = startScreen.Get();
     if (!start || start->ActiveSelf()) return;
     start->GetTransform().SetLocalScale(Vector3{1.0f});

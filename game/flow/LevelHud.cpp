@@ -120,7 +120,7 @@ void LevelHud::FlashScreen(float time, float startAlpha) {
 
 void LevelHud::AddCurrency(int amount) {
     const int doubled = amount * 2;
-    SaveState::Cache().temporaryCurrency += doubled;
+    SaveState::Of(owner_->GetWorld()).Cache().temporaryCurrency += doubled;
     if (CurrencyDisplay* d = currencyDisplay.Get()) {
         d->ShakeForAddedCurrency();
         d->RefreshText();
@@ -137,7 +137,7 @@ void LevelHud::AddCurrency(int amount) {
 }
 
 void LevelHud::RemoveCurrency(int amount) {
-    SaveState::Cache().temporaryCurrency -= amount;
+    SaveState::Of(owner_->GetWorld()).Cache().temporaryCurrency -= amount;
     RefreshCurrencyDisplay();
 }
 

@@ -20,7 +20,7 @@ namespace vantora::game {
 
 void ResultRouting::RequestRevive() {
     SendEvent("revive_tapped");
-    SaveState::State& record = SaveState::Current();
+    SaveState::State& record = SaveState::Of(level_->GetWorld()).Current();
     if (!record.usedFreeRevive || record.ownsReviveBooster) {
         record.ownsReviveBooster = false;
         record.usedFreeRevive = true;
@@ -49,9 +49,9 @@ void ResultRouting::RestartContract() {
     GameManager* gm = level_->Manager();
     if (!gm) return;
     TessalyAnalytics::OverrideStage(0);
-    SaveState::Current().currentSubLevel = 0;
-    SaveState::ResetGameplay();
-    SaveState::Save(false, false);
+    SaveState::Of(level_->GetWorld()).Current().currentSubLevel = 0;
+    SaveState::Of(level_->GetWorld()).ResetGameplay();
+    SaveState::Of(level_->GetWorld()).Save(false, false);
     gm->PlaySound(level_->buttonTapSound);
     gm->RestartCurrentContract();
 }
@@ -59,14 +59,14 @@ void ResultRouting::RestartContract() {
 void ResultRouting::SkipLevel() {
     GameManager* gm = level_->Manager();
     if (!gm) return;
-    if (!level_->IsLastSubLevel() || SaveState::IsTutorial()) {
+    if (!level_->IsLastSubLevel() || SaveState::Of(level_->GetWorld()).IsTutorial()) {
         RequestNextLevel(true, -1);
         return;
     }
     // Skipping a contract's last level ends the run, as winning it would: the free revive and
     // reroll, health, armour and items do not carry into the next contract. No reward is paid.
     const bool lastOfAll = gm->AtLastContract();
-    SaveState::ResetGameplay();
+    SaveState::Of(level_->GetWorld()).ResetGameplay();
     gm->GetNextLevel();
     if (lastOfAll && level_->showContractList) {
         // Past the content's last contract: the list says every contract is done and offers

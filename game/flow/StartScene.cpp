@@ -162,8 +162,7 @@ GameManager& BuildStartScene(World& world, const StartSceneSettings& settings) {
     // The item catalogue loads once per start; the item screens reach the level through the host.
     GameContext& context = GameContext::Of(world);
     if (!context.itemOfferHost) context.itemOfferHost = &world.AddSystem<LevelItemOfferHost>(world);
-    ItemCache::Init();
-    context.runItems = ItemCache::Shared();
+    ItemCache::Init(world);
     GameObject& root = world.CreateGameObjectDeferred("GameManager");
     auto& gm = root.AddComponent<GameManager>();
     gm.worldListAddress.address = settings.worldListAddress;

@@ -77,14 +77,14 @@ void StartSequence::ShowStartScreens(IRunItems* items) {
     if (!level.isItemOfferScene)
         if (CameraController* cam = CameraController::Of(level_->GetWorld()))
             cam->SetFOV(level.cameraIntroFOV);
-    if (SaveState::IsFirstSubLevel() && items) items->ClearWeaponUpgraded();
+    if (SaveState::Of(level_->GetWorld()).IsFirstSubLevel() && items) items->ClearWeaponUpgraded();
 }
 
 // The start screen, or on a contract that is new in the unlock order the skin announcer.
 void StartSequence::ShowStartOrAnnouncer() {
     LevelController& level = *level_;
-    const bool tutorial = SaveState::IsTutorial();
-    const bool first = SaveState::IsFirstSubLevel();
+    const bool tutorial = SaveState::Of(level_->GetWorld()).IsTutorial();
+    const bool first = SaveState::Of(level_->GetWorld()).IsFirstSubLevel();
     ISkinUnlock* skins = GameContext::Of(level_->GetWorld()).skinUnlock;
     const bool newInUnlockOrder = first && skins && skins->IsNewContractInUnlockOrder();
     level.ShowScreen(level.startScreenButtons, first && !tutorial);
@@ -100,7 +100,8 @@ StartSequence::Path StartSequence::ChoosePath(GameManager* gm) const {
     Path path;
     if (level.isBonusScene) {
         path.restoreWeapon = true;
-    } else if (gm && (SaveState::IsTutorial() || !SaveState::IsFirstSubLevel())) {
+    } else if (gm && (SaveState::Of(level_->GetWorld()).IsTutorial() ||
+                      !SaveState::Of(level_->GetWorld()).IsFirstSubLevel())) {
         if (level.isItemOfferScene)
             path.chooseItems = true;
         else
@@ -149,7 +150,7 @@ Routine StartSequence::WaitForNinjaModel() {
 // The run's weapon from the save record, else the default one.
 void StartSequence::EquipRunWeapon(IRunItems* items) {
     if (!items) return;
-    const std::string& weapon = SaveState::Current().currentSelectedWeapon;
+    const std::string& weapon = SaveState::Of(level_->GetWorld()).Current().currentSelectedWeapon;
     if (!weapon.empty() && weapon != items->DefaultWeapon()) {
         if (!items->EquipWeapon(weapon)) items->EquipDefaultWeapon();
     } else {
@@ -161,20 +162,20 @@ void StartSequence::EquipRunWeapon(IRunItems* items) {
 // time and report, and the tutorial's control hint.
 void StartSequence::StartMusicAndReports(GameManager& gm) {
     LevelController& level = *level_;
-    const SaveState::State& record = SaveState::Current();
+    const SaveState::State& record = SaveState::Of(level_->GetWorld()).Current();
     if (level.isItemOfferScene) TessalyAnalytics::StartStage(record.currentSubLevel);
     const bool musicCue = level.ShowContractScreen() && level.contractScreen;
     if (!musicCue && level.levelMusic && !gm.IsPlayingTrack(level.levelMusic)) gm.PlayMusic(level.levelMusic);
     if (record.currentContract > 0 || record.currentWorld > 0) level.ShowScreen(level.contractPanel, true);
     level.levelStartTime = Time::GameTime();
     AdEventLogger::Log("level_started", EventParameters{{"level_name", level.SceneName()}});
-    if (SaveState::IsTutorial()) level.ShowScreen(level.controlHint, true);
+    if (SaveState::Of(level_->GetWorld()).IsTutorial()) level.ShowScreen(level.controlHint, true);
 }
 
 // The tutorial's last level gets its closing screen, from its template or built in code.
 void StartSequence::LoadTutorialCompleteScreen() {
     LevelController& level = *level_;
-    if (!SaveState::IsTutorial() || !level.IsLastSubLevel()) return;
+    if (!SaveState::Of(level_->GetWorld()).IsTutorial() || !level.IsLastSubLevel()) return;
     if (!level.tutorialCompleteCanvas.Empty()) {
         LoadScreen(level.tutorialCompleteCanvas, &StartSequence::TutorialCompleteScreenLoaded);
     } else if (level.buildScreens) {
@@ -193,7 +194,7 @@ void StartSequence::PrepareBonusLevel() {
 
 // The loading screen goes at once, or once the saved items are on the ninja again.
 void StartSequence::HideLoadingScreen(GameManager& gm) {
-    if (SaveState::Current().currentItems.empty())
+    if (SaveState::Of(level_->GetWorld()).Current().currentItems.empty())
         gm.ToggleLoadingScreen(false, false);
     else
         level_->StartRoutine(ReapplySavedItems());
@@ -242,7 +243,7 @@ void StartSequence::ItemSelectionLoaded(GameObject& g) {
     g.GetTransform().SetLocalScale(Vector3{1.0f});
     if (auto* rt = g.GetComponent<RectTransform>()) rt->Stretch();
     if (auto* screen = g.GetComponent<IItemSelectionScreen>())
-        screen->Set(!SaveState::IsFirstSubLevel(), false, true);
+        screen->Set(!SaveState::Of(level_->GetWorld()).IsFirstSubLevel(), false, true);
     itemSelectionLoaded_ = true;
 }
 
@@ -265,7 +266,7 @@ void StartSequence::BonusFailLoaded(GameObject& g) {
 bool StartSequence::PollStartTap(Input& in) {
     LevelController& level = *level_;
     if (level.levelStarted || level.playStarted_ || level.levelEnded_) return false;
-    if (SaveState::IsTutorial()) {
+    if (SaveState::Of(level_->GetWorld()).IsTutorial()) {
         if (!tutorialStartScheduled_) {
             tutorialStartScheduled_ = true;
             if (CameraController* cam = CameraController::Of(level_->GetWorld())) cam->ResetFov(true, 0.25f);

@@ -27,11 +27,11 @@ void TutorialCompleteCanvas::Continue() {
     }
     // The run has already ended when this screen shows, so nothing later confirms these coins:
     // fold them into the balance here; advancing the position saves them.
-    SaveState::ValidateItems(true);
+    SaveState::Of(GetWorld()).ValidateItems(true);
     if (GameManager* gm = GameContext::Of(GetWorld()).gameManager)
         gm->GetNextLevel();
     else
-        SaveState::Save(false, false);
+        SaveState::Of(GetWorld()).Save(false, false);
     if (level) level->results.RequestNextLevel(false, -1);
 }
 

@@ -16,7 +16,9 @@ void WinScreenUnlockOffer::ItemAcquired(bool) {
 
 void WinScreenUnlockOffer::Install() {
     WinScreen::unlockScreenFeatureToggle = true;
-    WinScreen::hasLockedItems = [] { return ItemCache::Initialized() && ItemCache::LockedItemAmount() > 0; };
+    WinScreen::hasLockedItems = [](World& world) {
+        return ItemCache::Initialized(world) && ItemCache::Of(world)->LockedItemAmount() > 0;
+    };
     WinScreen::buildUnlockOffer = [](WinScreen& screen) { Fill(screen); };
 }
 
@@ -29,7 +31,7 @@ void WinScreenUnlockOffer::Install() {
 
 void WinScreenUnlockOffer::Fill(WinScreen& screen) {
     GameObject* group = screen.itemUnlockGroup.Get();
-    ItemCache* cache = ItemCache::Instance();
+    ItemCache* cache = ItemCache::Of(screen.GetWorld());
     if (!group || !cache) return;
     auto* handler = screen.GetComponent<WinScreenUnlockOffer>();
     if (!handler) handler = &screen.GetGameObject().AddComponent<WinScreenUnlockOffer>();

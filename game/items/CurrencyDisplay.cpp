@@ -51,7 +51,7 @@ void CurrencyDisplay::OnDestroy() {
 
 void CurrencyDisplay::RefreshText() {
     if (Label* label = amountText.Get()) {
-        const SaveState::State& s = SaveState::Current();
+        const SaveState::State& s = SaveState::Of(GetWorld()).Current();
         label->SetNumber(static_cast<long long>(s.currency) + s.cache.temporaryCurrency);
     }
 }

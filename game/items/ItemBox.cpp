@@ -44,8 +44,8 @@ bool IsItemOfferScene(World& world) {
     return host && host->IsItemOfferScene();
 }
 
-int Balance() {
-    const SaveState::State& r = SaveState::Current();
+int Balance(World& world) {
+    const SaveState::State& r = SaveState::Of(world).Current();
     return r.currency + r.cache.temporaryCurrency;
 }
 
@@ -172,7 +172,7 @@ void ItemBox::Acquire() {
             price = i.unlockPrice;
         else if (IsItemOfferScene(GetWorld()) || index == 0)
             price = i.cost;
-        if (price >= 0 && Balance() < price) {
+        if (price >= 0 && Balance(GetWorld()) < price) {
             if (IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost)
                 host->IndicateLackOfCurrency();
             return;
@@ -201,16 +201,17 @@ Routine ItemBox::Validate() {
         if (isWinScreenUnlockItem) {
             if (host) host->PlaySound(unlockSound, unlockVolume);
             if (IItemBoxHandler* p = Parent()) p->ItemAcquired(false);
-            ItemCache::UnlockItem(item, isAdItem);
+            ItemCache::Ready(GetWorld()).UnlockItem(item, isAdItem);
         } else {
             if (host) host->PlaySound(acquireSound, acquireVolume);
             if (item) item->Acquire(GetWorld());
             const bool weapon = item && item->type == ItemObject::Type::Weapon;
             if (item && !weapon && (item->type != ItemObject::Type::Consumable || item->uniqueConsumable))
-                ItemCache::AddActiveItem(item);
+                if (ItemCache* cache = ItemCache::Of(GetWorld())) cache->AddActiveItem(item);
             if (IItemBoxHandler* p = Parent()) p->ItemAcquired(!weapon);
         }
-        if (item && (IsItemOfferScene(GetWorld()) || index == 0)) ItemCache::PayItemCost(*item);
+        if (item && (IsItemOfferScene(GetWorld()) || index == 0))
+            ItemCache::Ready(GetWorld()).PayItemCost(*item);
     } catch (const ItemCacheNotInitialized& e) {
         Log::Error(std::string("ItemBox: ") + e.what());
     }

@@ -30,19 +30,7 @@ ItemCache::ItemPtr FindIn(const std::vector<ItemCache::ItemPtr>& list, const std
     return nullptr;
 }
 
-ItemCache& Ready() {
-    if (!ItemCache::Initialized()) throw ItemCacheNotInitialized();
-    return *ItemCache::Instance();
-}
-
-// The catalogue is one per process and holds no world: what it does to the ninja and the level
-// it does in the running one.
-World* RunningWorld() {
-    return World::Current();
-}
-
-PlayerCombat* NinjaCombat() {
-    World* world = RunningWorld();
+PlayerCombat* NinjaCombat(World* world) {
     PlayerController* p = world ? PlayerController::Of(*world) : nullptr;
     return p ? p->GetGameObject().GetComponent<PlayerCombat>() : nullptr;
 }
@@ -52,32 +40,31 @@ std::string DisplayName(const ItemObject& item) {
     return item.displayName.empty() ? item.GUID : Localisation::Get(item.displayName);
 }
 
-void RefreshCurrency() {
-    World* world = RunningWorld();
+void RefreshCurrency(World* world) {
     if (IItemOfferHost* host = world ? GameContext::Of(*world).itemOfferHost : nullptr)
         host->RefreshCurrencyDisplay();
 }
 
 // Folds the level's pending coins into the balance.
-void CommitPendingCoins() {
-    SaveState::State& r = SaveState::Current();
+void CommitPendingCoins(SaveState& save) {
+    SaveState::State& r = save.Current();
     r.currency += r.cache.temporaryCurrency;
     r.cache.temporaryCurrency = 0;
 }
 
 }  // namespace
 
-ItemCache::ItemCache() : seeds_(Random::Global().NextU64()) {
-    skinSource = [] {
+ItemCache::ItemCache(std::shared_ptr<SaveState> save)
+    : save_(std::move(save)), seeds_(Random::Global().NextU64()) {
+    skinSource = [this] {
         std::shared_ptr<const PlayerSkinObject> skin;
-        const std::string& address = SaveState::Current().selectedSkin;
+        const std::string& address = save_->Current().selectedSkin;
         if (AssetSystem* assets = AssetSystem::Instance(); assets && !address.empty()) {
             auto r = assets->Database().Load<PlayerSkinObject>(address);
             if (r) skin = r.value;
         }
         if (skin) return skin;
-        World* world = RunningWorld();
-        return world ? PlayerController::Skin(*world) : nullptr;
+        return world_ ? PlayerController::Skin(*world_) : nullptr;
     };
     weaponSource = [](const std::string& address) -> std::shared_ptr<const Weapon> {
         AssetSystem* assets = AssetSystem::Instance();
@@ -87,39 +74,59 @@ ItemCache::ItemCache() : seeds_(Random::Global().NextU64()) {
     };
 }
 
-ItemCache::~ItemCache() = default;
-
-void ItemCache::Init() {
-    Install(std::make_unique<ItemCache>());
-    instance->Initialize();
+ItemCache::~ItemCache() {
+    save_->OnItemsCleared().Unsubscribe(clearedToken_);
+    save_->OnRecordReplaced().Unsubscribe(replacedToken_);
 }
 
-ItemCache& ItemCache::Install(std::unique_ptr<ItemCache> cache) {
-    instance = std::move(cache);
-    // The end of a run clears the run's items. The subscription calls no instance directly and
-    // is never removed at exit, when the record's events may already be gone.
-    static EventToken clearedToken = 0;
-    SaveState::OnItemsCleared().Unsubscribe(clearedToken);
-    clearedToken = SaveState::OnItemsCleared().Subscribe([] { ResetGameplay(); });
+ItemCache& ItemCache::Init(World& world) {
+    SaveState::Of(world);
+    ItemCache& cache = Install(world, std::make_unique<ItemCache>(GameContext::Of(world).saveState));
+    cache.Initialize();
+    return cache;
+}
+
+ItemCache& ItemCache::Install(World& world, std::unique_ptr<ItemCache> made) {
+    std::shared_ptr<ItemCache> cache = std::move(made);
+    ItemCache& self = *cache;
+    self.world_ = &world;
+    GameContext& context = GameContext::Of(world);
+    context.itemCache = cache;
+    context.runItems = cache;
+    // The end of a run clears the run's items.
+    self.clearedToken_ = self.save_->OnItemsCleared().Subscribe([&self] { self.ResetGameplay(); });
     // A record loaded, adopted from the cloud or reset: the unlocks and the run follow it.
-    static EventToken replacedToken = 0;
-    SaveState::OnRecordReplaced().Unsubscribe(replacedToken);
-    replacedToken = SaveState::OnRecordReplaced().Subscribe([] {
-        if (instance && instance->initialized) {
-            instance->Resort();
-            instance->Load();
+    self.replacedToken_ = self.save_->OnRecordReplaced().Subscribe([&self] {
+        if (self.initialized) {
+            self.Resort();
+            self.Load();
         }
     });
-    return *instance;
+    return self;
 }
 
-void ItemCache::Shutdown() {
-    instance.reset();
-    isWeaponUpgraded = false;
+ItemCache* ItemCache::Of(World& world) {
+    return GameContext::Of(world).itemCache.get();
 }
 
-int ItemCache::LockedItemAmount() {
-    return instance ? static_cast<int>(instance->lockedItemsList.size()) : 0;
+bool ItemCache::Initialized(World& world) {
+    const ItemCache* cache = Of(world);
+    return cache && cache->initialized;
+}
+
+ItemCache& ItemCache::Ready(World& world) {
+    ItemCache* cache = Of(world);
+    if (!cache) throw ItemCacheNotInitialized();
+    return cache->Ready();
+}
+
+ItemCache& ItemCache::Ready() {
+    if (!initialized) throw ItemCacheNotInitialized();
+    return *this;
+}
+
+int ItemCache::LockedItemAmount() const {
+    return static_cast<int>(lockedItemsList.size());
 }
 
 // ---------------------------------------------------------------- loading
@@ -138,13 +145,13 @@ void ItemCache::Initialize() {
         return;
     }
     // Each completion counts down; the last one finishes the start-up. Loads belong to the
-    // asset system, which outlives no catalogue it served: `this` is checked against the instance.
+    // asset system, which may outlive the catalogue it served: a load finds it only while it lives.
     pendingLoads_ = 5;
-    auto done = [this] {
-        if (instance.get() != this) return;
+    auto self = [alive = std::weak_ptr<const char>(alive_)] { return !alive.expired(); };
+    auto done = [this, self] {
+        if (!self()) return;
         if (--pendingLoads_ == 0) FinishInitialize(loadedFallback_);
     };
-    auto self = [this] { return instance.get() == this; };
     assets->Load<ItemObject>(CurrencyStashRef, nullptr, [this, self](ItemPtr item) {
         if (self()) loadedFallback_ = std::move(item);
     });
@@ -176,8 +183,8 @@ void ItemCache::SortByPrice(std::vector<ItemPtr> ItemCache::*into, ItemPtr item,
     // list and Resort places it once the record arrives (reading the record here would load
     // it before the start-up does).
     bool open = true;
-    if (!initializing_ || SaveState::HasCurrent()) {
-        const auto& unlocked = SaveState::Current().unlockedItems;
+    if (!initializing_ || save_->HasCurrent()) {
+        const auto& unlocked = save_->Current().unlockedItems;
         open = item->unlockPrice == 0 ||
                std::find(unlocked.begin(), unlocked.end(), item->GUID) != unlocked.end();
     }
@@ -185,9 +192,9 @@ void ItemCache::SortByPrice(std::vector<ItemPtr> ItemCache::*into, ItemPtr item,
 }
 
 void ItemCache::Resort() {
-    if (!SaveState::HasCurrent()) return;
+    if (!save_->HasCurrent()) return;
     for (auto* l : {&weaponList, &consumableList, &boosterList, &lockedItemsList}) l->clear();
-    const auto& unlocked = SaveState::Current().unlockedItems;
+    const auto& unlocked = save_->Current().unlockedItems;
     for (const auto& [into, item] : priced_) {
         const bool open = item->unlockPrice == 0 ||
                           std::find(unlocked.begin(), unlocked.end(), item->GUID) != unlocked.end();
@@ -212,7 +219,7 @@ void ItemCache::FinishInitialize(ItemPtr fallback) {
     currencyItem = std::move(fallback);
     // Without a record yet, the start-up load's record replacement does this.
     initializing_ = false;
-    if (SaveState::HasCurrent()) {
+    if (save_->HasCurrent()) {
         Resort();
         Load();
     }
@@ -220,7 +227,7 @@ void ItemCache::FinishInitialize(ItemPtr fallback) {
 }
 
 void ItemCache::Load() {
-    const SaveState::State& r = SaveState::Current();
+    const SaveState::State& r = save_->Current();
     currentWeapon = r.currentSelectedWeapon.empty() ? nullptr : FindWeapon(r.currentSelectedWeapon);
     activeItems.clear();
     for (const std::string& guid : r.currentItems)
@@ -300,7 +307,7 @@ std::shared_ptr<const Weapon> ItemCache::WeaponOf(const ItemObject& item) const 
 }
 
 bool ItemCache::HasWeaponAnUpgrade() const {
-    if (SaveState::Current().currentSubLevel == 0 || !initialized) return false;
+    if (save_->Current().currentSubLevel == 0 || !initialized) return false;
     ItemPtr inUse = WeaponInUse();
     if (!inUse) return false;
     auto weapon = WeaponOf(*inUse);
@@ -322,7 +329,7 @@ std::vector<ItemCache::ItemPtr> ItemCache::GetAllItems() const {
 }
 
 bool ItemCache::UsesDefaultWeapon() const {
-    const std::string& selected = SaveState::Current().currentSelectedWeapon;
+    const std::string& selected = save_->Current().currentSelectedWeapon;
     return selected.empty() || selected == DefaultWeapon();
 }
 
@@ -330,7 +337,7 @@ bool ItemCache::UsesDefaultWeapon() const {
 
 bool ItemCache::Eligible(const ItemPtr& item) const {
     if (!item) return false;
-    const SaveState::State& r = SaveState::Current();
+    const SaveState::State& r = save_->Current();
     if (!item->CheckItemRule(r.currentSubLevel, r.playerHealth, r.playerArmor)) return false;
     const bool lasting =
         item->type == ItemObject::Type::WeaponUpgrade || item->type == ItemObject::Type::Booster;
@@ -422,12 +429,12 @@ std::vector<ItemCache::ItemPtr> ItemCache::GetUnlockableItems(int amount) const 
 void ItemCache::UnlockItem(const ItemPtr& item, bool paidByOffer) {
     ItemCache& c = Ready();
     if (!item) return;
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = save_->Current();
     if (item->type != ItemObject::Type::Consumable) r.forceItems.push_back(item->GUID);
-    CommitPendingCoins();
+    CommitPendingCoins(*save_);
     if (!paidByOffer) r.currency -= item->unlockPrice;
     r.unlockedItems.push_back(item->GUID);
-    SaveState::Save(false, false);
+    save_->Save(false, false);
     switch (item->type) {
         case ItemObject::Type::Booster:
             c.boosterList.push_back(item);
@@ -442,44 +449,44 @@ void ItemCache::UnlockItem(const ItemPtr& item, bool paidByOffer) {
             break;
     }
     std::erase(c.lockedItemsList, item);
-    RefreshCurrency();
+    RefreshCurrency(world_);
     AdEventLogger::Log("item_unlocked", EventParameters{{"item", DisplayName(*item)}});
 }
 
 void ItemCache::PayItemCost(const ItemObject& item) {
     Ready();
-    CommitPendingCoins();
-    SaveState::Current().currency -= item.cost;
-    SaveState::Save(false, false);
-    RefreshCurrency();
+    SaveState& save = *save_;
+    CommitPendingCoins(save);
+    save.Current().currency -= item.cost;
+    save.Save(false, false);
+    RefreshCurrency(world_);
 }
 
 void ItemCache::AddActiveItem(const ItemPtr& item) {
-    if (!Initialized() || !item) return;
+    if (!initialized || !item) return;
     if (item->type == ItemObject::Type::Weapon || item->type == ItemObject::Type::WeaponUpgrade)
-        SaveState::Current().showWeapons = false;
-    instance->activeItems.push_back(item);
-    SaveState::AddItem(item->GUID);
+        save_->Current().showWeapons = false;
+    activeItems.push_back(item);
+    save_->AddItem(item->GUID);
 }
 
 void ItemCache::ReacquireActiveItemsNow(World& world) {
-    if (!Initialized()) return;
+    if (!initialized) return;
     // A copy: an effect may change the run's items while they are applied.
-    const std::vector<ItemPtr> items = instance->activeItems;
+    const std::vector<ItemPtr> items = activeItems;
     for (const ItemPtr& item : items)
         if (item->type != ItemObject::Type::Consumable) item->Acquire(world);
 }
 
 void ItemCache::SetWeapon(const ItemPtr& item) {
-    if (!Initialized()) return;
-    instance->currentWeapon = item;
-    SaveState::Current().currentSelectedWeapon = item ? item->GUID : std::string();
+    if (!initialized) return;
+    currentWeapon = item;
+    save_->Current().currentSelectedWeapon = item ? item->GUID : std::string();
 }
 
 void ItemCache::ResetGameplay() {
-    if (!instance) return;
-    instance->duplicateCache.clear();
-    instance->activeItems.clear();
+    duplicateCache.clear();
+    activeItems.clear();
 }
 
 // ---------------------------------------------------------------- IRunItems
@@ -487,20 +494,20 @@ void ItemCache::ResetGameplay() {
 void ItemCache::ResetWeapon() {
     if (!initialized) return;
     currentWeapon.reset();
-    SaveState::Current().currentSelectedWeapon.clear();
+    save_->Current().currentSelectedWeapon.clear();
 }
 
 bool ItemCache::EquipWeapon(const std::string& guid) {
     ItemPtr item = initialized ? FindWeapon(guid) : nullptr;
     if (!item) return false;
     SetWeapon(item);
-    if (World* world = RunningWorld()) PlayerController::ResyncWeapon(*world, item);
+    if (world_) PlayerController::ResyncWeapon(*world_, item);
     return true;
 }
 
 void ItemCache::EquipDefaultWeapon() {
     if (ItemPtr item = GetDefaultWeapon())
-        if (PlayerCombat* c = NinjaCombat()) c->LoadWeapon(item);
+        if (PlayerCombat* c = NinjaCombat(world_)) c->LoadWeapon(item);
 }
 
 std::string ItemCache::DefaultWeapon() const {
@@ -509,15 +516,15 @@ std::string ItemCache::DefaultWeapon() const {
 }
 
 void ItemCache::SetWeaponFromPlayer() {
-    if (PlayerCombat* c = NinjaCombat(); c && c->WeaponItem()) SetWeapon(c->WeaponItem());
+    if (PlayerCombat* c = NinjaCombat(world_); c && c->WeaponItem()) SetWeapon(c->WeaponItem());
 }
 
 void ItemCache::ClearPlayerWeaponUpgrades() {
-    if (PlayerCombat* c = NinjaCombat()) c->ClearUpgradeFlags();
+    if (PlayerCombat* c = NinjaCombat(world_)) c->ClearUpgradeFlags();
 }
 
 bool ItemCache::WeaponLoaded() const {
-    PlayerCombat* c = NinjaCombat();
+    PlayerCombat* c = NinjaCombat(world_);
     return !c || c->WeaponLoaded();
 }
 

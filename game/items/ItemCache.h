@@ -1,11 +1,12 @@
 #pragma once
-// The process-wide item catalogue: every item definition sorted into available and locked lists
-// by type, look-ups by GUID, the draw of the item for one offer box, the unlockable items, the
-// two coin transactions of the item economy and the run's lasting items. It also answers what
-// the level controller asks about the run's weapon (IRunItems).
-// Owned by the process, not by a world: the start scene makes it once per game start (Init) and
-// it outlives every level; the worlds reach it through Instance() and the level controller
-// through IRunItems. What it does to the ninja and the level it does in the running world.
+// One game's item catalogue: every item definition sorted into available and locked lists by
+// type, look-ups by GUID, the draw of the item for one offer box, the unlockable items, the two
+// coin transactions of the item economy and the run's lasting items. It also answers what the
+// level controller asks about the run's weapon (IRunItems).
+// Owned by the game's context (GameContext::itemCache, shared with runItems) of the world the
+// start scene makes it in (Init, once per game start), so it outlives every level loaded into
+// that world; components reach it through Of(world). It keeps the game's save state it was made
+// with, and what it does to the ninja and the level it does in its own world.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +21,13 @@
 #include "game/content/Weapon.h"
 #include "game/core/IRunItems.h"
 
+namespace vantora {
+class World;
+}
+
 namespace vantora::game {
+
+class SaveState;
 
 // Raised by the catalogue's look-ups and coin transactions before it has loaded.
 class ItemCacheNotInitialized : public std::logic_error {
@@ -41,28 +48,27 @@ class ItemCache : public IRunItems {
     static constexpr const char* WeaponUpgradeLabel = "Item_WeaponUpgrade";
     static constexpr const char* BoosterLabel = "Item_Booster";
 
-    ItemCache();
+    // A catalogue of the game whose record is `save`.
+    explicit ItemCache(std::shared_ptr<SaveState> save);
     ~ItemCache() override;
     ItemCache(const ItemCache&) = delete;
     ItemCache& operator=(const ItemCache&) = delete;
 
-    // Creates the catalogue (replacing an earlier one), registers it for the level controller and
-    // starts loading every item definition through the asset system.
-    static void Init();
-    // Drops the catalogue (tests; a fresh start).
-    static void Shutdown();
-    // The catalogue, or null before Init.
-    static ItemCache* Instance() { return instance.get(); }
-    // The catalogue shared, for a world to keep (GameContext runItems), or null before Init.
-    static std::shared_ptr<ItemCache> Shared() { return instance; }
-    // Makes `cache` the catalogue (tests build one by hand); returns it.
-    static ItemCache& Install(std::unique_ptr<ItemCache> cache);
-    // All definitions loaded and the record's run items restored.
-    static bool Initialized() { return instance && instance->initialized; }
-    static int LockedItemAmount();
+    // Creates the catalogue of `world`'s game (replacing an earlier one) and starts loading every
+    // item definition through the asset system.
+    static ItemCache& Init(World& world);
+    // Makes `cache` the catalogue of `world`'s game (tests build one by hand); returns it.
+    static ItemCache& Install(World& world, std::unique_ptr<ItemCache> cache);
+    // The catalogue of `world`'s game, or null before Init.
+    static ItemCache* Of(World& world);
+    // `world` has a catalogue with all definitions loaded and the record's run items restored.
+    static bool Initialized(World& world);
+    // The catalogue of `world`, loaded; throws ItemCacheNotInitialized otherwise.
+    static ItemCache& Ready(World& world);
+    int LockedItemAmount() const;
 
     // Set once a weapon-upgrade effect has been applied in this run.
-    static inline bool isWeaponUpgraded = false;
+    bool isWeaponUpgraded = false;
 
     // --- loading (the sorters are public so content can be fed in by hand) ---
     // Starts the five loads through AssetSystem::Instance(); completes on later frames.
@@ -85,12 +91,12 @@ class ItemCache : public IRunItems {
     // The upgrade with that GUID, else the fallback item.
     ItemPtr FindWeaponUpgrade(const std::string& guid) const;
 
-    // --- look-ups (process-wide; throw ItemCacheNotInitialized before loading) ---
-    static ItemPtr GetItemByGuid(const std::string& guid);
-    static ItemPtr GetWeaponByGuid(const std::string& guid);
-    static ItemPtr GetWeaponUpgradeByGuid(const std::string& guid);
-    static ItemPtr GetFallbackItem();
-    static bool IsDuplicate(const ItemObject& item);
+    // --- look-ups (throw ItemCacheNotInitialized before loading) ---
+    ItemPtr GetItemByGuid(const std::string& guid);
+    ItemPtr GetWeaponByGuid(const std::string& guid);
+    ItemPtr GetWeaponUpgradeByGuid(const std::string& guid);
+    ItemPtr GetFallbackItem();
+    bool IsDuplicate(const ItemObject& item);
 
     // --- skin and weapon queries ---
     // The worn skin: the record's selected skin, else the live ninja's.
@@ -114,17 +120,17 @@ class ItemCache : public IRunItems {
     // Seeds the source of the draws' generators (each draw makes a fresh one from it).
     void SetSeed(std::uint64_t seed) { seeds_.Seed(seed); }
 
-    // --- coins and run items (process-wide) ---
+    // --- coins and run items (the first two throw ItemCacheNotInitialized before loading) ---
     // Unlocks `item` for its unlock price (no balance check) and saves; an unlock the player
     // earned through a rewarded offer (`paidByOffer`) costs no coins.
-    static void UnlockItem(const ItemPtr& item, bool paidByOffer = false);
+    void UnlockItem(const ItemPtr& item, bool paidByOffer = false);
     // Charges the item's cost (no balance check) and saves.
-    static void PayItemCost(const ItemObject& item);
-    static void AddActiveItem(const ItemPtr& item);
-    static void SetWeapon(const ItemPtr& item);
+    void PayItemCost(const ItemObject& item);
+    void AddActiveItem(const ItemPtr& item);
+    void SetWeapon(const ItemPtr& item);
     // Applies the run's active items but the consumables again, in `world`.
-    static void ReacquireActiveItemsNow(World& world);
-    static void ResetGameplay();
+    void ReacquireActiveItemsNow(World& world);
+    void ResetGameplay();
 
     // --- IRunItems ---
     void ResetWeapon() override;
@@ -151,7 +157,14 @@ class ItemCache : public IRunItems {
     bool initialized = false;
 
   private:
-    static inline std::shared_ptr<ItemCache> instance;
+    // This catalogue, loaded; throws ItemCacheNotInitialized otherwise.
+    ItemCache& Ready();
+
+    std::shared_ptr<SaveState> save_;  // the game's record: unlocks, coins, the run's items
+    World* world_ = nullptr;           // the world whose context holds it (set by Install)
+    EventToken clearedToken_ = 0, replacedToken_ = 0;
+    // Held only by this object; its loads keep a weak copy and are dropped once it goes.
+    std::shared_ptr<const char> alive_ = std::make_shared<const char>();
     // The draw of step 2: uniform among the eligible pool items, else the fallback item.
     ItemPtr DrawFrom(const std::vector<ItemPtr>& pool);
     bool Eligible(const ItemPtr& item) const;

@@ -137,9 +137,9 @@ void ItemSelectionScreen::OnEnable() {
 }
 
 void ItemSelectionScreen::Update() {
-    if (pending_ && ItemCache::Initialized()) Fill(pendingReset_, pendingOverride_);
+    if (pending_ && ItemCache::Initialized(GetWorld())) Fill(pendingReset_, pendingOverride_);
     // The balance the prices are compared with; the text changes only when the coins do.
-    const SaveState::State& r = SaveState::Current();
+    const SaveState::State& r = SaveState::Of(GetWorld()).Current();
     const int coins = r.currency + r.cache.temporaryCurrency;
     if (Label* b = balanceText.Get(); b && coins != shownBalance_) {
         shownBalance_ = coins;
@@ -153,7 +153,7 @@ void ItemSelectionScreen::Update() {
 
 bool ItemSelectionScreen::IsStopInAGame() const {
     IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
-    return SaveState::Current().currentSubLevel != 0 && host && host->HasGameManager();
+    return SaveState::Of(GetWorld()).Current().currentSubLevel != 0 && host && host->HasGameManager();
 }
 
 bool ItemSelectionScreen::ContinueShown() const {
@@ -180,11 +180,11 @@ void ItemSelectionScreen::Set(bool isSublevelOffer, bool isReset, bool overrideD
     pendingReset_ = isReset;
     pendingOverride_ = overrideDoReset;
     pending_ = true;
-    if (ItemCache::Initialized()) Fill(isReset, overrideDoReset);
+    if (ItemCache::Initialized(GetWorld())) Fill(isReset, overrideDoReset);
 }
 
 bool ItemSelectionScreen::Fill(bool isReset, bool overrideDoReset) {
-    ItemCache* cache = ItemCache::Instance();
+    ItemCache* cache = ItemCache::Of(GetWorld());
     if (!cache || !cache->initialized) return false;
     pending_ = false;
     instantiatedBoxes = 0;
@@ -231,7 +231,7 @@ void ItemSelectionScreen::CloseAndStartLevel() {
     if (closed_) return;
     closed_ = true;
     if (defaultWeapon)
-        if (ItemCache* cache = ItemCache::Instance()) cache->EquipDefaultWeapon();
+        if (ItemCache* cache = ItemCache::Of(GetWorld())) cache->EquipDefaultWeapon();
     for (const auto& b : itemBoxes)
         if (ItemBox* box = b.Get()) box->Release();
     GetGameObject().SetActive(false);
@@ -244,7 +244,7 @@ void ItemSelectionScreen::RequestReroll() {
     IItemOfferHost* host = GameContext::Of(GetWorld()).itemOfferHost;
     if (host) host->PlayUIButtonSound();
     Show(rerollButton, false);
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = SaveState::Of(GetWorld()).Current();
     if (!r.usedFreeReroll || !host || !host->HasGameManager()) {
         r.usedFreeReroll = true;
         if (IsActiveAndEnabled())
@@ -279,10 +279,11 @@ void ItemSelectionScreen::RequestCurrencyForAd() {
     if (IRewardOffers* offers = GameContext::Of(GetWorld()).rewardOffers) {
         offers->ShowRewarded("winscreen_coins", [world = &GetWorld()] {
             // The offer's coins join the balance at once, like the win screen's coin offer.
-            SaveState::State& r = SaveState::Current();
+            SaveState& save = SaveState::Of(*world);
+            SaveState::State& r = save.Current();
             r.currency += r.cache.temporaryCurrency + currencyOfferAmount;
             r.cache.temporaryCurrency = 0;
-            SaveState::Save(false, false);
+            save.Save(false, false);
             if (IItemOfferHost* h = GameContext::Of(*world).itemOfferHost) h->RefreshCurrencyDisplay();
         });
     }

@@ -24,7 +24,7 @@ void ContractUIFetcher::Fetch(const ContractObject& contract) {
     if (RectTransform* panel = contractPanel.Get()) panel->sizeDelta.x = PanelWidth(count);
     if (Image* portrait = portraitImage.Get()) menus::ShowTexture(*portrait, contract.portrait);
 
-    const int number = SaveState::Current().currentContract + 1;
+    const int number = SaveState::Of(GetWorld()).Current().currentContract + 1;
     if (!missionString.Empty())
         Localisation::GetAsync(missionString.key, this,
                                [this](const std::string& text) {
@@ -32,10 +32,11 @@ void ContractUIFetcher::Fetch(const ContractObject& contract) {
                                },
                                {std::to_string(number)});
     const IGameMenuHost* gm = GameContext::Of(GetWorld()).gameMenuHost;
-    if (const auto world = gm ? gm->CurrentWorld() : nullptr; worldNameText && world)
+    if (const auto world = gm ? gm->CurrentWorld() : nullptr; worldNameText && world) {
         Localisation::GetAsync(world->worldName, this, [this](const std::string& text) {
             if (Label* t = worldNameText.Get()) t->SetText(text);
         });
+    }
 
     GameObject* parentObject = subLevelParent.Get();
     if (!parentObject) return;

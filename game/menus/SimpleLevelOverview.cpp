@@ -101,7 +101,7 @@ void SimpleLevelOverview::SetLevels(const ContractObject& contract) {
 
     bounce_.Kill();
     selected_.Reset();
-    const int current = SaveState::Current().currentSubLevel;
+    const int current = SaveState::Of(GetWorld()).Current().currentSubLevel;
     for (int j = 0; j < static_cast<int>(contract.subLevels.size()); ++j) {
         Image* icon = MakeIcon(&rowTransform, contract.subLevels[static_cast<std::size_t>(j)].type);
         if (!icon) continue;

@@ -11,7 +11,7 @@
 namespace vantora::game {
 
 void SubLevelEntry::Set(bool showOnlyFirst, bool showNextLevel) {
-    const int current = SaveState::Current().currentSubLevel;
+    const int current = SaveState::Of(GetWorld()).Current().currentSubLevel;
     const int highlighted = showNextLevel && !showOnlyFirst ? current + 1 : (showOnlyFirst ? 0 : current);
     const int number = GetTransform().SiblingIndex();
     StopRoutine(wave_);

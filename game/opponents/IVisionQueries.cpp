@@ -30,15 +30,31 @@ class PhysicsSight final : public System {
     std::unique_ptr<PhysicsSightQueries> adapter_;
     const PhysicsWorld* bound_ = nullptr;
 };
-}  // namespace
 
-IVisionQueries* IVisionQueries::Of(World& world) {
-    if (IVisionQueries* set = GameContext::Of(world).visionQueries) return set;
+// The world's physics as vision asks it, or null when it has no physics system.
+IVisionQueries* PhysicsOf(World& world) {
     PhysicsSystem* physics = world.GetSystem<PhysicsSystem>();
     if (!physics) return nullptr;
     PhysicsSight* sight = world.GetSystem<PhysicsSight>();
     if (!sight) sight = &world.AddSystem<PhysicsSight>();
     return &sight->For(physics->GetPhysicsWorld());
+}
+}  // namespace
+
+IVisionQueries* IVisionQueries::Of(World& world) {
+    if (IVisionQueries* set = GameContext::Of(world).visionQueries) return set;
+    return PhysicsOf(world);
+}
+
+IVisionQueries* VisionQueriesLookup::Of(World& world) {
+    if (world_ != &world || !context_) {
+        world_ = &world;
+        context_ = &GameContext::Of(world);
+        physics_ = nullptr;
+    }
+    if (IVisionQueries* set = context_->visionQueries) return set;
+    if (!physics_) physics_ = PhysicsOf(world);
+    return physics_;
 }
 
 }  // namespace vantora::game

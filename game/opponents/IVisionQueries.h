@@ -70,4 +70,19 @@ class IVisionQueries {
     static IVisionQueries* Of(World& world);
 };
 
+class GameContext;
+
+// Of(world) for a caller that asks every frame: the world's context and its physics adapter are
+// looked up once (a world keeps its systems while it runs), the queries a test set in the
+// context are read at every call.
+class VisionQueriesLookup {
+  public:
+    IVisionQueries* Of(World& world);
+
+  private:
+    const World* world_ = nullptr;
+    GameContext* context_ = nullptr;
+    IVisionQueries* physics_ = nullptr;  // the world's physics adapter once it has one
+};
+
 }  // namespace vantora::game

@@ -42,7 +42,7 @@ SectorFOV::ViewCastInfo SectorFOV::ViewCastAlong(float globalAngle, const Vector
     // Inside a sweep the origin is the sweep's, worked out once.
     const Vector3 origin = queries_ ? sweepPosition_ : GetTransform().Position();
     SightHit hit;
-    IVisionQueries* q = queries_ ? queries_ : IVisionQueries::Of(GetWorld());
+    IVisionQueries* q = queries_ ? queries_ : lookup_.Of(GetWorld());
     if (q && q->Raycast(origin, dir, viewDistance, obstacleMask, hit))
         return ViewCastInfo{true, hit.point, hit.distance, globalAngle};
     return ViewCastInfo{false, origin + dir * viewDistance, viewDistance, globalAngle};
@@ -142,7 +142,7 @@ void SectorFOV::DrawFieldOfView() {
     Transform& t = GetTransform();
     const Vector3 pos = t.Position();
     const Quaternion rot = t.Rotation();
-    IVisionQueries* q = IVisionQueries::Of(GetWorld());
+    IVisionQueries* q = lookup_.Of(GetWorld());
     const std::size_t rayCount = static_cast<std::size_t>(n) + 1;
     const bool samePose = hasSweep_ && q == sweepQueries_ && pos == sweepPosition_ && rot == sweepRotation_ &&
                           viewDistance == sweepRange_ && viewWidth == sweepWidth_ && n == sweepRays_ &&
@@ -289,7 +289,7 @@ bool SectorFOV::HasReportedBody(std::uint64_t bodyObjectId) const {
 
 void SectorFOV::FindTargets() {
     IVisionTarget* player = GameContext::Of(GetWorld()).visionTarget;
-    IVisionQueries* q = IVisionQueries::Of(GetWorld());
+    IVisionQueries* q = lookup_.Of(GetWorld());
     const Vector3 pos = GetTransform().Position();
     if (player && player->IsGameOver()) {
         seesPlayer = false;

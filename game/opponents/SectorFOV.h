@@ -91,6 +91,7 @@ class SectorFOV : public FieldOfView {
     std::vector<SightCollider> colliders_;
     std::vector<std::uint64_t> reportedBodies_;
     IVisionQueries* queries_ = nullptr;  // looked up once per sweep or search, used by every ray
+    VisionQueriesLookup lookup_;
     std::uint32_t bodyMask_ = 0;
     std::uint32_t wallMask_ = 0;
 };

@@ -11,7 +11,9 @@
 #include "engine/app/Files.h"
 #include "engine/app/SaveWriter.h"
 #include "engine/core/Log.h"
+#include "engine/scene/World.h"
 #include "engine/services/CloudSavedGames.h"
+#include "game/core/GameContext.h"
 #include "game/persistence/CloudSaveManager.h"
 #include "game/persistence/SaveCatalogue.h"
 
@@ -27,8 +29,6 @@ struct EncodedSave {
 
 namespace {
 
-using EncodedRef = std::shared_ptr<EncodedSave>;
-
 // Spent saves come back here (from whichever thread lets go of them last), so the next save
 // copies its record into strings that have their size already instead of allocating them.
 struct SavePool {
@@ -38,14 +38,14 @@ struct SavePool {
         static SavePool* pool = new SavePool;  // never destroyed: the writer may return one at exit
         return *pool;
     }
-    EncodedRef Take() {
+    std::shared_ptr<EncodedSave> Take() {
         std::unique_ptr<EncodedSave> e;
         {
             std::lock_guard lock(mutex);
             if (!spare.empty()) e = std::move(spare.back()), spare.pop_back();
         }
         if (!e) e = std::make_unique<EncodedSave>();
-        return EncodedRef(e.release(), [](EncodedSave* done) {
+        return std::shared_ptr<EncodedSave>(e.release(), [](EncodedSave* done) {
             SavePool& p = Get();
             std::lock_guard lock(p.mutex);
             if (p.spare.size() < 4)
@@ -58,48 +58,12 @@ struct SavePool {
 
 // The Base64 text of a queued save: waits until its file is written. Empty when a later save
 // of the same file replaced it before it was made.
-const std::string& TextOf(const EncodedSave& e) {
-    SaveWriter::Shared().FlushPath(e.path);
+const std::string& TextOf(SaveWriter& writer, const EncodedSave& e) {
+    writer.FlushPath(e.path);
     return e.base64;
 }
 
 using Stage = SaveCodec::Stage;
-
-// Where the start-up cloud load stands.
-enum class Startup { Idle, Opening, Reading, Over };
-
-struct Holder {
-    std::optional<SaveRecord> current;
-    bool loaded = false;
-    bool usingCloudState = false;
-    std::string encodedString;  // the last save's text, once taken from `encoded`
-    EncodedRef encoded;         // the last main save, while its text is not taken yet
-    SaveState::PlayTime totalPlayTime;
-    Startup startup = Startup::Idle;
-    // The newest main save not yet committed to the cloud, with its played time.
-    std::optional<std::pair<EncodedRef, SaveState::PlayTime>> pendingCommit;
-    bool commitOpenInFlight = false;
-    const SaveCatalogue* catalogue = nullptr;
-    std::function<float()> clock;
-    // A newer cloud record that came after the start-up load; adopted at the next level load.
-    std::optional<SaveRecord> pendingCloud;
-    Event<> onCloudSaveLoaded;
-    Event<> onRecordReplaced;
-    Event<> onItemsCleared;
-    Event<> onWeaponUpgradesCleared;
-};
-
-Holder& H() {
-    static Holder holder;
-    return holder;
-}
-
-float Now() {
-    Holder& h = H();
-    if (h.clock) return h.clock();
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
-}
 
 const char* StageName(Stage stage) {
     switch (stage) {
@@ -145,12 +109,6 @@ void KeepAside(const std::filesystem::path& path) {
         Log::Warning(path.string() + ": the damaged file is kept as " + aside.string());
 }
 
-void MakeFreshCurrent() {
-    H().current = SaveRecord::Fresh();
-    H().current->statistics.lastCheckedTime = Now();
-    H().onRecordReplaced.Invoke();
-}
-
 void WarnVersion(const SaveRecord& r) {
     if (r.gameVersion.empty() || r.gameVersion != App::Version())
         Log::Info("Savestate version is different from current version! Trying to load");
@@ -178,16 +136,50 @@ void ClampField(int& value, int low, int high, int replacement, std::string_view
 
 // ---- the record ----
 
+SaveState::SaveState() : SaveState(SaveWriter::Shared()) {}
+
+SaveState::SaveState(SaveWriter& writer) : writer_(writer), alive_(std::make_shared<SaveState*>(this)) {}
+
+SaveState::~SaveState() {
+    alive_.reset();   // answers still on their way find nobody
+    writer_.Flush();  // the last record reaches its folder before anything else may read it
+}
+
+SaveState& SaveState::Of(World& world) {
+    GameContext& context = GameContext::Of(world);
+    if (!context.saveState) context.saveState = std::make_shared<SaveState>();
+    return *context.saveState;
+}
+
+float SaveState::Now() const {
+    if (clock_) return clock_();
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SaveState::MakeFreshCurrent() {
+    current_ = SaveRecord::Fresh();
+    current_->statistics.lastCheckedTime = Now();
+    onRecordReplaced_.Invoke();
+}
+
+template <typename... Args>
+std::function<void(Args...)> SaveState::WhileAlive(void (SaveState::*then)(Args...)) {
+    return [alive = std::weak_ptr<SaveState*>(alive_), then](Args... args) {
+        if (const std::shared_ptr<SaveState*> self = alive.lock()) ((**self).*then)(args...);
+    };
+}
+
 SaveRecord& SaveState::Current() {
-    if (!H().current) Load(false, false);
-    return *H().current;
+    if (!current_) Load(false, false);
+    return *current_;
 }
 
-bool SaveState::HasCurrent() {
-    return H().current.has_value();
+bool SaveState::HasCurrent() const {
+    return current_.has_value();
 }
 
-void SaveState::Sanitize(State& r, std::string_view source) {
+void SaveState::Sanitize(State& r, std::string_view source) const {
     ClampField(r.playerHealth, 1, startPlayerHealth, startPlayerHealth, source, "playerHealth");
     ClampField(r.playerArmor, 0, std::numeric_limits<int>::max(), 0, source, "playerArmor");
     if (r.currency > State::maxCurrency) {
@@ -206,7 +198,7 @@ void SaveState::Sanitize(State& r, std::string_view source) {
     ClampField(st.totalPlayedSeconds, 0, 59, 0, source, "statistics.totalPlayedSeconds");
     if (!std::isfinite(st.lastCheckedTime)) st.lastCheckedTime = 0;
 
-    const SaveCatalogue* cat = H().catalogue;
+    const SaveCatalogue* cat = catalogue_;
     if (!cat) return;
     // Position: each index must name an existing world, contract and sub-level.
     const int worlds = cat->WorldCount();
@@ -259,8 +251,8 @@ void SaveState::Adopt(State record) {
     record.cache = State::Cache{};
     // The stored clock value belongs to the run that wrote it; measure from now on.
     record.statistics.lastCheckedTime = Now();
-    H().current = std::move(record);
-    H().onRecordReplaced.Invoke();
+    current_ = std::move(record);
+    onRecordReplaced_.Invoke();
 }
 
 // ---- files ----
@@ -276,33 +268,31 @@ std::filesystem::path SaveState::CloudBackupPath() {
 }
 
 void SaveState::Save(bool backUp, bool cloudBackup) {
-    Holder& h = H();
-    if (!h.current) return;
-    State& r = *h.current;
+    if (!current_) return;
+    State& r = *current_;
     r.gameVersion = App::Version();
     r.currency = std::min(r.currency, State::maxCurrency);
     CheckPlayedTime();
-    h.totalPlayTime = PlayTime{r.statistics.totalPlayedHours, r.statistics.totalPlayedMinutes,
-                               r.statistics.totalPlayedSeconds};
+    totalPlayTime_ = PlayTime{r.statistics.totalPlayedHours, r.statistics.totalPlayedMinutes,
+                              r.statistics.totalPlayedSeconds};
     // The frame only copies the record; the writer's thread encodes and writes it, in order,
     // whole or not at all (a crash mid-save leaves the previous file).
     EncodedRef save = SavePool::Get().Take();
     save->record = r;
     save->path = cloudBackup ? CloudBackupPath() : (backUp ? BackupPath() : Path());
-    SaveWriter::Shared().Write(save->path, [save](std::string& bytes) {
+    writer_.Write(save->path, [save](std::string& bytes) {
         SaveCodec::ToJsonTo(save->record, save->json);
         save->base64.clear();  // EncodeTo appends
         Base64::EncodeTo(save->json, save->base64);
         SaveCodec::ScrambleTo(save->base64, bytes);
     });
     if (backUp || cloudBackup) return;
-    h.encoded = save;
-    h.encodedString.clear();
-    QueueCloudCommit(std::move(save), h.totalPlayTime);
+    encoded_ = save;
+    encodedString_.clear();
+    QueueCloudCommit(std::move(save), totalPlayTime_);
 }
 
 bool SaveState::Load(bool backUp, bool cloudBackUp) {
-    Holder& h = H();
     const auto path = cloudBackUp ? CloudBackupPath() : (backUp ? BackupPath() : Path());
     const bool isBackup = backUp && !cloudBackUp;
     Files::RemoveStaleTemporaries(path);
@@ -333,14 +323,13 @@ bool SaveState::Load(bool backUp, bool cloudBackUp) {
     WarnVersion(decoded.record);
     Sanitize(decoded.record, path.string());
     Adopt(std::move(decoded.record));
-    if (!backUp && !cloudBackUp && !h.usingCloudState) Save(true, false);
-    h.current->cache = State::Cache{};
+    if (!backUp && !cloudBackUp && !usingCloudState_) Save(true, false);
+    current_->cache = State::Cache{};
     return true;
 }
 
 void SaveState::LoadNewestLocal() {
-    Holder& h = H();
-    if (!h.current) Load(false, false);
+    if (!current_) Load(false, false);
     const auto path = CloudBackupPath();
     const auto bytes = Files::ReadAll(path);
     if (!bytes) return;
@@ -350,7 +339,7 @@ void SaveState::LoadNewestLocal() {
                      "); not used");
         return;
     }
-    if (decoded.record.PlayedSeconds() <= h.current->PlayedSeconds()) return;
+    if (decoded.record.PlayedSeconds() <= current_->PlayedSeconds()) return;
     Log::Info(path.string() + ": the copy of the cloud save has more played time; using it");
     WarnVersion(decoded.record);
     Sanitize(decoded.record, path.string());
@@ -423,7 +412,7 @@ void SaveState::ClearItems() {
     r.cache.temporaryItems.clear();
     r.currentItems.clear();
     r.ownsReviveBooster = false;
-    H().onItemsCleared.Invoke();
+    onItemsCleared_.Invoke();
 }
 
 void SaveState::ResetGameplay() {
@@ -436,7 +425,7 @@ void SaveState::ResetGameplay() {
     r.currentSelectedWeapon.clear();
     r.currency = State::AddCoins(r.currency, r.cache.temporaryCurrency);
     r.cache.temporaryCurrency = 0;
-    H().onWeaponUpgradesCleared.Invoke();
+    onWeaponUpgradesCleared_.Invoke();
     ClearItems();
 }
 
@@ -448,105 +437,78 @@ void SaveState::CompleteReset() {
 
 // ---- holder state ----
 
-bool SaveState::Loaded() {
-    return H().loaded;
+bool SaveState::Loaded() const {
+    return loaded_;
 }
 void SaveState::SetLoaded(bool loaded) {
-    H().loaded = loaded;
+    loaded_ = loaded;
 }
-bool SaveState::UsingCloudState() {
-    return H().usingCloudState;
+bool SaveState::UsingCloudState() const {
+    return usingCloudState_;
 }
-bool SaveState::DoSave() {
-    return H().pendingCommit.has_value();
+bool SaveState::DoSave() const {
+    return pendingCommit_.has_value();
 }
 const std::string& SaveState::EncodedString() {
-    Holder& h = H();
-    if (h.encoded) h.encodedString = TextOf(*h.encoded), h.encoded.reset();
-    return h.encodedString;
+    if (encoded_) encodedString_ = TextOf(writer_, *encoded_), encoded_.reset();
+    return encodedString_;
 }
-SaveState::PlayTime SaveState::TotalPlayTime() {
-    return H().totalPlayTime;
+SaveState::PlayTime SaveState::TotalPlayTime() const {
+    return totalPlayTime_;
 }
 Event<>& SaveState::OnCloudSaveLoaded() {
-    return H().onCloudSaveLoaded;
+    return onCloudSaveLoaded_;
 }
 Event<>& SaveState::OnRecordReplaced() {
-    return H().onRecordReplaced;
+    return onRecordReplaced_;
 }
-bool SaveState::HasPendingCloudRecord() {
-    return H().pendingCloud.has_value();
+bool SaveState::HasPendingCloudRecord() const {
+    return pendingCloud_.has_value();
 }
 Event<>& SaveState::OnItemsCleared() {
-    return H().onItemsCleared;
+    return onItemsCleared_;
 }
 Event<>& SaveState::OnWeaponUpgradesCleared() {
-    return H().onWeaponUpgradesCleared;
+    return onWeaponUpgradesCleared_;
 }
 void SaveState::SetCatalogue(const SaveCatalogue* catalogue) {
-    H().catalogue = catalogue;
+    catalogue_ = catalogue;
 }
 void SaveState::SetClock(std::function<float()> clock) {
-    H().clock = std::move(clock);
-}
-
-void SaveState::Reset() {
-    SaveWriter::Shared().Flush();  // the last record reaches its folder before anything changes
-    Holder& h = H();
-    h.current.reset();
-    h.loaded = h.usingCloudState = false;
-    h.encodedString.clear();
-    h.encoded.reset();
-    h.totalPlayTime = {};
-    h.startup = Startup::Idle;
-    h.pendingCommit.reset();
-    h.pendingCloud.reset();
-    h.commitOpenInFlight = false;
-    h.catalogue = nullptr;
-    h.clock = {};
-    h.onCloudSaveLoaded.Clear();
-    h.onRecordReplaced.Clear();
-    h.onItemsCleared.Clear();
-    h.onWeaponUpgradesCleared.Clear();
+    clock_ = std::move(clock);
 }
 
 // ---- cloud ----
 
 void SaveState::LoadCloudState() {
-    Holder& h = H();
-    if (h.startup == Startup::Opening || h.startup == Startup::Reading) return;
+    if (startup_ == Startup::Opening || startup_ == Startup::Reading) return;
     if (!CloudSaveManager::SignedIn()) return;  // no open, no answer: the start-up timeout decides
-    h.startup = Startup::Opening;
-    CloudSaveManager::OpenSavedGame(cloudSaveName, [](bool ok, const SavedGame& game) {
-        OnCloudStateOpened(ok ? ServiceStatus::Success : ServiceStatus::InternalError, game);
-    });
+    startup_ = Startup::Opening;
+    CloudSaveManager::OpenSavedGame(cloudSaveName, WhileAlive(&SaveState::OnCloudStateOpened));
 }
 
 void SaveState::IgnoreCloudState() {
-    Holder& h = H();
-    if (h.loaded) return;
-    if (!h.current) Load(false, false);
-    h.loaded = true;
+    if (loaded_) return;
+    if (!current_) Load(false, false);
+    loaded_ = true;
 }
 
-void SaveState::OnCloudStateOpened(ServiceStatus status, const SavedGame& game) {
-    Holder& h = H();
-    if (status != ServiceStatus::Success) {
-        h.startup = Startup::Over;
-        if (!h.loaded) {
+void SaveState::OnCloudStateOpened(bool ok, const SavedGame& game) {
+    if (!ok) {
+        startup_ = Startup::Over;
+        if (!loaded_) {
             LoadNewestLocal();
-            h.loaded = true;
+            loaded_ = true;
         }
         StartupCloudLoadEnded(false);
         return;
     }
-    h.startup = Startup::Reading;
-    CloudSaveManager::LoadGame(game, [](bool ok, const std::string& data) { OnCloudStateLoaded(ok, data); });
+    startup_ = Startup::Reading;
+    CloudSaveManager::LoadGame(game, WhileAlive(&SaveState::OnCloudStateLoaded));
 }
 
 void SaveState::OnCloudStateLoaded(bool success, const std::string& data) {
-    Holder& h = H();
-    h.startup = Startup::Over;
+    startup_ = Startup::Over;
     std::optional<State> cloud;
     if (!success) {
         Log::Warning("Cloud save could not be read; using the newest local record");
@@ -572,14 +534,14 @@ void SaveState::OnCloudStateLoaded(bool success, const std::string& data) {
             cloud = std::move(decoded.record);
         }
     }
-    if (h.loaded) {
+    if (loaded_) {
         // The start-up timeout already let the player in on the local record. A newer cloud
         // record waits for the next level load; it never replaces the record of a level in play.
         if (cloud && cloud->PlayedSeconds() > Current().PlayedSeconds()) {
             Log::Info(
                 "Cloud save arrived after the local state was loaded; it is newer and is used "
                 "from the next level on");
-            h.pendingCloud = std::move(cloud);
+            pendingCloud_ = std::move(cloud);
         } else {
             Log::Info("Cloud save arrived after the local state was loaded; keeping the local state");
         }
@@ -588,9 +550,9 @@ void SaveState::OnCloudStateLoaded(bool success, const std::string& data) {
     }
     LoadNewestLocal();
     bool adopted = false;
-    if (cloud && cloud->PlayedSeconds() >= h.current->PlayedSeconds()) {
+    if (cloud && cloud->PlayedSeconds() >= current_->PlayedSeconds()) {
         Adopt(std::move(*cloud));
-        h.usingCloudState = true;
+        usingCloudState_ = true;
         Save(false, true);
         adopted = true;
     } else if (cloud) {
@@ -601,68 +563,64 @@ void SaveState::OnCloudStateLoaded(bool success, const std::string& data) {
 }
 
 bool SaveState::AdoptPendingCloudRecord() {
-    Holder& h = H();
-    if (!h.pendingCloud) return false;
-    State record = std::move(*h.pendingCloud);
-    h.pendingCloud.reset();
+    if (!pendingCloud_) return false;
+    State record = std::move(*pendingCloud_);
+    pendingCloud_.reset();
     if (record.PlayedSeconds() <= Current().PlayedSeconds()) {
         Log::Info("The cloud save that came late has less played time now; keeping the local state");
         return false;
     }
     Log::Info("Using the cloud save that came late: it has more played time");
     Adopt(std::move(record));
-    h.usingCloudState = true;
+    usingCloudState_ = true;
     Save(false, true);
     return true;
 }
 
 void SaveState::FinishCloudLoad() {
-    Holder& h = H();
     Current().cache = State::Cache{};
-    h.onCloudSaveLoaded.Invoke();
-    h.loaded = true;
+    onCloudSaveLoaded_.Invoke();
+    loaded_ = true;
 }
 
 void SaveState::StartupCloudLoadEnded(bool adopted) {
-    Holder& h = H();
     // A save made while the cloud record was being read was of the record the cloud one has
     // now replaced; committing it would throw the cloud progress away.
-    if (adopted) h.pendingCommit.reset();
-    if (h.pendingCommit) StartCommit();
+    if (adopted) pendingCommit_.reset();
+    if (pendingCommit_) StartCommit();
 }
 
 void SaveState::QueueCloudCommit(std::shared_ptr<EncodedSave> save, PlayTime playTime) {
-    Holder& h = H();
     if (!save) return;
     // Each save keeps its own text; only the newest one is committed.
-    h.pendingCommit.emplace(std::move(save), playTime);
-    if (h.startup == Startup::Opening || h.startup == Startup::Reading) return;  // not before the read
-    if (h.commitOpenInFlight) return;  // the open under way commits the newest text
+    pendingCommit_.emplace(std::move(save), playTime);
+    if (startup_ == Startup::Opening || startup_ == Startup::Reading) return;  // not before the read
+    if (commitOpenInFlight_) return;  // the open under way commits the newest text
     StartCommit();
 }
 
 void SaveState::StartCommit() {
-    Holder& h = H();
-    if (!CloudSaveManager::SignedIn() || h.commitOpenInFlight || !h.pendingCommit) return;
-    h.commitOpenInFlight = true;
-    CloudSaveManager::OpenSavedGame(cloudSaveName, [](bool ok, const SavedGame& game) {
-        Holder& hh = H();
-        hh.commitOpenInFlight = false;
-        if (!ok) {
-            // Keep the text for the next save; the record in memory (and the level's pending
-            // gains) stay as they are.
-            return;
-        }
-        if (!hh.pendingCommit || !hh.pendingCommit->first) return;
-        const std::string text = TextOf(*hh.pendingCommit->first);
-        if (text.empty()) return;
-        const PlayTime playTime = hh.pendingCommit->second;
-        hh.pendingCommit.reset();
-        Log::Info("Saved to google cloud");
-        CloudSaveManager::SaveGame(game, text, playTime.TotalSeconds());
-        hh.encodedString.clear();
-        hh.encoded.reset();
-    });
+    if (!CloudSaveManager::SignedIn() || commitOpenInFlight_ || !pendingCommit_) return;
+    commitOpenInFlight_ = true;
+    CloudSaveManager::OpenSavedGame(cloudSaveName, WhileAlive(&SaveState::OnCommitOpened));
+}
+
+void SaveState::OnCommitOpened(bool ok, const SavedGame& game) {
+    commitOpenInFlight_ = false;
+    if (!ok) {
+        // Keep the text for the next save; the record in memory (and the level's pending
+        // gains) stay as they are.
+        return;
+    }
+    if (!pendingCommit_ || !pendingCommit_->first) return;
+    const std::string text = TextOf(writer_, *pendingCommit_->first);
+    if (text.empty()) return;
+    const PlayTime playTime = pendingCommit_->second;
+    pendingCommit_.reset();
+    Log::Info("Saved to google cloud");
+    CloudSaveManager::SaveGame(game, text, playTime.TotalSeconds());
+    encodedString_.clear();
+    encoded_.reset();
 }
 
 }  // namespace vantora::game

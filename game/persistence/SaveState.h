@@ -1,11 +1,14 @@
 #pragma once
-// The process-wide save record and its three files in the data folder: the main file, the
-// backup of the last main file that loaded, and the copy of the last record from the cloud.
-// Also the cloud hand-off: every main save is committed to the cloud saved game.
-// Owned by the process, not by a world: one record outlives every level and world, loaded by the
-// game manager's start-up load and read by every world of the process through Current(). The
-// save writer's thread and the cloud service's answers, which have no world, work on it too;
-// tests start from a fresh record with Reset().
+// One game's save record and its three files in the data folder: the main file, the backup of
+// the last main file that loaded, and the copy of the last record from the cloud. Also the cloud
+// hand-off: every main save is committed to the cloud saved game.
+// Owned by the game's context (GameContext::saveState) of the runtime's world, the one world
+// every level loads into, so one record outlives every level; Of(world) reaches it and makes a
+// fresh one (nothing loaded yet) for a world that has none, so a test that builds a fresh world
+// starts from a fresh record. A save copies the record on the frame and hands the copy to the
+// writer this object was given, whose thread encodes and writes it; the cloud service's answers
+// come back to the object that asked and are dropped once it is gone. Its destructor waits for
+// its last write.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,14 +16,16 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/core/Event.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveRecord.h"
 
 namespace vantora {
+class SaveWriter;
+class World;
 struct SavedGame;
-enum class ServiceStatus;
 }  // namespace vantora
 
 namespace vantora::game {
@@ -50,94 +55,134 @@ class SaveState {
         double TotalSeconds() const { return hours * 3600.0 + minutes * 60.0 + seconds; }
     };
 
+    // A record not loaded yet, saved through the process's writer or `writer`.
+    SaveState();
+    explicit SaveState(SaveWriter& writer);
+    ~SaveState();
+    SaveState(const SaveState&) = delete;
+    SaveState& operator=(const SaveState&) = delete;
+
+    // The save state of the world's game, made (not loaded) on first use.
+    static SaveState& Of(World& world);
+
     // The current record; loads it (Load(false, false)) when there is none.
-    static State& Current();
-    static State::Statistics& Stats() { return Current().statistics; }
-    static State::Cache& Cache() { return Current().cache; }
-    static bool HasCurrent();
-    static bool IsFirstSubLevel() { return Current().currentSubLevel == 0; }
+    State& Current();
+    State::Statistics& Stats() { return Current().statistics; }
+    State::Cache& Cache() { return Current().cache; }
+    bool HasCurrent() const;
+    bool IsFirstSubLevel() { return Current().currentSubLevel == 0; }
     // Needs the sub-level count of the loaded contract.
-    static bool IsLastSubLevel(int subLevelCount) { return Current().currentSubLevel + 1 == subLevelCount; }
-    static bool IsTutorial() { return Current().currentWorld == 0; }
+    bool IsLastSubLevel(int subLevelCount) { return Current().currentSubLevel + 1 == subLevelCount; }
+    bool IsTutorial() { return Current().currentWorld == 0; }
 
     // Writes the current record: the cloud copy if `cloudBackup`, else the backup if `backUp`,
     // else the main file, which is also handed to the cloud.
-    static void Save(bool backUp = false, bool cloudBackup = false);
+    void Save(bool backUp = false, bool cloudBackup = false);
     // Reads a record into Current() with the fallbacks main -> backup -> fresh record.
-    static bool Load(bool backUp = false, bool cloudBackUp = false);
+    bool Load(bool backUp = false, bool cloudBackUp = false);
     // Reads the main file without making it current; nothing when it does not exist.
     // Throws SaveFileError when it is damaged.
-    static std::optional<State> LoadFile();
+    std::optional<State> LoadFile();
     // Adds the time since the last accepted update to the play-time counters.
-    static void CheckPlayedTime();
-    static void AddItem(const std::string& guid);
+    void CheckPlayedTime();
+    void AddItem(const std::string& guid);
     // Confirms the level's items (and coins when `validateCurrency`); does not save.
-    static void ValidateItems(bool validateCurrency);
-    static void ClearItems();
+    void ValidateItems(bool validateCurrency);
+    void ClearItems();
     // Ends the run; does not save.
-    static void ResetGameplay();
+    void ResetGameplay();
     // Deletes the three files.
     static void Delete();
     // ResetGameplay, Delete, and a fresh record; does not save.
-    static void CompleteReset();
+    void CompleteReset();
 
     // Start-up load from the cloud saved game (after a successful sign-in).
-    static void LoadCloudState();
+    void LoadCloudState();
     // Loads the local files (unless the record is already loaded) and marks the start-up load
     // finished. Once the start-up load has finished it does nothing: a running game's record
     // is never reloaded under it.
-    static void IgnoreCloudState();
+    void IgnoreCloudState();
     // A cloud record that arrived after the start-up load had finished and is newer (longer
     // played time) than the record in play waits here; the game manager adopts it at the next
     // level load. True when it was adopted (and written to the cloud copy).
-    static bool AdoptPendingCloudRecord();
-    static bool HasPendingCloudRecord();
+    bool AdoptPendingCloudRecord();
+    bool HasPendingCloudRecord() const;
     // Removes the temporary files a killed save left beside any of the three files.
     static void RemoveStaleTemporaries();
     // The start-up load has taken a record (local or cloud).
-    static bool Loaded();
-    static void SetLoaded(bool loaded);
-    static bool UsingCloudState();
+    bool Loaded() const;
+    void SetLoaded(bool loaded);
+    bool UsingCloudState() const;
     // A main save is waiting to be committed to the cloud.
-    static bool DoSave();
+    bool DoSave() const;
     // The Base64 text of the last save until its cloud hand-off ends.
-    static const std::string& EncodedString();
-    static PlayTime TotalPlayTime();
+    const std::string& EncodedString();
+    PlayTime TotalPlayTime() const;
     // Raised when the start-up cloud load has finished.
-    static Event<>& OnCloudSaveLoaded();
+    Event<>& OnCloudSaveLoaded();
     // Raised whenever another record becomes current (loaded, adopted from the cloud, fresh).
-    static Event<>& OnRecordReplaced();
+    Event<>& OnRecordReplaced();
     // Raised by ClearItems, for the item catalogue's run state.
-    static Event<>& OnItemsCleared();
+    Event<>& OnItemsCleared();
     // Raised by ResetGameplay where the player's weapon copy loses its upgrade flags.
-    static Event<>& OnWeaponUpgradesCleared();
+    Event<>& OnWeaponUpgradesCleared();
 
     static std::filesystem::path Path();
     static std::filesystem::path BackupPath();
     static std::filesystem::path CloudBackupPath();
 
     // GUIDs and indices of loaded records are checked against this (null: not checked).
-    static void SetCatalogue(const SaveCatalogue* catalogue);
+    void SetCatalogue(const SaveCatalogue* catalogue);
     // Engine seconds since start, for the play-time counters (default: a monotonic clock).
-    static void SetClock(std::function<float()> clock);
-    // Forgets the current record and all holder state (not the files); for tests.
-    static void Reset();
-
+    void SetClock(std::function<float()> clock);
     // Checks an untrusted record: clamps absurd numbers, drops unknown GUIDs. `source` names
     // the file in the warnings.
-    static void Sanitize(State& record, std::string_view source);
+    void Sanitize(State& record, std::string_view source) const;
 
   private:
-    static void OnCloudStateOpened(ServiceStatus status, const SavedGame& game);
-    static void OnCloudStateLoaded(bool success, const std::string& data);
-    static void FinishCloudLoad();
-    static void StartupCloudLoadEnded(bool adopted);
-    static void QueueCloudCommit(std::shared_ptr<EncodedSave> save, PlayTime playTime);
-    static void StartCommit();
-    static void Adopt(State record);
+    // Where the start-up cloud load stands.
+    enum class Startup { Idle, Opening, Reading, Over };
+    using EncodedRef = std::shared_ptr<EncodedSave>;
+
+    // Engine seconds for the play-time counters.
+    float Now() const;
+    void MakeFreshCurrent();
+    // A cloud answer's callback that runs `then` on this object only while it lives.
+    template <typename... Args>
+    std::function<void(Args...)> WhileAlive(void (SaveState::*then)(Args...));
+    void OnCommitOpened(bool ok, const SavedGame& game);
+    void OnCloudStateOpened(bool ok, const SavedGame& game);
+    void OnCloudStateLoaded(bool success, const std::string& data);
+    void FinishCloudLoad();
+    void StartupCloudLoadEnded(bool adopted);
+    void QueueCloudCommit(std::shared_ptr<EncodedSave> save, PlayTime playTime);
+    void StartCommit();
+    void Adopt(State record);
     // The newest valid local record: the main file (with its fallbacks), or the cloud copy
     // when that holds more played time. A damaged copy never wins.
-    static void LoadNewestLocal();
+    void LoadNewestLocal();
+
+    SaveWriter& writer_;
+    std::optional<SaveRecord> current_;
+    bool loaded_ = false;
+    bool usingCloudState_ = false;
+    std::string encodedString_;  // the last save's text, once taken from `encoded_`
+    EncodedRef encoded_;         // the last main save, while its text is not taken yet
+    PlayTime totalPlayTime_;
+    Startup startup_ = Startup::Idle;
+    // The newest main save not yet committed to the cloud, with its played time.
+    std::optional<std::pair<EncodedRef, PlayTime>> pendingCommit_;
+    bool commitOpenInFlight_ = false;
+    const SaveCatalogue* catalogue_ = nullptr;
+    std::function<float()> clock_;
+    // A newer cloud record that came after the start-up load; adopted at the next level load.
+    std::optional<SaveRecord> pendingCloud_;
+    Event<> onCloudSaveLoaded_;
+    Event<> onRecordReplaced_;
+    Event<> onItemsCleared_;
+    Event<> onWeaponUpgradesCleared_;
+    // Held by this object only; the cloud answers keep a weak copy and are dropped once it goes.
+    std::shared_ptr<SaveState*> alive_;
 };
 
 }  // namespace vantora::game

@@ -10,16 +10,17 @@ StartupLoad::~StartupLoad() {
     if (signInToken_) CloudSaveManager::OnSignIn().Unsubscribe(signInToken_);
 }
 
-void StartupLoad::Begin() {
+void StartupLoad::Begin(SaveState& save) {
+    save_ = &save;
     // A save killed half-way leaves its temporary file; nothing will ever finish it.
     SaveState::RemoveStaleTemporaries();
     if (!PlayerPreferences::signIntoSocial) {
-        SaveState::IgnoreCloudState();
+        save_->IgnoreCloudState();
         return;
     }
     CloudSaveManager::Initialize();
     if (!CloudSaveManager::Initialized()) {
-        SaveState::IgnoreCloudState();  // no cloud service on this device
+        save_->IgnoreCloudState();  // no cloud service on this device
         return;
     }
     // Listen to one sign-in result only.
@@ -27,10 +28,10 @@ void StartupLoad::Begin() {
         CloudSaveManager::OnSignIn().Unsubscribe(signInToken_);
         signInToken_ = 0;
         if (!ok) {
-            SaveState::IgnoreCloudState();
+            save_->IgnoreCloudState();
             return;
         }
-        SaveState::LoadCloudState();
+        save_->LoadCloudState();
         waitingForCloud_ = true;
         elapsed_ = 0;
     });
@@ -39,26 +40,26 @@ void StartupLoad::Begin() {
         // Already signed in: no sign-in result will come.
         CloudSaveManager::OnSignIn().Unsubscribe(signInToken_);
         signInToken_ = 0;
-        SaveState::LoadCloudState();
+        save_->LoadCloudState();
         waitingForCloud_ = true;
     }
 }
 
 void StartupLoad::Update(float unscaledDeltaTime) {
     if (!waitingForCloud_) return;
-    if (SaveState::Loaded()) {
+    if (save_->Loaded()) {
         waitingForCloud_ = false;
         return;
     }
     elapsed_ += unscaledDeltaTime;
     if (elapsed_ >= cloudLoadTimeout) {
         waitingForCloud_ = false;
-        SaveState::IgnoreCloudState();
+        save_->IgnoreCloudState();
     }
 }
 
 bool StartupLoad::Done() const {
-    return SaveState::Loaded();
+    return save_ && save_->Loaded();
 }
 
 }  // namespace vantora::game

@@ -6,45 +6,40 @@
 
 namespace vantora::game {
 
-SaveStateRunRecord& SaveStateRunRecord::Shared() {
-    static SaveStateRunRecord record;
-    return record;
-}
-
 int SaveStateRunRecord::PlayerHealth() const {
-    return SaveState::Current().playerHealth;
+    return save_.Current().playerHealth;
 }
 
 void SaveStateRunRecord::SetPlayerHealth(int value) {
-    SaveState::Current().playerHealth = value;
+    save_.Current().playerHealth = value;
 }
 
 int SaveStateRunRecord::PlayerArmor() const {
-    return SaveState::Current().playerArmor;
+    return save_.Current().playerArmor;
 }
 
 void SaveStateRunRecord::SetPlayerArmor(int value) {
-    SaveState::Current().playerArmor = value;
+    save_.Current().playerArmor = value;
 }
 
 std::string SaveStateRunRecord::SelectedSkin() const {
-    return SaveState::Current().selectedSkin;
+    return save_.Current().selectedSkin;
 }
 
 void SaveStateRunRecord::SelectSkin(const std::string& address) {
-    SaveState::State& s = SaveState::Current();
+    SaveState::State& s = save_.Current();
     s.selectedSkin = address;
     if (std::find(s.unlockedSkins.begin(), s.unlockedSkins.end(), address) == s.unlockedSkins.end())
         s.unlockedSkins.push_back(address);
 }
 
 bool SaveStateRunRecord::HasUnlockedSkin(const std::string& address) const {
-    const auto& u = SaveState::Current().unlockedSkins;
+    const auto& u = save_.Current().unlockedSkins;
     return std::find(u.begin(), u.end(), address) != u.end();
 }
 
 void SaveStateRunRecord::Save() {
-    SaveState::Save();
+    save_.Save();
 }
 
 }  // namespace vantora::game

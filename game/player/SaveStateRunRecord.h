@@ -5,10 +5,12 @@
 
 namespace vantora::game {
 
+class SaveState;
+
 class SaveStateRunRecord : public IRunRecord {
   public:
-    // The one the game manager registers (in its world's GameContext).
-    static SaveStateRunRecord& Shared();
+    // Reads and writes `save`, which must outlive it.
+    explicit SaveStateRunRecord(SaveState& save) : save_(save) {}
 
     int PlayerHealth() const override;
     void SetPlayerHealth(int value) override;
@@ -18,6 +20,9 @@ class SaveStateRunRecord : public IRunRecord {
     void SelectSkin(const std::string& address) override;
     bool HasUnlockedSkin(const std::string& address) const override;
     void Save() override;
+
+  private:
+    SaveState& save_;
 };
 
 }  // namespace vantora::game

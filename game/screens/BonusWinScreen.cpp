@@ -35,10 +35,10 @@ int BonusWinScreen::TimeBonusFor(float levelTime, int perSecond) {
 
 void BonusWinScreen::OnEnable() {
     IResultHost* host = GameContext::Of(GetWorld()).results;
-    const int pending = SaveState::Cache().temporaryCurrency;
+    const int pending = SaveState::Of(GetWorld()).Cache().temporaryCurrency;
     timeBonus = TimeBonusFor(host ? host->LevelTime() : 0.0f, bonusCoinsPerSecond);
     totalCoins = pending + timeBonus;
-    ArmPayout();
+    ArmPayout(GetWorld());
 
     if (sequence_.IsActive()) sequence_.Kill();
     sequence_ = Tweens::NewSequence();
@@ -92,15 +92,15 @@ void BonusWinScreen::DeclineDoubling() {
     RequestNextLevel(GetWorld(), false);
 }
 
-void BonusWinScreen::ArmPayout() {
+void BonusWinScreen::ArmPayout(World& world) {
     paidOut_ = false;
-    pendingAtArm_ = SaveState::Cache().temporaryCurrency;
+    pendingAtArm_ = SaveState::Of(world).Cache().temporaryCurrency;
 }
 
 void BonusWinScreen::RequestNextLevel(World& world, bool doubleCoins) {
     if (paidOut_) return;
     paidOut_ = true;
-    SaveState::State& record = SaveState::Current();
+    SaveState::State& record = SaveState::Of(world).Current();
     // Coins still flying to the ninja at the win arrive while the screen shows: they are kept
     // (not doubled: the offer named the amount before them) instead of being overwritten.
     const int late = std::max(0, record.cache.temporaryCurrency - pendingAtArm_);

@@ -42,7 +42,7 @@ class BonusWinScreen : public Component {
     // Asks `world`'s offers for the coin doubling; `unpaid` runs when it closes without paying.
     static void RequestDoublingOffer(World& world, std::function<void()> unpaid);
     // Opens the payout for the next screen (a screen opening does this itself).
-    static void ArmPayout();
+    static void ArmPayout(World& world);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -21,8 +21,8 @@ int DoubleMoneyScreen::TotalCoins() {
 }
 
 void DoubleMoneyScreen::OnEnable() {
-    BonusWinScreen::totalCoins = SaveState::Cache().temporaryCurrency;
-    BonusWinScreen::ArmPayout();
+    BonusWinScreen::totalCoins = SaveState::Of(GetWorld()).Cache().temporaryCurrency;
+    BonusWinScreen::ArmPayout(GetWorld());
     const int total = BonusWinScreen::totalCoins;
     if (sequence_.IsActive()) sequence_.Kill();
     sequence_ = Tweens::NewSequence();

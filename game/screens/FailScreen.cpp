@@ -25,7 +25,7 @@ void SetShown(const Handle<GameObject>& g, bool on) {
 void FailScreen::Start() {
     SetShown(declineText, false);
     StartRoutine(ShowDeclineLater());
-    const bool free = IsReviveFree(SaveState::Current());
+    const bool free = IsReviveFree(SaveState::Of(GetWorld()).Current());
     SetShown(reviveText, !free);
     SetShown(adIcon, !free);
     SetShown(reviveFreeText, free);

@@ -7,7 +7,8 @@ bool LossScreen::IsReviveFree(const SaveState::State& record) {
 }
 
 void LossScreen::RequestRevive() {
-    Choose(IsReviveFree(SaveState::Current()), [](IResultHost& host) { host.RequestRevive(); });
+    Choose(IsReviveFree(SaveState::Of(GetWorld()).Current()),
+           [](IResultHost& host) { host.RequestRevive(); });
 }
 
 void LossScreen::RequestSkip() {

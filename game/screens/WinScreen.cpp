@@ -117,7 +117,7 @@ void WinScreen::Set(int myCurrentContract) {
     SetScale(currentContract, 0);
     SetScale(nextContract, 0);
 
-    if (unlockScreenFeatureToggle && hasLockedItems && hasLockedItems()) {
+    if (unlockScreenFeatureToggle && hasLockedItems && hasLockedItems(GetWorld())) {
         RunUnlockOffer();
     } else {
         SetShown(itemUnlockPanel, false);
@@ -159,11 +159,12 @@ void WinScreen::BuildContractRow(int completed, int count) {
 }
 
 void WinScreen::ReceiveCredits(World& world, bool forAd) {
-    SaveState::State& record = SaveState::Current();
+    SaveState& save = SaveState::Of(world);
+    SaveState::State& record = save.Current();
     record.currency += record.cache.temporaryCurrency;
     record.currency += forAd ? kOfferCoins : kContractCoins;
     record.cache.temporaryCurrency = 0;
-    SaveState::Save(false, false);
+    save.Save(false, false);
     if (IResultHost* host = GameContext::Of(world).results) host->RefreshCurrencyDisplay();
 }
 

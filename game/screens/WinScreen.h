@@ -25,7 +25,7 @@ class WinScreen : public Component, public IWinScreen {
     // Switches the unlock offer on.
     static inline bool unlockScreenFeatureToggle = false;
     // The item catalogue's answer to "is any item still locked"; unset means none.
-    static inline std::function<bool()> hasLockedItems;
+    static inline std::function<bool(World&)> hasLockedItems;
     // Puts the offer's unlock boxes on itemUnlockGroup when the offer opens; unset builds none.
     static inline std::function<void(WinScreen&)> buildUnlockOffer;
 

@@ -63,7 +63,7 @@ void SkinEntry::Select() {
 void SkinEntry::RefreshUI() {
     if (!skin) return;
     const std::string guid = SkinUnlocker::GuidOf(*skin);
-    const bool selected = guid == SaveState::Current().selectedSkin;
+    const bool selected = guid == SaveState::Of(GetWorld()).Current().selectedSkin;
     if (Image* b = background.Get()) b->color = selected ? selectedColor : defaultColor;
     if (GameObject* mark = selectedMark.Get()) mark->SetActive(selected);
     const SkinSelection* s = skinSelection.Get();

@@ -61,7 +61,7 @@ void FitWidthToText(Label& label) {
 bool SkinSelection::CheckSkinAvailability(const PlayerSkinObject& skin) const {
     if (!GameContext::Of(GetWorld()).gameManager) return true;
     if (skin.availableFromStart || skin.index == 0) return true;
-    return Has(SaveState::Current().unlockedSkins, SkinUnlocker::GuidOf(skin));
+    return Has(SaveState::Of(GetWorld()).Current().unlockedSkins, SkinUnlocker::GuidOf(skin));
 }
 
 void SkinSelection::Awake() {
@@ -114,7 +114,7 @@ void SkinSelection::FirstOpen() {
                 return;
             }
             s->oldSkinGUID = SkinUnlocker::GuidOf(*fallback);
-            SaveState::Current().selectedSkin = SkinUnlocker::GuidOf(*fallback);
+            SaveState::Of(s->GetWorld()).Current().selectedSkin = SkinUnlocker::GuidOf(*fallback);
             s->OnSkinSelected.Invoke();
             s->SwitchSkin(fallback);
             s->RefreshSelectButton();
@@ -128,7 +128,8 @@ void SkinSelection::AddEntry(std::shared_ptr<const PlayerSkinObject> skin) {
         entry.Set(skin, *this);
         entries_.emplace_back(entry);
     }
-    if (SkinUnlocker::GuidOf(*skin) == SaveState::Current().selectedSkin && CheckSkinAvailability(*skin)) {
+    if (SkinUnlocker::GuidOf(*skin) == SaveState::Of(GetWorld()).Current().selectedSkin &&
+        CheckSkinAvailability(*skin)) {
         equippedFound_ = true;
         oldSkinGUID = SkinUnlocker::GuidOf(*skin);
         SwitchSkin(skin);
@@ -139,7 +140,7 @@ void SkinSelection::Reopen() {
     if (Animator* a =
             currentlyShowingModel ? currentlyShowingModel->GetComponentInChildren<Animator>(true) : nullptr)
         a->SetBool(PhotoBooth::s_menu, true);
-    oldSkinGUID = SaveState::Current().selectedSkin;
+    oldSkinGUID = SaveState::Of(GetWorld()).Current().selectedSkin;
     auto skin = SkinCatalog::Find(oldSkinGUID);
     if (!skin) return;
     OnSkinSelected.Invoke();
@@ -193,7 +194,7 @@ void SkinSelection::SwitchSkin(std::shared_ptr<const PlayerSkinObject> skin) {
 
 SkinSelection::ButtonState SkinSelection::CurrentButtonState() const {
     if (!currentlyShowingSkin) return ButtonState::Unlock;
-    if (SkinUnlocker::GuidOf(*currentlyShowingSkin) == SaveState::Current().selectedSkin)
+    if (SkinUnlocker::GuidOf(*currentlyShowingSkin) == SaveState::Of(GetWorld()).Current().selectedSkin)
         return ButtonState::Selected;
     return CheckSkinAvailability(*currentlyShowingSkin) ? ButtonState::Select : ButtonState::Unlock;
 }
@@ -230,25 +231,25 @@ void SkinSelection::RefreshSelectButton() {
 
 void SkinSelection::EquipSelectedSkin() {
     if (!currentlyShowingSkin || !CheckSkinAvailability(*currentlyShowingSkin)) return;
-    SaveState::Current().selectedSkin = SkinUnlocker::GuidOf(*currentlyShowingSkin);
+    SaveState::Of(GetWorld()).Current().selectedSkin = SkinUnlocker::GuidOf(*currentlyShowingSkin);
     OnSkinSelected.Invoke();
     RefreshSelectButton();
 }
 
 void SkinSelection::Unlocked(const PlayerSkinObject& skin) {
-    SaveState::State& record = SaveState::Current();
+    SaveState::State& record = SaveState::Of(GetWorld()).Current();
     if (!Has(record.unlockedSkins, SkinUnlocker::GuidOf(skin)))
         record.unlockedSkins.push_back(SkinUnlocker::GuidOf(skin));
     record.selectedSkin = SkinUnlocker::GuidOf(skin);
     OnSkinSelected.Invoke();
     RefreshSelectButton();
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
 }
 
 void SkinSelection::UnlockWithCurrency() {
     auto skin = currentlyShowingSkin;
     if (!skin || !skin->unlockWithCurrency || CheckSkinAvailability(*skin)) return;
-    SaveState::State& record = SaveState::Current();
+    SaveState::State& record = SaveState::Of(GetWorld()).Current();
     ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost;
     if (record.currency < skin->unlockPrice) {
         if (level) level->IndicateLackOfCurrency();
@@ -274,16 +275,16 @@ void SkinSelection::UnlockWithAd() {
 }
 
 void SkinSelection::Close() {
-    if (SaveState::Current().selectedSkin != oldSkinGUID) {
+    if (SaveState::Of(GetWorld()).Current().selectedSkin != oldSkinGUID) {
         // The weapon offer shows the old skin's weapons until it draws again.
         ItemSelectionScreen::switchedSkin = true;
         SkinUnlocker::ReloadNinja(GetWorld());
-        oldSkinGUID = SaveState::Current().selectedSkin;
+        oldSkinGUID = SaveState::Of(GetWorld()).Current().selectedSkin;
     }
     GetGameObject().SetActive(false);
     // The skins button hid the start screen (its own parent) when it opened the wardrobe.
     if (ILevelMenuHost* level = GameContext::Of(GetWorld()).levelMenuHost) level->ReturnToStartScreen();
-    SaveState::Save(false, false);
+    SaveState::Of(GetWorld()).Save(false, false);
 }
 
 }  // namespace vantora::game

@@ -93,7 +93,7 @@ bool SkinUnlockOrder::IsCurrentContractEndContract(World& world) const {
 }
 
 bool SkinUnlockOrder::IsFirstLevelOfNewContract(World& world) const {
-    return SaveState::IsFirstSubLevel() && IsCurrentContractStartContract(world);
+    return SaveState::Of(world).IsFirstSubLevel() && IsCurrentContractStartContract(world);
 }
 
 int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin(World& world) const {
@@ -104,7 +104,7 @@ int SkinUnlockOrder::TotalNumberOfContractsToUnlockCurrentSkin(World& world) con
 std::pair<float, float> SkinUnlockOrder::GetUnlockDegree(World& world, bool isStartOfSubLevel) const {
     const auto c = CurrentContract(world);
     if (!c) return {0.0f, 0.0f};
-    return GetUnlockDegree(c->orderIndex, SaveState::Current().currentSubLevel, isStartOfSubLevel,
+    return GetUnlockDegree(c->orderIndex, SaveState::Of(world).Current().currentSubLevel, isStartOfSubLevel,
                            static_cast<int>(c->subLevels.size()));
 }
 

@@ -72,7 +72,7 @@ void SkinUnlockProgression::OnEnable() {
         p->spriteAddress = skin->portraitImage;
     else if (p && SkinPortraits::CanDraw(GetWorld()))
         SkinPortraits::Of(GetWorld()).Show(*p, *skin);
-    if (SaveState::IsTutorial() && SaveState::IsFirstSubLevel()) return;
+    if (SaveState::Of(GetWorld()).IsTutorial() && SaveState::Of(GetWorld()).IsFirstSubLevel()) return;
     FillFromXtoY(skinUnlockOrder->GetUnlockDegree(GetWorld(), isStartOfSubLevel));
 }
 

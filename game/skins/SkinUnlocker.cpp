@@ -75,27 +75,28 @@ void SkinUnlocker::ShowAnnouncer() {
 bool SkinUnlocker::UnlockCurrentSkin() {
     if (!skinUnlockOrder) return false;
     auto skin = SkinCatalog::Find(skinUnlockOrder->GetCurrentlyToUnlockSkin(GetWorld()));
-    return UnlockSkin(skin.get());
+    return UnlockSkin(GetWorld(), skin.get());
 }
 
-bool SkinUnlocker::UnlockSkin(const PlayerSkinObject* skin) {
+bool SkinUnlocker::UnlockSkin(World& world, const PlayerSkinObject* skin) {
     if (!skin) return false;
-    std::vector<std::string>& unlocked = SaveState::Current().unlockedSkins;
+    SaveState& save = SaveState::Of(world);
+    std::vector<std::string>& unlocked = save.Current().unlockedSkins;
     const std::string guid = SkinUnlocker::GuidOf(*skin);
     // A skin is unlocked once: a second completion of its range grants nothing new.
     if (std::find(unlocked.begin(), unlocked.end(), guid) != unlocked.end()) return false;
     unlocked.push_back(guid);
-    SaveState::Save(false, false);
+    save.Save(false, false);
     return true;
 }
 
 void SkinUnlocker::EquipSkin(World& world, const PlayerSkinObject* skin) {
     if (!skin) return;
-    if (SaveState::Current().selectedSkin != SkinUnlocker::GuidOf(*skin))
-        ItemSelectionScreen::switchedSkin = true;
-    SaveState::Current().selectedSkin = SkinUnlocker::GuidOf(*skin);
+    SaveState& save = SaveState::Of(world);
+    if (save.Current().selectedSkin != SkinUnlocker::GuidOf(*skin)) ItemSelectionScreen::switchedSkin = true;
+    save.Current().selectedSkin = SkinUnlocker::GuidOf(*skin);
     ReloadNinja(world);
-    SaveState::Save(false, false);
+    save.Save(false, false);
 }
 
 void SkinUnlocker::ReloadNinja(World& world) {

@@ -41,7 +41,7 @@ class SkinUnlocker : public Component, public ISkinUnlock {
     bool UnlockCurrentSkin();
     // Adds the skin to the record's unlocked skins and saves; false (and nothing changes) for
     // null or a skin already unlocked.
-    static bool UnlockSkin(const PlayerSkinObject* skin);
+    static bool UnlockSkin(World& world, const PlayerSkinObject* skin);
     // Selects the skin, dresses the ninja in it again with its current weapon, and saves; a
     // change of skin makes the next weapon offer draw again.
     static void EquipSkin(World& world, const PlayerSkinObject* skin);

@@ -586,14 +586,16 @@ TEST_F(Journey, SigtermOrSigintEndsThePlayingGameAtOnceThroughItsNormalExitWithI
         // A windowed start leaves the X and GL libraries' allocations behind at exit (see StartOn).
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
         const std::string kept = sanitizer ? sanitizer : "";
-        if (!c.headless)
-            setenv("ASAN_OPTIONS", ((kept.empty() ? std::string() : kept + ":") + "detect_leaks=0").c_str(),
-                   1);
+        if (!c.headless) {
+            const std::string quiet = (kept.empty() ? std::string() : kept + ":") + "detect_leaks=0";
+            setenv("ASAN_OPTIONS", quiet.c_str(), 1);
+        }
         const pid_t game = Spawn(args, out);
-        if (sanitizer)
+        if (sanitizer) {
             setenv("ASAN_OPTIONS", kept.c_str(), 1);
-        else
+        } else {
             unsetenv("ASAN_OPTIONS");
+        }
         ASSERT_GT(game, 0);
         // Signalled once the level plays, a moment after it loaded.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -687,13 +689,13 @@ TEST_F(EndOfTheContent, TheLastBossWinSaysSoAnEarlierContractIsPlayedAgainAndARe
     using vantora::play::PlayRig;
     const int lastWorld = 3, lastContract = 2, boss = LastSubLevelOfWorld(lastWorld);
     {
-        SaveState::State& r = SaveState::Current();
+        SaveState save;  // the record the next game starts from
+        SaveState::State& r = save.Current();
         r.currentWorld = lastWorld;
         r.currentContract = lastContract;
         r.currentSubLevel = boss;
         r.currency = 1000;
-        SaveState::Save();
-        SaveState::Reset();
+        save.Save();
     }
     {
         PlayRig rig;

@@ -108,7 +108,7 @@ TEST_F(BotPlay, ANewPlayerAcceptsTheTermsAndPlaysTheTutorialThroughWithItsCoinsB
     EXPECT_TRUE(run.problems.empty()) << run.problems.front();
     EXPECT_GT(run.entries, 0u) << "coins were picked up or rewarded on the way";
     // The record on disk has moved on past the three levels.
-    ASSERT_TRUE(SaveState::LoadFile());
+    ASSERT_TRUE(SaveState().LoadFile());
 }
 
 TEST_F(BotPlay, TheSameSeedPlaysTheSameRunBitForBit) {
@@ -140,7 +140,7 @@ TEST_F(BotPlay, TheLedgerReportsCoinsThatComeFromNowhere) {
     ASSERT_TRUE(session.Level() && session.Level()->LevelStarted());
     session.Step();
     ASSERT_TRUE(session.GetBot().Ledger().Problems().empty()) << session.GetBot().Ledger().Problems().front();
-    SaveState::Current().currency += 7;
+    SaveState::Of(session.GetRuntime().GetWorld()).Current().currency += 7;
     session.Step();
     session.Step();
     ASSERT_EQ(session.GetBot().Ledger().Problems().size(), 1u);

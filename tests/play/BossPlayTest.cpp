@@ -25,11 +25,11 @@ Boss* FindBoss(World& world) {
 
 TEST_F(BossPlay, TheNinjaCutsTheHarbourMasterDownAtEachStationAndTheLevelIsWonOnce) {
     // The saved position is the boss fight that closes the first harbour contract.
-    SaveState::Current().currentWorld = 1;
-    SaveState::Current().currentContract = 0;
-    SaveState::Current().currentSubLevel = 4;
-    SaveState::Save(false, false);
-    SaveState::Reset();
+    SaveState save;  // the record the next game starts from
+    save.Current().currentWorld = 1;
+    save.Current().currentContract = 0;
+    save.Current().currentSubLevel = 4;
+    save.Save(false, false);
     PlayRig rig;
     // The start screen (with the contract panel) waits for a tap.
     ASSERT_TRUE(rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));

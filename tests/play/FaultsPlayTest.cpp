@@ -27,13 +27,13 @@ class FaultsPlay : public PlayTest {
   protected:
     // A saved record at harbour sub-level `subLevel`, changed by `edit` before it is written.
     static void SaveAt(int subLevel, const std::function<void(SaveState::State&)>& edit = {}) {
-        SaveState::State& r = SaveState::Current();
+        SaveState save;  // the record the next game starts from
+        SaveState::State& r = save.Current();
         r.currentWorld = 1;
         r.currentContract = 0;
         r.currentSubLevel = subLevel;
         if (edit) edit(r);
-        SaveState::Save();
-        SaveState::Reset();
+        save.Save();
     }
     static bool StartShown() {
         GameObject* start = PlayRig::Level() ? PlayRig::Level()->startScreen.Get() : nullptr;
@@ -78,27 +78,27 @@ TEST_F(FaultsPlay, TheWardrobeUnlocksByOfferGivesTheStartScreenBackAndTheOfferFo
     ASSERT_EQ(selection->CurrentButtonState(), game::SkinSelection::ButtonState::Unlock);
     selection->UnlockWithAd();
     rig.Frames(5);
-    EXPECT_EQ(Count(SaveState::Current().unlockedSkins, "content/skin-gunslinger"), 1);
-    EXPECT_EQ(SaveState::Current().currency, 600) << "an offer unlock costs no coins";
+    EXPECT_EQ(Count(rig.Record().Current().unlockedSkins, "content/skin-gunslinger"), 1);
+    EXPECT_EQ(rig.Record().Current().currency, 600) << "an offer unlock costs no coins";
 
     // Ronin costs 500: with 400 coins the refusal is signalled where it can be seen, by the coin
     // display over the wardrobe (the level's HUD is still hidden).
     auto ronin = game::SkinCatalog::Find("content/skin-ronin");
     ASSERT_TRUE(ronin);
     selection->SwitchSkin(ronin);
-    SaveState::Current().currency = 400;
-    const std::string worn = SaveState::Current().selectedSkin;
+    rig.Record().Current().currency = 400;
+    const std::string worn = rig.Record().Current().selectedSkin;
     selection->UnlockWithCurrency();
     rig.Frames(3);
     EXPECT_FALSE(level->inGameScreen->ActiveInHierarchy());
     ASSERT_TRUE(level->hud.currencyDisplay && level->hud.currencyDisplay->arrow);
     EXPECT_TRUE(level->hud.currencyDisplay->arrow->ActiveInHierarchy()) << "the warning arrow shows";
-    EXPECT_EQ(SaveState::Current().selectedSkin, worn) << "nothing bought";
+    EXPECT_EQ(rig.Record().Current().selectedSkin, worn) << "nothing bought";
 
     // With 600 it is bought and worn, and the wardrobe closed: the start screen is back.
-    SaveState::Current().currency = 600;
+    rig.Record().Current().currency = 600;
     selection->UnlockWithCurrency();
-    EXPECT_EQ(SaveState::Current().selectedSkin, "content/skin-ronin");
+    EXPECT_EQ(rig.Record().Current().selectedSkin, "content/skin-ronin");
     selection->Close();
     rig.Frames(2);
     EXPECT_FALSE(wardrobe->ActiveSelf());
@@ -137,13 +137,13 @@ TEST_F(FaultsPlay, SkippingTheLostBossEndsTheRunWithoutTheReward) {
     fail->RequestSkip();
     ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() != "levels/w1-5"; }));
 
-    const SaveState::State& r = SaveState::Current();
+    const SaveState::State& r = rig.Record().Current();
     EXPECT_FALSE(r.usedFreeRevive) << "the next contract starts a fresh run";
     EXPECT_FALSE(r.usedFreeReroll);
     EXPECT_EQ(r.playerHealth, 100);
     EXPECT_EQ(r.currentSubLevel, 0);
     EXPECT_EQ(r.currency, 100) << "no contract reward for a skipped boss";
-    EXPECT_EQ(SaveState::LoadFile()->currentSubLevel, 0) << "the new position is saved";
+    EXPECT_EQ(rig.Record().LoadFile()->currentSubLevel, 0) << "the new position is saved";
 }
 
 // The boss blocks the ninja's input through its intro; a loss in that time and a skip left the
@@ -199,7 +199,7 @@ TEST_F(FaultsPlay, ASecondWinOfTheBruteContractUnlocksNothingNewAndGoesStraightT
     ASSERT_TRUE(rig.StartLevel());
     PlayRig::Ninja()->Won(true);
     rig.Frames(10);
-    EXPECT_EQ(Count(SaveState::Current().unlockedSkins, "content/skin-brute"), 1);
+    EXPECT_EQ(Count(rig.Record().Current().unlockedSkins, "content/skin-brute"), 1);
     auto* canvas = rig.GetWorld().FindObjectOfType<game::FreeSkinUnlockCanvas>();
     EXPECT_FALSE(canvas && canvas->GetGameObject().ActiveSelf())
         << "the free-skin screen does not show again";
@@ -237,20 +237,20 @@ TEST_F(FaultsPlay, ResetAsksFirstAndOnlyAYesWipesTheProgress) {
     reset->button->Click();
     rig.Frames(2);
     EXPECT_TRUE(reset->Asking());
-    EXPECT_EQ(SaveState::Current().currency, 321) << "a click alone resets nothing";
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 2);
+    EXPECT_EQ(rig.Record().Current().currency, 321) << "a click alone resets nothing";
+    EXPECT_EQ(rig.Record().Current().currentSubLevel, 2);
     ASSERT_TRUE(reset->cancelButton);
     reset->cancelButton->Click();
     rig.Frames(2);
     EXPECT_FALSE(reset->Asking());
-    EXPECT_EQ(SaveState::Current().currency, 321);
+    EXPECT_EQ(rig.Record().Current().currency, 321);
 
     reset->button->Click();
     ASSERT_TRUE(reset->confirmButton);
     reset->confirmButton->Click();
     rig.Frames(2);
-    EXPECT_EQ(SaveState::Current().currency, 0);
-    EXPECT_EQ(SaveState::Current().currentWorld, 0) << "back to the tutorial";
+    EXPECT_EQ(rig.Record().Current().currency, 0);
+    EXPECT_EQ(rig.Record().Current().currentWorld, 0) << "back to the tutorial";
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoin
 
     // Follow it from behind until the sword has done its work.
     rig.Frames(60);  // a coin lying on the way in has landed by now
-    const int coinsBefore = SaveState::Cache().temporaryCurrency;
+    const int coinsBefore = rig.Record().Cache().temporaryCurrency;
     bool seen = false;
     const bool killed = rig.Frames(15 * 60, [&] {
         if (guard->HealthPoints() <= 0) return true;
@@ -221,7 +221,7 @@ TEST_F(HarbourPlay, TheNinjaCutsDownAPatrollingGuardFromBehindAndCollectsItsCoin
 
     // Its coins hop out and fly to the ninja on their own: 5 coins of 2, doubled by the level.
     rig.Frames(4 * 60);
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency - coinsBefore, guard->dropCoins * 2 * 2);
+    EXPECT_EQ(rig.Record().Cache().temporaryCurrency - coinsBefore, guard->dropCoins * 2 * 2);
     EXPECT_FALSE(rig.LevelEnded());
 }
 
@@ -292,7 +292,7 @@ TEST_F(HarbourPlay, TheButtonAndTheKeyOpenTheWayToTheExit) {
         EXPECT_EQ(rig.Sent("level_lost"), 0) << level;
         EXPECT_EQ(rig.Ninja()->HealthPoints(), 100) << level << ": hurt on the way (a beam left up?)";
         std::printf("%s won with health %d, %d coins pending\n", level, rig.Ninja()->HealthPoints(),
-                    SaveState::Cache().temporaryCurrency);
+                    rig.Record().Cache().temporaryCurrency);
     }
 }
 

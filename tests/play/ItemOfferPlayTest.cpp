@@ -17,17 +17,17 @@ TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBou
     {
         // A record at the harbour contract's first level with 200 coins: enough for any weapon
         // the first offer draws (the dearest on offer from the start costs 160).
-        game::SaveState::State& r = game::SaveState::Current();
+        game::SaveState save;  // the record the next game starts from
+        game::SaveState::State& r = save.Current();
         r.currentWorld = 1;
         r.currentContract = 0;
         r.currentSubLevel = 0;
         r.currency = 200;
-        game::SaveState::Save();
-        game::SaveState::Reset();
+        save.Save();
     }
     PlayRig rig;
     ASSERT_TRUE(rig.Frames(600, [] { return PlayRig::Level() && PlayRig::Level()->StartSequenceDone(); }));
-    ASSERT_TRUE(game::ItemCache::Initialized());
+    ASSERT_TRUE(game::ItemCache::Initialized(rig.GetWorld()));
     // The harbour contract opens a free skin's range: its announcer comes first and is confirmed.
     EXPECT_TRUE(PlayRig::Level()->isInSkinAnnouncer);
     auto* announcer = rig.GetWorld().FindObjectOfType<game::SkinUnlockAnnouncer>();
@@ -69,8 +69,8 @@ TEST_F(ItemOfferPlay, TheFirstHarbourLevelOpensTheWeaponOfferAndStartsWithTheBou
 
     offer->Box(0)->Acquire();
     ASSERT_TRUE(rig.StartLevel());
-    EXPECT_EQ(game::SaveState::Current().currency, 200 - bought->cost);
-    EXPECT_EQ(game::SaveState::Current().currentSelectedWeapon, bought->GUID);
+    EXPECT_EQ(rig.Record().Current().currency, 200 - bought->cost);
+    EXPECT_EQ(rig.Record().Current().currentSelectedWeapon, bought->GUID);
     auto* combat = PlayRig::Ninja()->GetComponent<game::PlayerCombat>();
     ASSERT_TRUE(rig.Frames(120, [&] { return combat->WeaponLoaded() && combat->WeaponItem(); }));
     EXPECT_EQ(combat->WeaponItem()->GUID, bought->GUID) << "the ninja fights with the bought weapon";

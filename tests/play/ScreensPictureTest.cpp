@@ -59,13 +59,13 @@ class ScreensPicture : public PlayTest {
         xvfb = std::make_unique<testing_support::XvfbSession>(static_cast<int>(size.x),
                                                               static_cast<int>(size.y));
         if (!xvfb->Ok()) return false;
-        SaveState::State& r = SaveState::Current();
+        SaveState save;  // the record the next game starts from
+        SaveState::State& r = save.Current();
         r.currentWorld = 1;
         r.currentContract = contract;
         r.currentSubLevel = subLevel;
         r.currency = coins;
-        SaveState::Save();
-        SaveState::Reset();
+        save.Save();
         app::RuntimeSettings settings;
         settings.headless = false;
         settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";

@@ -19,12 +19,12 @@ class ScreensPlay : public PlayTest {
   protected:
     // A saved record at harbour sub-level `subLevel`, which the start loads.
     static void SaveAt(int subLevel) {
-        SaveState::State& r = SaveState::Current();
+        SaveState save;  // the record the next game starts from
+        SaveState::State& r = save.Current();
         r.currentWorld = 1;
         r.currentContract = 0;
         r.currentSubLevel = subLevel;
-        SaveState::Save();
-        SaveState::Reset();
+        save.Save();
     }
     // A new data folder for the next case of a table (the last case's rig is gone by then).
     void Fresh() {

@@ -66,7 +66,7 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
                      << rig.Ninja()->Position().z;
     lastWinFrame = rig.frame;
     lastWinPosition = rig.Ninja()->Position();
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 0)
+    EXPECT_EQ(rig.Record().Current().currentSubLevel, 0)
         << "the position advances only when the player continues";
 
     // The coin screen's decline button, once it has grown in: the next level loads behind the
@@ -83,12 +83,13 @@ void TutorialPlay::PlayTheFirstLevelAndContinue() {
     ASSERT_TRUE(rig.Frames(300, [&] { return loaded.size() == 2; }));
     EXPECT_EQ(loaded.back(), "levels/tutorial-2");
 
-    // What is on disk says so.
-    SaveState::Reset();
-    ASSERT_TRUE(SaveState::Load(false, false));
-    EXPECT_EQ(SaveState::Current().currentWorld, 0);
-    EXPECT_EQ(SaveState::Current().currentContract, 0);
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 1);
+    // What is on disk says so, to the next start of the game.
+    SaveWriter::Shared().Flush();
+    SaveState next;
+    ASSERT_TRUE(next.Load(false, false));
+    EXPECT_EQ(next.Current().currentWorld, 0);
+    EXPECT_EQ(next.Current().currentContract, 0);
+    EXPECT_EQ(next.Current().currentSubLevel, 1);
 }
 
 TEST_F(TutorialPlay, TheNinjaWalksToTheExitWinsAndTheNextLevelLoadsWithTheRecordAdvanced) {
@@ -167,7 +168,7 @@ TEST_F(TutorialPlay, ARecordedRunReplaysToTheSameState) {
         }
         out.frames = frameCount;
         if (PlayerController* p = PlayerController::Of(runtime.GetWorld())) out.position = p->Position();
-        out.subLevel = SaveState::Current().currentSubLevel;
+        out.subLevel = SaveState::Of(runtime.GetWorld()).Current().currentSubLevel;
         return out;
     };
     // Steer up and right for a while, then hold still: enough to move the ninja round the map.

@@ -319,7 +319,7 @@ TEST_F(WeaponPlay, ReapplyingTheRunsItemsKeepsTheWeaponsOwnFlags) {
         Weapon& w = PlayRig::Ninja()->GetComponent<PlayerCombat>()->CurrentWeapon();
         ASSERT_TRUE(w.*c.flag) << c.weapon;
         // What the level controller does before re-applying the run's items.
-        ItemCache::Instance()->ClearPlayerWeaponUpgrades();
+        ItemCache::Of(rig->GetWorld())->ClearPlayerWeaponUpgrades();
         EXPECT_TRUE(w.*c.flag) << c.weapon << ": the clear took the weapon's own flag";
         TearDown();
     }
@@ -328,7 +328,7 @@ TEST_F(WeaponPlay, ReapplyingTheRunsItemsKeepsTheWeaponsOwnFlags) {
     auto rig = Arena("content/items/shuriken", "content/items/shuriken-upgrade");
     Weapon& w = PlayRig::Ninja()->GetComponent<PlayerCombat>()->CurrentWeapon();
     ASSERT_TRUE(w.ricochetFromWalls);
-    ItemCache::Instance()->ClearPlayerWeaponUpgrades();
+    ItemCache::Of(rig->GetWorld())->ClearPlayerWeaponUpgrades();
     EXPECT_FALSE(w.ricochetFromWalls);
 }
 

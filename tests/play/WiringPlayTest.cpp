@@ -29,13 +29,13 @@ using game::SaveState;
 class WiringPlay : public PlayTest {
   protected:
     static void SaveAt(int contract, int subLevel, int coins, int world = 1) {
-        SaveState::State& r = SaveState::Current();
+        SaveState save;  // the record the next game starts from
+        SaveState::State& r = save.Current();
         r.currentWorld = world;
         r.currentContract = contract;
         r.currentSubLevel = subLevel;
         r.currency = coins;
-        SaveState::Save();
-        SaveState::Reset();
+        save.Save();
     }
     static bool Shown(const Handle<GameObject>& g) { return g && g->ActiveInHierarchy(); }
     static bool Shown(const Handle<Label>& l) { return l && l->GetGameObject().ActiveInHierarchy(); }
@@ -76,13 +76,13 @@ TEST_F(WiringPlay, AnItemAwardStopSellsItemsAndGoesOnToTheNextLevel) {
     offer->Box(0)->Acquire();
     rig.Frames(2);
     EXPECT_TRUE(offer->Box(0)->Acquired());
-    EXPECT_EQ(SaveState::Current().currency, 1000 - bought->cost);
+    EXPECT_EQ(rig.Record().Current().currency, 1000 - bought->cost);
     EXPECT_FALSE(level->LevelStarted()) << "an item-award stop is never played";
     ASSERT_TRUE(offer->continueButton && offer->continueButton->ActiveSelf());
     offer->continueButton->GetComponent<Button>()->Click();
     ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-8"; }));
-    EXPECT_EQ(SaveState::Current().currentSubLevel, kStop + 1);
-    EXPECT_EQ(SaveState::LoadFile()->currency, 1000 - bought->cost) << "the purchase is saved";
+    EXPECT_EQ(rig.Record().Current().currentSubLevel, kStop + 1);
+    EXPECT_EQ(rig.Record().LoadFile()->currency, 1000 - bought->cost) << "the purchase is saved";
 }
 
 TEST_F(WiringPlay, AnItemAwardStopThePlayerCannotPayForStillLetsThemGoOn) {
@@ -100,7 +100,7 @@ TEST_F(WiringPlay, AnItemAwardStopThePlayerCannotPayForStillLetsThemGoOn) {
         << "with no box affordable the stop must still be left";
     offer->continueButton->GetComponent<Button>()->Click();
     ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-8"; }));
-    EXPECT_EQ(SaveState::Current().currency, 0);
+    EXPECT_EQ(rig.Record().Current().currency, 0);
 }
 
 TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
@@ -137,7 +137,7 @@ TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
     ASSERT_TRUE(rig.Frames(60, [&] { return Shown(level->bonusWinScreen); }));
     const float left = level->bonusTimer.levelTime;
     EXPECT_GT(left, 0.0f);
-    const int pending = SaveState::Cache().temporaryCurrency;
+    const int pending = rig.Record().Cache().temporaryCurrency;
     const int timeBonus = game::BonusWinScreen::TimeBonusFor(left, 5);
     EXPECT_GT(timeBonus, 0);
     EXPECT_EQ(game::BonusWinScreen::totalCoins, pending + timeBonus);
@@ -145,7 +145,8 @@ TEST_F(WiringPlay, ABonusLevelCountsDownAndItsWinPaysTheTimeLeft) {
     ASSERT_NE(screen, nullptr);
     screen->DeclineDoubling();
     rig.Frames(2);
-    EXPECT_EQ(SaveState::Current().currency, pending + timeBonus) << "the coins and the time bonus are paid";
+    EXPECT_EQ(rig.Record().Current().currency, pending + timeBonus)
+        << "the coins and the time bonus are paid";
     ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-9"; }));
 }
 
@@ -189,7 +190,7 @@ TEST_F(WiringPlay, FinishingTheHarbourUnlocksTheBruteThenOffersItemsToUnlockAndS
     rig.Frames(5);
 
     // The skin of the contract's range comes first.
-    const auto& skins = SaveState::Current().unlockedSkins;
+    const auto& skins = rig.Record().Current().unlockedSkins;
     EXPECT_EQ(std::count(skins.begin(), skins.end(), "content/skin-brute"), 1);
     auto* canvas = rig.GetWorld().FindObjectOfType<game::FreeSkinUnlockCanvas>();
     ASSERT_NE(canvas, nullptr);
@@ -211,12 +212,12 @@ TEST_F(WiringPlay, FinishingTheHarbourUnlocksTheBruteThenOffersItemsToUnlockAndS
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0]->ConnectedItem()->GUID, "content/items/jammer-booster");
     EXPECT_EQ(boxes[1]->ConnectedItem()->GUID, "content/items/stim-pack");
-    const int coins = SaveState::Current().currency;
+    const int coins = rig.Record().Current().currency;
     EXPECT_GE(coins, 1000 + 250 + 600);
     boxes[0]->Acquire();
     rig.Frames(2);
-    EXPECT_EQ(SaveState::Current().currency, coins - 300) << "the jammer's unlock price";
-    const auto& unlocked = SaveState::Current().unlockedItems;
+    EXPECT_EQ(rig.Record().Current().currency, coins - 300) << "the jammer's unlock price";
+    const auto& unlocked = rig.Record().Current().unlockedItems;
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), "content/items/jammer-booster"), unlocked.end());
     EXPECT_FALSE(boxes[1]->GetGameObject().ActiveInHierarchy()) << "one unlock per screen";
 
@@ -259,15 +260,15 @@ TEST_F(WiringPlay, TheContractListPlaysFinishedContractsAgainAndKeepsLaterOnesLo
     }
     EXPECT_FALSE(list->Pick(5)) << "a contract ahead cannot be started";
     EXPECT_TRUE(Shown(level->contractListScreen));
-    EXPECT_EQ(SaveState::Current().currentContract, kMixedContract);
+    EXPECT_EQ(rig.Record().Current().currentContract, kMixedContract);
 
     // The finished harbour contract again, from its first level; the way ahead stays open.
     list->Tiles()[0]->GetComponent<Button>()->Click();
     ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-1"; }));
-    EXPECT_EQ(SaveState::Current().currentContract, 0);
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 0);
-    EXPECT_EQ(SaveState::Current().currency, 500);
-    EXPECT_EQ(SaveState::LoadFile()->finishedContracts, 1);
+    EXPECT_EQ(rig.Record().Current().currentContract, 0);
+    EXPECT_EQ(rig.Record().Current().currentSubLevel, 0);
+    EXPECT_EQ(rig.Record().Current().currency, 500);
+    EXPECT_EQ(rig.Record().LoadFile()->finishedContracts, 1);
 }
 
 TEST_F(WiringPlay, SkippingTheLastBossSaysEveryContractIsDoneAndBackGoesOnToTheFirstHarbourContract) {
@@ -291,14 +292,14 @@ TEST_F(WiringPlay, SkippingTheLastBossSaysEveryContractIsDoneAndBackGoesOnToTheF
     ASSERT_TRUE(Shown(list->heading)) << "every contract is done";
     ASSERT_EQ(list->Tiles().size(), 9u);
     for (const auto& tile : list->Tiles()) EXPECT_NE(tile->GetComponent<Button>(), nullptr);
-    EXPECT_EQ(SaveState::LoadFile()->finishedContracts, 9);
-    EXPECT_EQ(SaveState::Current().currency, 100) << "no reward for a skipped boss";
+    EXPECT_EQ(rig.Record().LoadFile()->finishedContracts, 9);
+    EXPECT_EQ(rig.Record().Current().currency, 100) << "no reward for a skipped boss";
 
     // Back goes on to the saved position: the first harbour contract.
     list->Close();
     ASSERT_TRUE(rig.Frames(600, [&] { return rig.gameManager->CurrentSceneAddress() == "levels/w1-1"; }));
-    EXPECT_EQ(SaveState::Current().currentWorld, 1);
-    EXPECT_EQ(SaveState::Current().currentContract, 0);
+    EXPECT_EQ(rig.Record().Current().currentWorld, 1);
+    EXPECT_EQ(rig.Record().Current().currentContract, 0);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/player/Input.h"
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/ScriptedTouches.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,14 +103,7 @@ class LevelTest : public ::testing::Test {
     GameObject* startButtons = nullptr;    // and for the start screen's buttons
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        SaveState::Reset();
-        Services::Clear();
-        AdEventLogger::Reset();
-        Input::ResetAll();
+        vantora::testing::StartFreshGame(dir.Path());
         Input::SetTouchSource(&touches);
         services = std::make_unique<LocalServices>(dir.Path(), queue);
         items.calls.clear();
@@ -119,26 +113,22 @@ class LevelTest : public ::testing::Test {
         world.reset();
         tweens.reset();
         services.reset();
-        Input::ResetAll();
-        AdEventLogger::Reset();
-        SaveState::Reset();
-        PlayerPrefsStore::ResetShared();
-        App::Reset();
+        vantora::testing::EndGame();
     }
 
     // Builds the level and runs its first frames, up to the end of the start sequence.
     void Build(const LevelSetup& s) {
-        SaveState::State& r = SaveState::Current();
+        tweens = std::make_unique<TweenManager>();
+        world = std::make_unique<World>();
+        SaveState::State& r = Record().Current();
         r.currentWorld = s.world;
         r.currentContract = s.contract;
         r.currentSubLevel = s.subLevel;
         r.playerHealth = s.health;
         r.playerArmor = s.armor;
         r.currentSelectedWeapon = s.weapon;
-        SaveState::Save(false, false);
+        Record().Save(false, false);
 
-        tweens = std::make_unique<TweenManager>();
-        world = std::make_unique<World>();
         GameContext::Of(*world).rewardOffers = &offers;
         // The fixture's own catalogue stand-in, not owned by the world.
         GameContext::Of(*world).runItems = std::shared_ptr<IRunItems>(std::shared_ptr<void>{}, &items);
@@ -199,9 +189,11 @@ class LevelTest : public ::testing::Test {
         Frames(1);
     }
     static bool Shown(const Handle<GameObject>& g) { return g && g->ActiveSelf(); }
+    // The save state of the level's game (Build made the world).
+    SaveState& Record() const { return SaveState::Of(*world); }
     // The record as it is on disk.
-    static SaveRecord OnDisk() {
-        auto r = SaveState::LoadFile();
+    SaveRecord OnDisk() {
+        auto r = Record().LoadFile();
         return r ? *r : SaveRecord{};
     }
     std::vector<std::string> Analytics() const { return services->analytics.SentNames(); }

@@ -22,6 +22,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
+#include "game/persistence/SaveState.h"
 #include "game/player/PlayerController.h"
 #include "game/skins/SkinUnlockAnnouncer.h"
 
@@ -74,6 +75,8 @@ class PlayRig {
     PlayRig& operator=(const PlayRig&) = delete;
 
     World& GetWorld() { return runtime->GetWorld(); }
+    // The running game's save state.
+    game::SaveState& Record() { return game::SaveState::Of(GetWorld()); }
     // The ninja, or null. Static for the scripts' lambdas: asked of the newest live rig's own
     // world, whatever other worlds the test holds.
     static game::PlayerController* Ninja() {

@@ -144,6 +144,36 @@ std::string FolderOf(const std::string& module) {
     return module.substr(0, cut) + "/" + module.substr(cut + 1);
 }
 
+// The platform family a CMake link target brings in ("SDL2::SDL2" -> "SDL"), or empty.
+std::string PlatformOfTarget(const std::string& target) {
+    static const std::map<std::string, std::string> families{{"SDL2::SDL2", "SDL"},
+                                                             {"SDL2_mixer::SDL2_mixer", "SDL"},
+                                                             {"vantora_gl", "OpenGL"},
+                                                             {"PkgConfig::EPOXY", "OpenGL"},
+                                                             {"vantora_bullet", "Bullet"},
+                                                             {"PkgConfig::BULLET", "Bullet"},
+                                                             {"vantora_recast", "Recast/Detour"}};
+    const auto it = families.find(target);
+    return it == families.end() ? std::string() : it->second;
+}
+
+// Reports a platform library a module links other than PRIVATE: every target above it would
+// then compile and link against it too. vantora_module's DEPS are public until a PRIVATE.
+void CheckPlatformLinks(const Module& m, const std::vector<Word>& words, ModuleReport& report) {
+    bool isPrivate = false;
+    for (std::size_t w = 1; w < words.size(); ++w) {
+        const std::string& t = words[w].text;
+        if (t == "PRIVATE") isPrivate = true;
+        if (t == "PUBLIC" || t == "INTERFACE" || t == "DEPS") isPrivate = false;
+        const std::string family = PlatformOfTarget(t);
+        if (family.empty() || isPrivate) continue;
+        std::string message = m.name + " links " + t;
+        message += " publicly, so every target above it sees " + family;
+        message += "; link it PRIVATE";
+        report.problems.push_back({m.cmakeFile, words[w].line, std::move(message)});
+    }
+}
+
 // Reads the modules' declarations from their CMakeLists.txt files.
 void ReadDeclarations(const fs::path& root, ModuleReport& report) {
     for (auto& [name, m] : report.modules) {
@@ -166,9 +196,13 @@ void ReadDeclarations(const fs::path& root, ModuleReport& report) {
             if (!call.empty() && call[0].text == name) {
                 defined = true;
                 take(call, 1);
+                CheckPlatformLinks(m, call, report);
             }
         for (const auto& call : CommandCalls(text, "target_link_libraries"))
-            if (!call.empty() && call[0].text == name) take(call, 1);
+            if (!call.empty() && call[0].text == name) {
+                take(call, 1);
+                CheckPlatformLinks(m, call, report);
+            }
         if (!defined)
             report.problems.push_back(
                 {m.cmakeFile, 1, "no vantora_module(" + name + " ...) in the module's CMakeLists.txt"});

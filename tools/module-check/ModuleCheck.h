@@ -3,7 +3,8 @@
 // CMakeLists.txt) with the modules their CMake targets declare, and the #include lines of their
 // sources, and reports what breaks the layering: a cycle between modules, an include of a module
 // the target does not declare, a declared module no source includes, a third-party platform
-// header (SDL, OpenGL/epoxy, Bullet, Recast/Detour) outside the engine file that owns it, and the
+// header (SDL, OpenGL/epoxy, Bullet, Recast/Detour) outside the engine file that owns it, such a
+// library linked other than PRIVATE (every target above would see it), and the
 // JSON library in a header other than the few that hold parsed JSON. The platform and JSON rules
 // also hold for the executables under apps/.
 #include <filesystem>

@@ -96,7 +96,9 @@ int main(int argc, char** argv) {
         won += r.won;
         if (verbose)
             std::printf("%s weapon=%s\n", game::FormatBotLine(r).c_str(),
-                        game::SaveState::Current().currentSelectedWeapon.c_str());
+                        game::SaveState::Of(session->GetRuntime().GetWorld())
+                            .Current()
+                            .currentSelectedWeapon.c_str());
         const auto& problems = session->GetBot().Ledger().Problems();
         for (; problemsSeen < problems.size(); ++problemsSeen)
             failures.push_back("level " + std::to_string(played) + " (" + r.level +

@@ -1,5 +1,6 @@
 #include "game/items/effects/CurrencyItem.h"
 
+#include "engine/scene/World.h"
 #include "game/core/GameContext.h"
 #include "game/items/IItemOfferHost.h"
 #include "game/persistence/SaveState.h"
@@ -7,7 +8,7 @@
 namespace vantora::game {
 
 void CurrencyItem::OnAcquire(World& world, const ItemObject&) {
-    SaveState::Cache().temporaryCurrency += amount;
+    SaveState::Of(world).Cache().temporaryCurrency += amount;
     if (IItemOfferHost* host = GameContext::Of(world).itemOfferHost) host->RefreshCurrencyDisplay();
 }
 

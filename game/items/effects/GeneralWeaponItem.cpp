@@ -9,8 +9,9 @@ namespace vantora::game {
 
 void GeneralWeaponItem::OnAcquire(World& world, const ItemObject& item) {
     // The catalogue and the ninja hold items shared; find the shared record of this definition.
+    ItemCache* cache = ItemCache::Of(world);
     std::shared_ptr<const ItemObject> shared;
-    if (ItemCache* cache = ItemCache::Instance()) {
+    if (cache) {
         for (const auto* list : {&cache->weaponList, &cache->lockedItemsList})
             for (const auto& w : *list)
                 if (w.get() == &item) shared = w;
@@ -20,7 +21,7 @@ void GeneralWeaponItem::OnAcquire(World& world, const ItemObject& item) {
         if (AssetSystem* assets = AssetSystem::Instance())
             if (auto r = assets->Database().Load<ItemObject>(item.Address())) shared = r.value;
     if (!shared) shared = std::make_shared<const ItemObject>(item);
-    ItemCache::SetWeapon(shared);
+    if (cache) cache->SetWeapon(shared);
     PlayerController::ResyncWeapon(world, std::move(shared));
 }
 

@@ -11,7 +11,7 @@ namespace vantora::game {
 void WeaponUpgradeItem::OnAcquire(World& world, const ItemObject&) {
     PlayerController* p = PlayerController::Of(world);
     if (!p) return;
-    ItemCache::isWeaponUpgraded = true;
+    if (ItemCache* cache = ItemCache::Of(world)) cache->isWeaponUpgraded = true;
     if (auto* combat = p->GetComponent<PlayerCombat>()) Apply(combat->CurrentWeapon());
 }
 

@@ -39,7 +39,7 @@ TEST(QuitSignal, EndsTheProcessWhicheverEnginePartStartedSdl) {
         {"the audio device", [] { return std::make_shared<AudioSystem>(AudioSystem::Device::Sdl); }},
         {"the input source", [] { return std::make_shared<SdlInputSource>(); }},
     };
-    for (const auto& starter : starters)
+    for (const auto& starter : starters) {
         for (const int sig : {SIGTERM, SIGINT}) {
             SCOPED_TRACE(std::string(starter.what) + ", signal " + std::to_string(sig));
             const pid_t child = fork();
@@ -60,6 +60,7 @@ TEST(QuitSignal, EndsTheProcessWhicheverEnginePartStartedSdl) {
             EXPECT_FALSE(WIFEXITED(status)) << "exit status " << WEXITSTATUS(status);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
         }
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/core/GameContext.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game {
@@ -35,10 +36,7 @@ class AdManagerTest : public ::testing::Test {
     int paid = 0, unpaid = 0;
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        Services::Clear();
-        AdEventLogger::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         AnalyticsGate::gameManagerExists = [] { return true; };
         AnalyticsGate::backendInitialized = [] { return true; };
         AnalyticsGate::levelName = [] { return std::string("levels/w1-2"); };
@@ -51,9 +49,7 @@ class AdManagerTest : public ::testing::Test {
     void TearDown() override {
         world.reset();
         services.reset();
-        AdEventLogger::Reset();
-        AnalyticsGate::Reset();
-        App::Reset();
+        vantora::testing::EndGame();
     }
     AdManager& AddManager(World& w) {
         GameObject& g = w.CreateGameObject("AdManager");

@@ -119,7 +119,7 @@ TEST_F(LevelTest, WinOnAMiddleSubLevelCarriesHealthAndWaitsForTheResultScreen) {
     level->hud.AddCurrency(20);
     level->LevelWon();
 
-    const SaveRecord& r = SaveState::Current();
+    const SaveRecord& r = Record().Current();
     EXPECT_EQ(r.playerHealth, 70);
     EXPECT_EQ(r.playerArmor, 30);
     EXPECT_EQ(r.cache.temporaryCurrency, 40) << "pending until the result screen";
@@ -144,7 +144,7 @@ TEST_F(LevelTest, WinOnTheLastSubLevelEndsTheRunAndSavesTheNextPosition) {
     LevelSetup s = At(2);
     s.health = 60;
     Build(s);
-    SaveState::Current().usedFreeRevive = true;
+    Record().Current().usedFreeRevive = true;
     Tap();
     level->hud.AddCurrency(10);
     level->LevelWon();
@@ -180,7 +180,7 @@ TEST_F(LevelTest, TutorialCompleteContinueConfirmsAndSavesItsReward) {
     EXPECT_EQ(disk.currentWorld, 1);
     EXPECT_EQ(disk.currentSubLevel, 0);
     EXPECT_EQ(disk.currency, 250 + 600) << "the contract reward and twice the tutorial reward";
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
 }
 
 TEST_F(LevelTest, LossDiscardsPendingCoinsAndRetryRestartsWithFullHealth) {
@@ -192,7 +192,7 @@ TEST_F(LevelTest, LossDiscardsPendingCoinsAndRetryRestartsWithFullHealth) {
     player->GetTransform().SetPosition({12.7f, 0, -3.2f});
     level->LevelLost();
 
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
     EXPECT_TRUE(Shown(level->failScreen));
     EXPECT_TRUE(player->GameOver());
     ASSERT_EQ(Count("level_lost"), 1);
@@ -237,7 +237,7 @@ TEST_F(LevelTest, TheLevelEndsOnceWhicheverEndComesFirst) {
         EXPECT_EQ(Count("level_lost"), c.firstWins ? 0 : 1);
         EXPECT_EQ(Shown(level->failScreen), !c.firstWins);
         EXPECT_EQ(Shown(level->doubleMoneyScreen), c.firstWins);
-        EXPECT_EQ(SaveState::Cache().temporaryCurrency, c.firstWins ? 10 : 0);
+        EXPECT_EQ(Record().Cache().temporaryCurrency, c.firstWins ? 10 : 0);
         int progress = 0;
         for (const auto& e : services->progress.Sent()) progress += e.name.find("stage") != std::string::npos;
         EXPECT_EQ(progress, 2) << "one start and one end reported";
@@ -254,12 +254,12 @@ TEST_F(LevelTest, WithoutAGameManagerWinAndLossDoNothing) {
     level->LevelWon();
     EXPECT_FALSE(level->LevelEnded());
     EXPECT_FALSE(Shown(level->failScreen));
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 10);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 10);
 }
 
 TEST_F(LevelTest, FirstReviveIsFreeTheSecondAsksForAnOfferUnlessAnExtraLifeIsHeld) {
     Build(At(1));
-    SaveRecord& r = SaveState::Current();
+    SaveRecord& r = Record().Current();
     const struct {
         bool usedFree, booster;
         bool free;
@@ -281,7 +281,7 @@ TEST_F(LevelTest, FirstReviveIsFreeTheSecondAsksForAnOfferUnlessAnExtraLifeIsHel
 
 TEST_F(LevelTest, ContractRestartGoesBackToTheFirstSubLevelAndEndsTheRun) {
     Build(At(2));
-    SaveState::Current().usedFreeRevive = true;
+    Record().Current().usedFreeRevive = true;
     level->results.RestartContract();
     const SaveRecord disk = OnDisk();
     EXPECT_EQ(disk.currentSubLevel, 0);
@@ -339,7 +339,7 @@ TEST_F(LevelTest, ItemOfferConfirmsItsGainsAndMovesOnWithoutPlay) {
     LevelSetup s = At(1);
     s.offer = true;
     Build(s);
-    SaveState::Cache().temporaryCurrency = 30;
+    Record().Cache().temporaryCurrency = 30;
     Frames(2);
     Tap();
     EXPECT_FALSE(level->levelStarted);
@@ -354,7 +354,7 @@ TEST_F(LevelTest, BonusCountdownThenTimerRunsOutAndLoses) {
     s.health = 50;
     Build(s);
     Frames(2);
-    EXPECT_EQ(SaveState::Current().playerHealth, 100) << "a bonus level heals the ninja";
+    EXPECT_EQ(Record().Current().playerHealth, 100) << "a bonus level heals the ninja";
     Tap();
     EXPECT_EQ(level->bonusTimer.countdownText->GetText(), "30.00");
     Label* number = level->bonusTimer.countdownCanvas->numberDisplay.Get();

@@ -76,9 +76,9 @@ TEST_F(HudTest, CounterShowsKilledOverTotal) {
 }
 
 TEST_F(HudTest, ACoinCountsDoubleInThePendingCoinsTheDisplayAndTheNinjasCounter) {
-    SaveState::Current().currency = 100;
+    Record().Current().currency = 100;
     level->hud.AddCurrency(5);
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 10);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 10);
     EXPECT_EQ(level->hud.currencyDisplay->amountText->GetText(), "110");
     EXPECT_EQ(coinCounter->targetAmount, 10);
     EXPECT_TRUE(coinCounter->GetGameObject().ActiveSelf());

@@ -10,6 +10,7 @@
 #include "apps/vantora/Runtime.h"
 #include "engine/app/App.h"
 #include "engine/app/PlayerPrefsStore.h"
+#include "engine/app/SaveWriter.h"
 #include "engine/localisation/Localisation.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/GameContext.h"
@@ -23,6 +24,7 @@
 #include "game/player/PlayerController.h"
 #include "game/services/AdEventLogger.h"
 #include "game/services/AnalyticsGate.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 using namespace vantora;
@@ -34,23 +36,14 @@ class TutorialScenario : public ::testing::Test {
   protected:
     vantora::testing::TempDir dir;
     void SetUp() override {
-        App::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         App::SetHeadless(true);
-        App::SetDataDir(dir.Path());
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        SaveState::Reset();
-        CloudSaveManager::Reset();
-        AdEventLogger::Reset();
-        AnalyticsGate::Reset();
-        Localisation::Reset();
         PlayerPrefsStore::Shared().SetInt("AcceptedTOS", 1);
         PlayerPrefsStore::Shared().SetInt("SignSocial", 0);
     }
     void TearDown() override {
-        SaveState::Reset();
-        PlayerPrefsStore::ResetShared();
-        App::Reset();
+        SaveWriter::Shared().Flush();  // the last save lands before the folder goes
+        vantora::testing::EndGame();
     }
 };
 
@@ -95,7 +88,8 @@ TEST_F(TutorialScenario, TheTutorialWorldIsPlayedThroughToTheFirstContract) {
         Button* next = ButtonUnder(level.doubleMoneyScreen.Get(), "Continue");
         ASSERT_NE(next, nullptr);
         next->Click();
-        EXPECT_EQ(SaveState::LoadFile()->currentSubLevel, i + 1) << "the record on disk moved on";
+        EXPECT_EQ(SaveState::Of(runtime.GetWorld()).LoadFile()->currentSubLevel, i + 1)
+            << "the record on disk moved on";
     }
 
     ASSERT_TRUE(RunUntil(runtime, [&] {
@@ -108,14 +102,14 @@ TEST_F(TutorialScenario, TheTutorialWorldIsPlayedThroughToTheFirstContract) {
     EXPECT_FALSE(bonus.levelStarted) << "counting down";
     ASSERT_TRUE(RunUntil(
         runtime, [&] { return bonus.levelStarted; }, 240));
-    SaveState::Cache().temporaryCurrency = 40;  // coins picked up in the bonus level
+    SaveState::Of(runtime.GetWorld()).Cache().temporaryCurrency = 40;  // coins picked up in the bonus level
     bonus.LevelWon();
     ASSERT_TRUE(bonus.winScreen && bonus.winScreen->ActiveSelf());
     auto* complete = bonus.winScreen->GetComponent<TutorialCompleteCanvas>();
     ASSERT_NE(complete, nullptr) << "the tutorial-complete screen closes the tutorial world";
     complete->Continue();
 
-    const auto disk = SaveState::LoadFile();
+    const auto disk = SaveState::Of(runtime.GetWorld()).LoadFile();
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->currentWorld, 1);
     EXPECT_EQ(disk->currentContract, 0);
@@ -126,9 +120,11 @@ TEST_F(TutorialScenario, TheTutorialWorldIsPlayedThroughToTheFirstContract) {
 }
 
 TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
-    SaveState::Current().currentSubLevel = 3;  // the tutorial's bonus level
-    SaveState::Save(false, false);
-    SaveState::Reset();
+    {
+        SaveState save;                      // the record the game starts from
+        save.Current().currentSubLevel = 3;  // the tutorial's bonus level
+        save.Save(false, false);
+    }
     app::RuntimeSettings settings;
     settings.assetsRoot = VANTORA_SOURCE_DIR "/assets";
     app::Runtime runtime(std::move(settings));
@@ -142,19 +138,20 @@ TEST_F(TutorialScenario, TheBonusLevelRunsOutOfTimeAndARetryReplaysIt) {
     }));
     LevelController& level = *GameContext::Of(runtime.GetWorld()).level;
     EXPECT_EQ(gm.CurrentSceneAddress(), "levels/tutorial-bonus");
-    SaveState::Cache().temporaryCurrency = 24;
+    SaveState::Of(runtime.GetWorld()).Cache().temporaryCurrency = 24;
     ASSERT_TRUE(RunUntil(
         runtime, [&] { return level.LevelEnded(); }, 31 * 60));
     EXPECT_EQ(level.bonusTimer.countdownText->GetText(), "00.00");
     EXPECT_EQ(level.bonusTimer.startCountdownTime, 30.0f);
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0) << "a loss drops the level's coins";
+    EXPECT_EQ(SaveState::Of(runtime.GetWorld()).Cache().temporaryCurrency, 0)
+        << "a loss drops the level's coins";
     ASSERT_NE(PlayerController::Of(runtime.GetWorld()), nullptr) << "the level loader placed the ninja";
     EXPECT_TRUE(PlayerController::Of(runtime.GetWorld())->GameOver()) << "out of play: unseen, not attacking";
     ASSERT_TRUE(level.failScreen && level.failScreen->ActiveSelf());
     Button* retry = ButtonUnder(level.failScreen.Get(), "Retry");
     ASSERT_NE(retry, nullptr);
     retry->Click();
-    EXPECT_TRUE(SaveState::LoadFile()->usedFreeRevive);
+    EXPECT_TRUE(SaveState::Of(runtime.GetWorld()).LoadFile()->usedFreeRevive);
     EXPECT_TRUE(RunUntil(runtime, [&] { return loads == 2 && !gm.LoadUnderWay(); }));
-    EXPECT_EQ(SaveState::LoadFile()->currentSubLevel, 3);
+    EXPECT_EQ(SaveState::Of(runtime.GetWorld()).LoadFile()->currentSubLevel, 3);
 }

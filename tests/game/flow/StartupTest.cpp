@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "apps/vantora/HeadlessGame.h"
@@ -42,6 +43,13 @@ class Startup : public ::testing::Test {
         std::filesystem::remove_all(dir, ignored);
     }
 };
+
+// The record in the main save file, as the next start reads it.
+SaveRecord OnDisk() {
+    SaveState next;
+    const std::optional<SaveRecord> r = next.LoadFile();
+    return r ? *r : SaveRecord{};
+}
 
 struct Outcome {
     int consentShown = 0;
@@ -120,8 +128,8 @@ TEST_F(Startup, FirstLoadOpensTheSavedPositionAndSavesIt) {
     const Outcome o = Play(true, 2, -1);
     ASSERT_EQ(o.levelLoads, 1);
     EXPECT_TRUE(Files::Exists(dir / "state.nvs"));
-    EXPECT_EQ(SaveState::Current().currentWorld, 0);
-    EXPECT_EQ(SaveState::Current().playerHealth, 100);
+    EXPECT_EQ(OnDisk().currentWorld, 0);
+    EXPECT_EQ(OnDisk().playerHealth, 100);
 }
 
 namespace {
@@ -155,11 +163,11 @@ app::RuntimeSettings HeadlessOnShippedContent() {
 
 // Writes a record at this position as the main save file.
 void WritePosition(int world, int contract, int subLevel) {
-    SaveState::Current().currentWorld = world;
-    SaveState::Current().currentContract = contract;
-    SaveState::Current().currentSubLevel = subLevel;
-    SaveState::Save(false, false);
-    SaveState::Reset();
+    SaveState save;
+    save.Current().currentWorld = world;
+    save.Current().currentContract = contract;
+    save.Current().currentSubLevel = subLevel;
+    save.Save(false, false);
 }
 }  // namespace
 
@@ -181,11 +189,11 @@ TEST_F(Startup, OutOfRangeIndicesLoadTheLastEntryAndTheCorrectionIsSaved) {
         game.Frames(120);
         ASSERT_EQ(game.loads, 1) << c.scene;
         EXPECT_EQ(game.lastScene, c.scene);
-        SaveState::Reset();
-        SaveState::Load(false, false);
-        EXPECT_EQ(SaveState::Current().currentWorld, c.expectWorld) << c.scene;
-        EXPECT_EQ(SaveState::Current().currentContract, c.expectContract) << c.scene;
-        EXPECT_EQ(SaveState::Current().currentSubLevel, c.expectSubLevel) << c.scene;
+        SaveWriter::Shared().Flush();
+        const SaveRecord saved = OnDisk();
+        EXPECT_EQ(saved.currentWorld, c.expectWorld) << c.scene;
+        EXPECT_EQ(saved.currentContract, c.expectContract) << c.scene;
+        EXPECT_EQ(saved.currentSubLevel, c.expectSubLevel) << c.scene;
     }
 }
 
@@ -193,17 +201,18 @@ TEST_F(Startup, RestartDuringALoadAndASecondNextLevelAreIgnored) {
     StartedGame game(HeadlessOnShippedContent());
     game.Frames(120);
     ASSERT_EQ(game.loads, 1);
-    SaveState::Cache().temporaryCurrency = 30;
-    SaveState::Current().playerHealth = 60;
+    SaveState& save = SaveState::Of(game.runtime.GetWorld());
+    save.Cache().temporaryCurrency = 30;
+    save.Current().playerHealth = 60;
 
     game.gm->LoadNextLevel(true);
     game.gm->LoadNextLevel(true);    // a double tap
     game.gm->RestartCurrentLevel();  // during the load: nothing, gains and health stay
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 30);
-    EXPECT_EQ(SaveState::Current().playerHealth, 60);
+    EXPECT_EQ(save.Cache().temporaryCurrency, 30);
+    EXPECT_EQ(save.Current().playerHealth, 60);
     game.Frames(60);
     EXPECT_EQ(game.loads, 2);
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 1) << "advanced once";
+    EXPECT_EQ(save.Current().currentSubLevel, 1) << "advanced once";
     EXPECT_EQ(game.lastScene, "levels/tutorial-2");
 }
 
@@ -242,9 +251,11 @@ TEST_F(Startup, WhateverTheServicesAnswerWhenTheLevelStartsOnceAndTheNewestRecor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        SaveState::Current() = RecordWith(100, 2);
-        SaveState::Save(false, false);
-        SaveState::Reset();
+        {
+            SaveState save;
+            save.Current() = RecordWith(100, 2);
+            save.Save(false, false);
+        }
         PlayerPrefsStore::Shared().SetInt("SignSocial", c.cloud == Cloud::Off ? 0 : 1);
         app::Runtime runtime(HeadlessOnShippedContent());
         app::ScriptedBackend backend(false);
@@ -259,13 +270,14 @@ TEST_F(Startup, WhateverTheServicesAnswerWhenTheLevelStartsOnceAndTheNewestRecor
         if (c.cloud == Cloud::NewerAfterTheTimeout) cloud.SetDelayFrames(Op::Read, 420);
 
         GameManager& gm = BuildStartScene(runtime.GetWorld());
+        SaveState& save = SaveState::Of(runtime.GetWorld());
         int loads = 0;
         gm.OnLevelLoaded.Subscribe([&](const std::string&) { ++loads; });
         int currencyAtFirstLoad = -1;
         for (int frame = 1; frame <= 720; ++frame) {
             if (frame == c.backendFrame) backend.Answer();
             runtime.Frame();
-            if (loads == 1 && currencyAtFirstLoad < 0) currencyAtFirstLoad = SaveState::Current().currency;
+            if (loads == 1 && currencyAtFirstLoad < 0) currencyAtFirstLoad = save.Current().currency;
         }
         const auto names = runtime.GetServices().analytics.SentNames();
         EXPECT_EQ(loads, 1) << "no restart in play";
@@ -274,14 +286,14 @@ TEST_F(Startup, WhateverTheServicesAnswerWhenTheLevelStartsOnceAndTheNewestRecor
         ASSERT_NE(GameContext::Of(runtime.GetWorld()).level, nullptr);
         EXPECT_TRUE(GameContext::Of(runtime.GetWorld()).level->LevelStarted());
         EXPECT_EQ(currencyAtFirstLoad, c.currencyInPlay);
-        EXPECT_EQ(SaveState::Current().currency, c.currencyInPlay) << "nothing replaced the record in play";
+        EXPECT_EQ(save.Current().currency, c.currencyInPlay) << "nothing replaced the record in play";
 
         gm.LoadNextLevel(false);  // the next level load
         runtime.Frame();
         for (int i = 0; i < 120 && loads < 2; ++i) runtime.Frame();
         EXPECT_EQ(loads, 2);
-        EXPECT_EQ(SaveState::Current().currency, c.currencyAtNextLoad);
-        EXPECT_EQ(SaveState::LoadFile()->currency, c.currencyAtNextLoad) << "and the main file holds it";
+        EXPECT_EQ(save.Current().currency, c.currencyAtNextLoad);
+        EXPECT_EQ(save.LoadFile()->currency, c.currencyAtNextLoad) << "and the main file holds it";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/items/CurrencyDisplay.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 using namespace vantora;
@@ -28,10 +29,7 @@ class CoinDisplays : public ::testing::Test {
     GameObject* symbol = nullptr;
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPreferences::Reset();
-        SaveState::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
         world->AddSystem<TweenSystem>();
@@ -49,8 +47,7 @@ class CoinDisplays : public ::testing::Test {
     void TearDown() override {
         world.reset();
         tweens.reset();
-        SaveState::Reset();
-        App::Reset();
+        vantora::testing::EndGame();
     }
     void Seconds(float s) {
         for (int i = 0, n = static_cast<int>(s / 0.01f + 0.5f); i < n; ++i) world->Step(0.01f);
@@ -128,11 +125,11 @@ TEST_F(CoinDisplays, BalanceShowsConfirmedPlusPendingAndTheWarningRestarts) {
     EXPECT_FALSE(arrow.ActiveSelf()) << "hidden until a warning";
     EXPECT_FLOAT_EQ(display.arrowLocalStartingY, -70.0f);
 
-    SaveState::Current().currency = 120;
-    SaveState::Cache().temporaryCurrency = 30;
+    SaveState::Of(*world).Current().currency = 120;
+    SaveState::Of(*world).Cache().temporaryCurrency = 30;
     display.RefreshText();
     EXPECT_EQ(amount.GetText(), "150");
-    SaveState::Cache().temporaryCurrency = 0;  // a loss drops the pending part
+    SaveState::Of(*world).Cache().temporaryCurrency = 0;  // a loss drops the pending part
     display.RefreshText();
     EXPECT_EQ(amount.GetText(), "120");
 

@@ -33,18 +33,18 @@ TEST_F(Catalogue, SortsByTypeAndPriceAndFindsOnlyAvailableItems) {
     EXPECT_EQ(cache->weaponList, (std::vector<ItemPtr>{katana, bow, pistol, rifle, axe}));
     EXPECT_EQ(cache->boosterList, (std::vector<ItemPtr>{speed}));
     EXPECT_EQ(cache->lockedItemsList, (std::vector<ItemPtr>{lance, jammer, life}));
-    EXPECT_EQ(ItemCache::LockedItemAmount(), 3);
-    EXPECT_EQ(ItemCache::GetItemByGuid("medkit"), medkit);
-    EXPECT_EQ(ItemCache::GetItemByGuid("bow-up"), bowUpgrade) << "weapon upgrades are found last";
-    EXPECT_EQ(ItemCache::GetItemByGuid("lance"), nullptr) << "locked items are never found";
-    EXPECT_EQ(ItemCache::GetWeaponByGuid("medkit"), nullptr);
-    EXPECT_EQ(ItemCache::GetWeaponUpgradeByGuid("nothing"), fallback);
+    EXPECT_EQ(cache->LockedItemAmount(), 3);
+    EXPECT_EQ(cache->GetItemByGuid("medkit"), medkit);
+    EXPECT_EQ(cache->GetItemByGuid("bow-up"), bowUpgrade) << "weapon upgrades are found last";
+    EXPECT_EQ(cache->GetItemByGuid("lance"), nullptr) << "locked items are never found";
+    EXPECT_EQ(cache->GetWeaponByGuid("medkit"), nullptr);
+    EXPECT_EQ(cache->GetWeaponUpgradeByGuid("nothing"), fallback);
     EXPECT_EQ(cache->GetAllItems(),
               (std::vector<ItemPtr>{katana, bow, pistol, rifle, axe, medkit, armor, speed}));
 
     // An unlocked GUID in the record makes a priced item available at the next start; a weapon
     // left out of the catalogue is skipped altogether.
-    SaveState::Current().unlockedItems = {"lance"};
+    Record().Current().unlockedItems = {"lance"};
     axe->notAcquirable = true;
     Build();
     EXPECT_EQ(cache->weaponList, (std::vector<ItemPtr>{katana, bow, pistol, rifle, lance}));
@@ -52,13 +52,13 @@ TEST_F(Catalogue, SortsByTypeAndPriceAndFindsOnlyAvailableItems) {
 }
 
 TEST_F(Catalogue, LoadRestoresTheRunFromTheRecord) {
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = Record().Current();
     r.currentSelectedWeapon = "rifle";
     r.currentItems = {"speed", "gone-from-the-game", "bow-up", "medkit"};
     Build();
     EXPECT_EQ(cache->currentWeapon, rifle);
     EXPECT_EQ(cache->activeItems, (std::vector<ItemPtr>{speed, bowUpgrade, medkit}));
-    EXPECT_TRUE(ItemCache::IsDuplicate(*speed));
+    EXPECT_TRUE(cache->IsDuplicate(*speed));
     r.currentSelectedWeapon = "lance";  // locked: not a weapon the catalogue knows
     Build();
     EXPECT_EQ(cache->currentWeapon, nullptr);
@@ -66,31 +66,31 @@ TEST_F(Catalogue, LoadRestoresTheRunFromTheRecord) {
 
 TEST_F(Catalogue, BeforeLoadingLookUpsAndPaymentsFailAndRunChangesAreIgnored) {
     Build(false);
-    EXPECT_FALSE(ItemCache::Initialized());
+    EXPECT_FALSE(ItemCache::Initialized(*game));
     try {
-        ItemCache::GetFallbackItem();
+        cache->GetFallbackItem();
         FAIL() << "no failure";
     } catch (const ItemCacheNotInitialized& e) {
         EXPECT_STREQ(e.what(), "Item Cache not initialized");
     }
-    EXPECT_THROW(ItemCache::GetItemByGuid("pistol"), ItemCacheNotInitialized);
-    EXPECT_THROW(ItemCache::GetWeaponByGuid("pistol"), ItemCacheNotInitialized);
-    EXPECT_THROW(ItemCache::GetWeaponUpgradeByGuid("bow-up"), ItemCacheNotInitialized);
-    EXPECT_THROW(ItemCache::IsDuplicate(*pistol), ItemCacheNotInitialized);
-    EXPECT_THROW(ItemCache::UnlockItem(jammer), ItemCacheNotInitialized);
-    EXPECT_THROW(ItemCache::PayItemCost(*pistol), ItemCacheNotInitialized);
+    EXPECT_THROW(cache->GetItemByGuid("pistol"), ItemCacheNotInitialized);
+    EXPECT_THROW(cache->GetWeaponByGuid("pistol"), ItemCacheNotInitialized);
+    EXPECT_THROW(cache->GetWeaponUpgradeByGuid("bow-up"), ItemCacheNotInitialized);
+    EXPECT_THROW(cache->IsDuplicate(*pistol), ItemCacheNotInitialized);
+    EXPECT_THROW(cache->UnlockItem(jammer), ItemCacheNotInitialized);
+    EXPECT_THROW(cache->PayItemCost(*pistol), ItemCacheNotInitialized);
     // A pool draw with nothing eligible ends in the fallback item, which fails the same way.
     EXPECT_THROW(cache->NewFilteredItem(7, true, false), ItemCacheNotInitialized);
-    SaveState::Current().currency = 100;
-    ItemCache::AddActiveItem(speed);
-    ItemCache::SetWeapon(pistol);
+    Record().Current().currency = 100;
+    cache->AddActiveItem(speed);
+    cache->SetWeapon(pistol);
     cache->ResetWeapon();
-    ItemCache::ReacquireActiveItemsNow(*game);
+    cache->ReacquireActiveItemsNow(*game);
     EXPECT_TRUE(cache->activeItems.empty());
     EXPECT_EQ(cache->currentWeapon, nullptr);
-    EXPECT_TRUE(SaveState::Current().currentSelectedWeapon.empty());
-    EXPECT_TRUE(SaveState::Cache().temporaryItems.empty());
-    EXPECT_EQ(SaveState::Current().currency, 100);
+    EXPECT_TRUE(Record().Current().currentSelectedWeapon.empty());
+    EXPECT_TRUE(Record().Cache().temporaryItems.empty());
+    EXPECT_EQ(Record().Current().currency, 100);
 }
 
 TEST_F(Catalogue, StartOfferBoxes) {
@@ -101,20 +101,20 @@ TEST_F(Catalogue, StartOfferBoxes) {
         EXPECT_EQ(o[2], katana) << "box 2: the skin's default weapon";
         // A reroll: box 1 draws among the unflagged weapons, box 2 stays the default one even
         // when it is the selected weapon.
-        ItemCache::SetWeapon(katana);
+        cache->SetWeapon(katana);
         const auto r = Offer(true, true);
         EXPECT_TRUE(In(r[0], {pistol, rifle, axe}));
         EXPECT_TRUE(In(r[1], {pistol, rifle, axe}));
         EXPECT_NE(r[0], r[1]) << "no repeats within an offer";
         EXPECT_EQ(r[2], katana);
-        ItemCache::SetWeapon(nullptr);
+        cache->SetWeapon(nullptr);
     }
     // A skin without a signature weapon: box 1 holds the fallback item, a random weapon after a reroll.
     skin->signatureRangedWeapon.address.clear();
     EXPECT_EQ(Offer(true)[1], fallback);
     EXPECT_TRUE(In(Offer(true, true)[1], {pistol, rifle, axe}));
     // The selected weapon is never drawn from a pool.
-    ItemCache::SetWeapon(pistol);
+    cache->SetWeapon(pistol);
     for (int round = 0; round < 20; ++round) EXPECT_NE(Offer(true)[0], pistol);
     // Box numbers outside 0..2 draw from an empty pool.
     EXPECT_EQ(cache->NewFilteredItem(3, true, false), fallback);
@@ -137,7 +137,7 @@ TEST_F(Catalogue, TheWornSkinsFreeWeaponsAreNeverSoldEvenWhenNotFlagged) {
 }
 
 TEST_F(Catalogue, SubLevelOfferBoxesAndTheRules) {
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = Record().Current();
     r.currentSubLevel = 2;
     medkit->rule = ItemObject::Rule::playerHasDamage;
     armor->rule = ItemObject::Rule::playerHasEnoughArmorSpace;
@@ -167,30 +167,30 @@ TEST_F(Catalogue, SubLevelOfferBoxesAndTheRules) {
 
     // Box 2 before an upgrade: the selected weapon's upgrade; for a weapon without one, the
     // signature weapon; on a reroll, a random unflagged weapon or that item.
-    ItemCache::SetWeapon(bow);
+    cache->SetWeapon(bow);
     EXPECT_TRUE(cache->HasWeaponAnUpgrade());
     EXPECT_EQ(Offer(false)[2], bowUpgrade);
     std::set<std::string> rerolled;
     for (int round = 0; round < 60; ++round) rerolled.insert(Offer(false, true)[2]->GUID);
     EXPECT_EQ(rerolled, (std::set<std::string>{"pistol", "rifle", "axe", "bow-up"}));
-    ItemCache::SetWeapon(pistol);
+    cache->SetWeapon(pistol);
     EXPECT_FALSE(cache->HasWeaponAnUpgrade());
     EXPECT_EQ(Offer(false)[2], bow);
     // After an upgrade this run, box 2 draws from consumables and boosters like the others.
-    ItemCache::isWeaponUpgraded = true;
+    cache->isWeaponUpgraded = true;
     for (int round = 0; round < 20; ++round) EXPECT_TRUE(In(Offer(false)[2], {armor, speed, fallback}));
-    ItemCache::isWeaponUpgraded = false;
+    cache->isWeaponUpgraded = false;
     // At a contract's first sub-level nothing has an upgrade.
-    ItemCache::SetWeapon(bow);
+    cache->SetWeapon(bow);
     r.currentSubLevel = 0;
     EXPECT_FALSE(cache->HasWeaponAnUpgrade());
 }
 
 TEST_F(Catalogue, LastingItemsAreNotOfferedAgainInTheRunButConsumablesAre) {
-    SaveState::Current().currentSubLevel = 1;
-    ItemCache::AddActiveItem(speed);
-    ItemCache::AddActiveItem(armor);
-    EXPECT_EQ(SaveState::Cache().temporaryItems, (std::vector<std::string>{"speed", "armor"}));
+    Record().Current().currentSubLevel = 1;
+    cache->AddActiveItem(speed);
+    cache->AddActiveItem(armor);
+    EXPECT_EQ(Record().Cache().temporaryItems, (std::vector<std::string>{"speed", "armor"}));
     std::set<std::string> seen;
     for (int round = 0; round < 40; ++round) {
         const auto o = Offer(false);
@@ -199,7 +199,7 @@ TEST_F(Catalogue, LastingItemsAreNotOfferedAgainInTheRunButConsumablesAre) {
     }
     EXPECT_EQ(seen, (std::set<std::string>{"medkit", "armor"})) << "the booster taken earlier never returns";
     // The run ends: everything may be offered again.
-    SaveState::ClearItems();
+    Record().ClearItems();
     EXPECT_TRUE(cache->activeItems.empty());
     seen.clear();
     for (int round = 0; round < 40; ++round) seen.insert(Offer(false)[0]->GUID);
@@ -230,46 +230,46 @@ TEST_F(Catalogue, UnlockableItemsCheapestFirst) {
 }
 
 TEST_F(Catalogue, UnlockAndPayFoldPendingCoinsFirstAndSave) {
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = Record().Current();
     r.currency = 40;
     r.cache.temporaryCurrency = 30;
     jammer->unlockPrice = 50;
-    ItemCache::UnlockItem(jammer);
+    cache->UnlockItem(jammer);
     EXPECT_EQ(r.currency, 20);
     EXPECT_EQ(r.cache.temporaryCurrency, 0);
     EXPECT_EQ(r.unlockedItems, (std::vector<std::string>{"jammer"}));
     EXPECT_EQ(r.forceItems, (std::vector<std::string>{"jammer"}));
     EXPECT_EQ(cache->boosterList, (std::vector<ItemPtr>{speed, jammer}));
-    EXPECT_EQ(ItemCache::LockedItemAmount(), 2);
+    EXPECT_EQ(cache->LockedItemAmount(), 2);
     EXPECT_EQ(host.refreshes, 1);
     EXPECT_TRUE(Files::Exists(SaveState::Path()));
 
     // No balance check: the caller compares first.
-    ItemCache::UnlockItem(lance);
+    cache->UnlockItem(lance);
     EXPECT_EQ(r.currency, -180);
     EXPECT_EQ(cache->weaponList.back(), lance);
     // An unlock a rewarded offer paid for costs no coins (it still commits the pending ones).
     r.cache.temporaryCurrency = 5;
-    ItemCache::UnlockItem(life, true);
+    cache->UnlockItem(life, true);
     EXPECT_EQ(r.currency, -175);
     EXPECT_EQ(cache->boosterList.back(), life);
-    EXPECT_EQ(ItemCache::LockedItemAmount(), 0);
+    EXPECT_EQ(cache->LockedItemAmount(), 0);
 
     r.currency = 10;
     r.cache.temporaryCurrency = 25;
     std::filesystem::remove(SaveState::Path());
-    ItemCache::PayItemCost(*fallback);  // cost 0: still commits and saves
+    cache->PayItemCost(*fallback);  // cost 0: still commits and saves
     EXPECT_EQ(r.currency, 35);
     EXPECT_EQ(r.cache.temporaryCurrency, 0);
     EXPECT_TRUE(Files::Exists(SaveState::Path()));
-    ItemCache::PayItemCost(*medkit);
+    cache->PayItemCost(*medkit);
     EXPECT_EQ(r.currency, -25);
     EXPECT_EQ(host.refreshes, 5);
 }
 
 TEST_F(Catalogue, WeaponChoiceLivesInTheRecord) {
-    ItemCache::SetWeapon(rifle);
-    EXPECT_EQ(SaveState::Current().currentSelectedWeapon, "rifle");
+    cache->SetWeapon(rifle);
+    EXPECT_EQ(Record().Current().currentSelectedWeapon, "rifle");
     EXPECT_FALSE(cache->UsesDefaultWeapon());
     EXPECT_TRUE(cache->EquipWeapon("axe")) << "known weapons are equipped (no ninja: only stored)";
     EXPECT_EQ(cache->currentWeapon, axe);
@@ -277,7 +277,7 @@ TEST_F(Catalogue, WeaponChoiceLivesInTheRecord) {
     cache->ResetWeapon();
     EXPECT_EQ(cache->currentWeapon, nullptr);
     EXPECT_TRUE(cache->UsesDefaultWeapon());
-    ItemCache::SetWeapon(katana);
+    cache->SetWeapon(katana);
     EXPECT_TRUE(cache->UsesDefaultWeapon());
     EXPECT_EQ(cache->DefaultWeapon(), "katana");
 }

@@ -17,15 +17,14 @@ namespace {
 class ShippedItems : public vantora::game::testing::ItemsTest {};
 
 TEST_F(ShippedItems, LoadByLabelAndEveryItemHasItsEffectAndEveryUpgradeItsWeapon) {
-    ItemCache::Shutdown();
     World world;
     world.AddSystem<AssetSystem>(world, VANTORA_SOURCE_DIR "/assets");
-    ItemCache::Init();
-    EXPECT_FALSE(ItemCache::Initialized()) << "loads complete on later frames";
-    for (int i = 0; i < 10 && !ItemCache::Initialized(); ++i) world.Step(0.02f);
-    ASSERT_TRUE(ItemCache::Initialized());
-    SaveState::Current();  // the start-up load's record: the catalogue sorts the unlocks by it
-    ItemCache& c = *ItemCache::Instance();
+    ItemCache::Init(world);
+    EXPECT_FALSE(ItemCache::Initialized(world)) << "loads complete on later frames";
+    for (int i = 0; i < 10 && !ItemCache::Initialized(world); ++i) world.Step(0.02f);
+    ASSERT_TRUE(ItemCache::Initialized(world));
+    SaveState::Of(world).Current();  // the start-up load's record: the catalogue sorts the unlocks by it
+    ItemCache& c = *ItemCache::Of(world);
     ASSERT_TRUE(c.currencyItem);
     EXPECT_EQ(c.currencyItem->GUID, "FallBackItem");
     // Six weapons of the first contracts and three contract weapons free from the start; the
@@ -60,14 +59,13 @@ TEST_F(ShippedItems, LoadByLabelAndEveryItemHasItsEffectAndEveryUpgradeItsWeapon
 // takes one at each of the nine contracts still has two to choose from at the last, and is never
 // offered what is already theirs.
 TEST_F(ShippedItems, TheUnlockOfferHasTwoChoicesAtEveryContractEndAndNeverAnOwnedItem) {
-    ItemCache::Shutdown();
     World world;
     world.AddSystem<AssetSystem>(world, VANTORA_SOURCE_DIR "/assets");
-    ItemCache::Init();
-    for (int i = 0; i < 10 && !ItemCache::Initialized(); ++i) world.Step(0.02f);
-    ASSERT_TRUE(ItemCache::Initialized());
-    ItemCache& c = *ItemCache::Instance();
-    SaveState::State& record = SaveState::Current();
+    ItemCache::Init(world);
+    for (int i = 0; i < 10 && !ItemCache::Initialized(world); ++i) world.Step(0.02f);
+    ASSERT_TRUE(ItemCache::Initialized(world));
+    ItemCache& c = *ItemCache::Of(world);
+    SaveState::State& record = SaveState::Of(world).Current();
     record.currency = 100000;
     std::set<ItemObject::Type> kinds;
     for (int contract = 1; contract <= 9; ++contract) {

@@ -19,15 +19,16 @@ namespace {
 
 class Effects : public ItemsTest {
   public:
-    SaveStateRunRecord record;
+    std::unique_ptr<SaveStateRunRecord> record;
     PlayerController* ninja = nullptr;
 
     void SetUp() override {
         ItemsTest::SetUp();
-        GameContext::Of(*game).runRecord = &record;
+        record = std::make_unique<SaveStateRunRecord>(Record());
+        GameContext::Of(*game).runRecord = record.get();
     }
     void TearDown() override {
-        ItemCache::isWeaponUpgraded = false;
+        cache->isWeaponUpgraded = false;
         ItemsTest::TearDown();
     }
     void SpawnNinja() {
@@ -44,7 +45,7 @@ class Effects : public ItemsTest {
 };
 
 TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = Record().Current();
     struct Case {
         const char* kind;
         int times;
@@ -65,14 +66,14 @@ TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
          100,
          0,
          {},
-         [](Effects&) { EXPECT_TRUE(SaveState::Current().ownsReviveBooster); }},
+         [](Effects& t) { EXPECT_TRUE(t.Record().Current().ownsReviveBooster); }},
         {"CurrencyItem",
          1,
          100,
          0,
          {},
          [](Effects& t) {
-             EXPECT_EQ(SaveState::Cache().temporaryCurrency, 100);
+             EXPECT_EQ(t.Record().Cache().temporaryCurrency, 100);
              EXPECT_EQ(t.host.refreshes, 1);
          }},
         {"MedkitItem",
@@ -81,18 +82,18 @@ TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
          0,
          {},
          [](Effects& t) {
-             EXPECT_EQ(SaveState::Current().playerHealth, 100) << "capped";
+             EXPECT_EQ(t.Record().Current().playerHealth, 100) << "capped";
              EXPECT_EQ(t.ninja->HealthPoints(), 100);
          }},
-        {"BandageItem", 1, 50, 0, {}, [](Effects&) { EXPECT_EQ(SaveState::Current().playerHealth, 75); }},
-        {"BandageItem", 1, 100, 0, {}, [](Effects&) { EXPECT_EQ(SaveState::Current().playerHealth, 100); }},
+        {"BandageItem", 1, 50, 0, {}, [](Effects& t) { EXPECT_EQ(t.Record().Current().playerHealth, 75); }},
+        {"BandageItem", 1, 100, 0, {}, [](Effects& t) { EXPECT_EQ(t.Record().Current().playerHealth, 100); }},
         {"ArmorItem",
          1,
          75,
          0,
          {},
          [](Effects& t) {
-             EXPECT_EQ(SaveState::Current().playerArmor, 38) << "37.5 to the even 38";
+             EXPECT_EQ(t.Record().Current().playerArmor, 38) << "37.5 to the even 38";
              EXPECT_EQ(t.ninja->Armor(), 38);
          }},
         {"ArmorItem",
@@ -100,14 +101,14 @@ TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
          45,
          10,
          {},
-         [](Effects&) { EXPECT_EQ(SaveState::Current().playerArmor, 32) << "+22.5 to 22"; }},
+         [](Effects& t) { EXPECT_EQ(t.Record().Current().playerArmor, 32) << "+22.5 to 22"; }},
         {"ArmorItem",
          2,
          100,
          30,
          {},
          [](Effects& t) {
-             EXPECT_EQ(SaveState::Current().playerArmor, 100) << "30 + 50 + 50 stops where the bar is full";
+             EXPECT_EQ(t.Record().Current().playerArmor, 100) << "30 + 50 + 50 stops where the bar is full";
              EXPECT_FLOAT_EQ(t.ninja->ArmorFill(), 1.0f);
          }},
         {"SilencedPistolUpgradeItem",
@@ -173,12 +174,12 @@ TEST_F(Effects, EveryKindByNameDoesWhatItsItemSays) {
         r.playerArmor = c.armor;
         r.cache.temporaryCurrency = 0;
         r.ownsReviveBooster = false;
-        ItemCache::isWeaponUpgraded = false;
+        cache->isWeaponUpgraded = false;
         SpawnNinja();
         Take(c.kind, c.times);
         c.check(*this);
         const bool upgrade = std::string(c.kind).find("Upgrade") != std::string::npos;
-        EXPECT_EQ(ItemCache::isWeaponUpgraded, upgrade);
+        EXPECT_EQ(cache->isWeaponUpgraded, upgrade);
     }
     // The burst-adding family adds to what the weapon has: 1 + 2 = 3, on each fresh copy once.
     for (const char* kind : {"UZIUpgradeItem", "AssaultRifleUpgradeItem", "LightMGUpgradeItem",
@@ -201,7 +202,7 @@ TEST_F(Effects, AnEffectActsInTheWorldItIsTakenInWhileANewerOneLives) {
     // A second game made after the first, with a ninja and a host of its own.
     FakeHost otherHost;
     World other;
-    GameContext::Of(other).runRecord = &record;
+    GameContext::Of(other).runRecord = record.get();
     GameContext::Of(other).itemOfferHost = &otherHost;
     auto& otherNinja = other.CreateGameObject("ninja").AddComponent<PlayerController>();
     other.Step(0.02f);
@@ -221,12 +222,12 @@ TEST_F(Effects, AnEffectActsInTheWorldItIsTakenInWhileANewerOneLives) {
 }
 
 TEST_F(Effects, WithoutANinjaOnlyTheRecordChanges) {
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = Record().Current();
     r.playerHealth = 30;
     Take("MedkitItem");
     EXPECT_EQ(r.playerHealth, 80);
     Take("UZIUpgradeItem");
-    EXPECT_FALSE(ItemCache::isWeaponUpgraded) << "an upgrade needs a ninja, even for the run's flag";
+    EXPECT_FALSE(cache->isWeaponUpgraded) << "an upgrade needs a ninja, even for the run's flag";
     Take("SpeedItem");  // nothing to speed up; no failure
     // A weapon item is stored as the run's weapon and loaded once a ninja exists.
     Take("GeneralWeaponItem");  // a definition the catalogue does not know: stored as given
@@ -237,12 +238,12 @@ TEST_F(Effects, WithoutANinjaOnlyTheRecordChanges) {
 }
 
 TEST_F(Effects, ReacquiringTheRunsItemsSkipsConsumables) {
-    SaveState::State& r = SaveState::Current();
+    SaveState::State& r = Record().Current();
     r.playerHealth = 40;
     SpawnNinja();
-    ItemCache::AddActiveItem(speed);
-    ItemCache::AddActiveItem(medkit);  // a unique consumable would be recorded too, never re-applied
-    ItemCache::ReacquireActiveItemsNow(*game);
+    cache->AddActiveItem(speed);
+    cache->AddActiveItem(medkit);  // a unique consumable would be recorded too, never re-applied
+    cache->ReacquireActiveItemsNow(*game);
     EXPECT_NEAR(ninja->movementSpeed, 4.4f, 1e-5f);
     EXPECT_EQ(r.playerHealth, 40);
 }

@@ -41,6 +41,12 @@ class Screen : public ItemsTest {
         GameContext::Of(*world).rewardOffers = &offers;
         GameContext::Of(*world).itemOfferHost = &host;
         world->AddSystem<TweenSystem>();
+        PlayInTheFixturesGame();
+    }
+    // The screen's world plays the fixture's game: its record and its (latest) catalogue.
+    void PlayInTheFixturesGame() {
+        GameContext::Of(*world).saveState = GameContext::Of(*game).saveState;
+        GameContext::Of(*world).itemCache = GameContext::Of(*game).itemCache;
     }
     void TearDown() override {
         ItemBox::ResetSelectedItemBox();
@@ -62,7 +68,7 @@ class Screen : public ItemsTest {
         Box(n).Acquire();
         world->Step(0.02f);
     }
-    int& Coins() { return SaveState::Current().currency; }
+    int& Coins() { return Record().Current().currency; }
 };
 
 TEST_F(Screen, StartOfferBoxesPricesAndHints) {
@@ -84,18 +90,18 @@ TEST_F(Screen, TakingTheCoinBoxRefusesWithoutTheCoinsThenPaysOnceAndStarts) {
     Open(false);
     const ItemObject& item = *Box(0).ConnectedItem();
     Coins() = item.cost - 20;
-    SaveState::Cache().temporaryCurrency = 10;
+    Record().Cache().temporaryCurrency = 10;
     Tap(0);
     EXPECT_EQ(host.lackOfCoins, 1);
     EXPECT_FALSE(Box(0).Acquired());
     EXPECT_EQ(host.started, 0);
 
-    SaveState::Cache().temporaryCurrency = 30;  // now 10 more than the price
+    Record().Cache().temporaryCurrency = 30;  // now 10 more than the price
     Tap(0);
     EXPECT_TRUE(Box(0).Acquired());
     EXPECT_EQ(Coins(), 10);
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
-    EXPECT_EQ(SaveState::Current().currentSelectedWeapon, item.GUID) << "the weapon is the run's weapon";
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
+    EXPECT_EQ(Record().Current().currentSelectedWeapon, item.GUID) << "the weapon is the run's weapon";
     EXPECT_EQ(host.started, 1) << "the start offer closes at the first take";
     EXPECT_FALSE(screen->GetGameObject().ActiveSelf());
     EXPECT_FALSE(screen->DefaultWeapon());
@@ -105,7 +111,7 @@ TEST_F(Screen, TakingTheCoinBoxRefusesWithoutTheCoinsThenPaysOnceAndStarts) {
 }
 
 TEST_F(Screen, ABoxWhoseEffectIsUnknownIsRefusedAndChargesNothing) {
-    SaveState::Current().currentSubLevel = 2;
+    Record().Current().currentSubLevel = 2;
     host.offerScene = true;
     Open(true);
     Coins() = 500;
@@ -114,7 +120,7 @@ TEST_F(Screen, ABoxWhoseEffectIsUnknownIsRefusedAndChargesNothing) {
     Tap(0);
     EXPECT_FALSE(Box(0).Acquired()) << "the box stops";
     EXPECT_EQ(Coins(), 500) << "nothing is charged";
-    EXPECT_TRUE(SaveState::Current().currentItems.empty());
+    EXPECT_TRUE(Record().Current().currentItems.empty());
     EXPECT_TRUE(offers.shown.empty());
     // The other boxes are still for sale.
     const int price = Box(1).ConnectedItem()->cost;
@@ -134,7 +140,7 @@ TEST_F(Screen, TheDefaultBoxIsFreeAndTheSignatureBoxNeedsTheOffer) {
     world->Step(0.02f);
     EXPECT_TRUE(Box(1).Acquired());
     EXPECT_EQ(Coins(), 0);
-    EXPECT_EQ(SaveState::Current().currentSelectedWeapon, "bow");
+    EXPECT_EQ(Record().Current().currentSelectedWeapon, "bow");
     EXPECT_EQ(host.started, 1);
 
     Open(false);
@@ -145,9 +151,9 @@ TEST_F(Screen, TheDefaultBoxIsFreeAndTheSignatureBoxNeedsTheOffer) {
 }
 
 TEST_F(Screen, SubLevelOfferChargesEachTakeAndClosesWhenAllAreTaken) {
-    SaveState::Current().currentSubLevel = 1;
+    Record().Current().currentSubLevel = 1;
     host.offerScene = true;
-    ItemCache::SetWeapon(bow);
+    cache->SetWeapon(bow);
     Open(true);
     EXPECT_EQ(Box(2).ConnectedItem(), bowUpgrade);
     int expected = 1000;
@@ -175,7 +181,7 @@ TEST_F(Screen, SubLevelOfferChargesEachTakeAndClosesWhenAllAreTaken) {
 }
 
 TEST_F(Screen, RerollRedrawsUntakenBoxesFreeOncePerRunThenThroughTheOffer) {
-    SaveState::Current().currentSubLevel = 1;
+    Record().Current().currentSubLevel = 1;
     host.offerScene = true;
     // Enough items that a reroll can show something else.
     for (const char* g : {"smoke", "bandage", "tea", "rope"})
@@ -188,7 +194,7 @@ TEST_F(Screen, RerollRedrawsUntakenBoxesFreeOncePerRunThenThroughTheOffer) {
     std::vector<ItemPtr> before{Box(1).ConnectedItem(), Box(2).ConnectedItem()};
     bool changed = false;
     screen->RequestReroll();
-    EXPECT_TRUE(SaveState::Current().usedFreeReroll);
+    EXPECT_TRUE(Record().Current().usedFreeReroll);
     EXPECT_FALSE(screen->rerollButton->ActiveSelf()) << "one reroll per opening";
     EXPECT_TRUE(offers.shown.empty()) << "the first reroll of a run is free";
     world->Step(0.02f);
@@ -224,6 +230,7 @@ TEST_F(Screen, CoinOfferButtonGoesAfterTwoRequests) {
 
 TEST_F(Screen, WaitsForTheCatalogueAndTakingAnItemThatIsNotAWeaponKeepsTheDefault) {
     Build(false);  // still loading
+    PlayInTheFixturesGame();
     screen = &world->CreateGameObject("ItemSelection").AddComponent<ItemSelectionScreen>();
     screen->Set(false, false, true);
     EXPECT_TRUE(screen->SetPending());
@@ -236,7 +243,7 @@ TEST_F(Screen, WaitsForTheCatalogueAndTakingAnItemThatIsNotAWeaponKeepsTheDefaul
     Tap(0);
     EXPECT_TRUE(screen->DefaultWeapon());
     EXPECT_EQ(Coins(), 100) << "the fallback item's coins, folded in by the box's (free) payment";
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
     EXPECT_EQ(host.started, 1);
 }
 

@@ -16,6 +16,7 @@
 #include "game/items/ItemCache.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
@@ -58,6 +59,8 @@ class ItemsTest : public ::testing::Test {
     FakeHost host;
     // The running game's world: the catalogue and the item effects act in it, and find the host there.
     std::unique_ptr<World> game;
+    // The save state of the test's game.
+    SaveState& Record() const { return SaveState::Of(*game); }
     ItemCache* cache = nullptr;
     std::shared_ptr<PlayerSkinObject> skin = std::make_shared<PlayerSkinObject>();
     std::map<std::string, std::shared_ptr<Weapon>> weapons;
@@ -87,12 +90,9 @@ class ItemsTest : public ::testing::Test {
         MakeItem("FallBackItem", T::Consumable, 0, 0, false, "CurrencyItem");
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPreferences::Reset();
-        SaveState::Reset();
-        SaveState::SetLoaded(true);
+        vantora::testing::StartFreshGame(dir.Path());
         game = std::make_unique<World>();
+        Record().SetLoaded(true);
         GameContext::Of(*game).itemOfferHost = &host;
         skin->defaultWeapon.address = "katana";
         skin->signatureRangedWeapon.address = "bow";
@@ -102,21 +102,20 @@ class ItemsTest : public ::testing::Test {
         Build();
     }
     void TearDown() override {
-        ItemCache::Shutdown();
         game.reset();
-        SaveState::Reset();
-        App::Reset();
+        vantora::testing::EndGame();
     }
     // A catalogue fed by hand in load order, initialised with the fallback item.
     void Build(bool finish = true) {
-        auto c = std::make_unique<ItemCache>();
+        Record();
+        auto c = std::make_unique<ItemCache>(GameContext::Of(*game).saveState);
         c->SetSeed(7);
         c->skinSource = [this] { return std::shared_ptr<const PlayerSkinObject>(skin); };
         c->weaponSource = [this](const std::string& a) -> std::shared_ptr<const Weapon> {
             auto it = weapons.find(a);
             return it == weapons.end() ? nullptr : it->second;
         };
-        cache = &ItemCache::Install(std::move(c));
+        cache = &ItemCache::Install(*game, std::move(c));
         for (const auto& w : {katana, bow, pistol, rifle, axe, lance}) cache->SortWeapon(w);
         for (const auto& i : {medkit, armor}) cache->SortConsumable(i);
         for (const auto& i : {speed, jammer, life}) cache->SortBooster(i);

@@ -77,7 +77,7 @@ TEST_F(ContractPanelTest, PanelWidthAndMarkersFollowTheSubLevels) {
 }
 
 TEST_F(ContractPanelTest, TitleCountsFromOneAndTheWorldIsNamed) {
-    SaveState::Current().currentContract = 1;
+    Record().Current().currentContract = 1;
     Build();
     EXPECT_EQ(fetcher->titleText->GetText(), "Contract 2");
     EXPECT_EQ(fetcher->worldNameText->GetText(), "The harbour");
@@ -89,7 +89,7 @@ TEST_F(ContractPanelTest, MarkerColoursAroundTheHighlightedSubLevel) {
         int pulsing;
     };
     SetContract(std::vector<Type>(7, Type::normal));  // six markers
-    SaveState::Current().currentSubLevel = 2;
+    Record().Current().currentSubLevel = 2;
     for (const Case& c :
          {Case{false, true, 3}, Case{true, false, 0}, Case{true, true, 0}, Case{false, false, 2}}) {
         SCOPED_TRACE(::testing::Message() << "showFirst " << c.showFirst << " showNext " << c.showNext);
@@ -122,7 +122,7 @@ TEST_F(ContractPanelTest, MarkerColoursAroundTheHighlightedSubLevel) {
 
 TEST_F(MenusTest, OverviewIconsByTypeAndProgressAndTheCurrentOneKeepsBouncing) {
     SetContract({Type::normal, Type::bonus, Type::itemAward, Type::boss}, 1200);
-    SaveState::Current().currentSubLevel = 1;
+    Record().Current().currentSubLevel = 1;
     GameObject& parent = Widget("Screen");
     parent.SetActive(false);
     DetailedLevelOverview& o = BuildContractOverview(*world, &parent.GetTransform());
@@ -162,7 +162,7 @@ TEST_F(MenusTest, OverviewIconsByTypeAndProgressAndTheCurrentOneKeepsBouncing) {
     }
 
     // Shown again after a win: rebuilt for the new position, the saved child still first.
-    SaveState::Current().currentSubLevel = 2;
+    Record().Current().currentSubLevel = 2;
     parent.SetActive(false);
     parent.SetActive(true);
     Frames(1);
@@ -190,7 +190,7 @@ class ContractCardsTest : public MenusTest {
 };
 
 TEST_F(ContractCardsTest, CompletedCardShowsTheTargetOnOneLineAndTheNextCardHidesInTheLastContract) {
-    SaveState::Current().currentContract = 1;  // the last of the world's two
+    Record().Current().currentContract = 1;  // the last of the world's two
     Build();
     DetailedContractUIFetcher& done = *cards.completed;
     done.Set(false, 1);
@@ -214,7 +214,7 @@ TEST_F(ContractCardsTest, NextCardLoadsTheFollowingContractAndStartsShrunk) {
     w->worldName = "world.1.name";
     w->contracts = {{"content/contract-tutorial"}, {"content/contract-1-1"}};
     gm->currentWorld = w;
-    SaveState::Current().currentContract = 0;
+    Record().Current().currentContract = 0;
     Build();
     DetailedContractUIFetcher& next = *cards.next;
     next.Set(true, 0);

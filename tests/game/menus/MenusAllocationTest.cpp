@@ -20,7 +20,7 @@ TEST_F(MenusTest, SettledMenusAllocateNothingFromFrameToFrame) {
 #endif
     world->AddSystem<UiSystem>().SetScreenSize({540, 960});
     SetContract(std::vector<Type>(6, Type::normal));
-    SaveState::Current().currentSubLevel = 2;
+    Record().Current().currentSubLevel = 2;
     GameObject& canvas = Widget("Canvas");
     canvas.GetComponent<RectTransform>()->Stretch();
     canvas.AddComponent<Canvas>();

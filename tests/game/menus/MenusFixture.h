@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
@@ -35,14 +36,11 @@ class MenusTest : public ::testing::Test {
     std::unique_ptr<World> world;
     GameManager* gm = nullptr;
     std::shared_ptr<AudioMixer> mixer;
+    // The save state of the test's game.
+    SaveState& Record() const { return SaveState::Of(*world); }
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        PlayerPrefsStore::ResetShared();
-        PlayerPreferences::Reset();
-        SaveState::Reset();
-        Localisation::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         ContentProblems problems;
         Localisation::AddTable(Json::parse(R"({"language": "en", "strings": {
             "contract.mission": "Contract {0}", "contract.bounty": "Bounty: {0}",
@@ -67,11 +65,7 @@ class MenusTest : public ::testing::Test {
     void TearDown() override {
         world.reset();
         tweens.reset();
-        Localisation::Reset();
-        SaveState::Reset();
-        PlayerPreferences::Reset();
-        PlayerPrefsStore::ResetShared();
-        App::Reset();
+        vantora::testing::EndGame();
     }
 
     void SetContract(const std::vector<Type>& types, int reward = 250, std::string target = "target.two") {

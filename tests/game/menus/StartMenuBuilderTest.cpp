@@ -25,12 +25,12 @@ class StartMenuLevelTest : public LevelTest {
 
     // The level with its screens built in code and the start menu added, run to its start.
     void BuildLevel(int contract, int subLevel) {
-        SaveState::State& r = SaveState::Current();
+        tweens = std::make_unique<TweenManager>();
+        world = std::make_unique<World>();
+        SaveState::State& r = Record().Current();
         r.currentWorld = 1;
         r.currentContract = contract;
         r.currentSubLevel = subLevel;
-        tweens = std::make_unique<TweenManager>();
-        world = std::make_unique<World>();
         world->AddSystem<ServicePump>(queue);
         world->AddSystem<TweenSystem>();
         world->AddSystem<AudioSystem>();
@@ -179,7 +179,7 @@ TEST_F(StartMenuLevelTest, MenuButtonsSwitchesAndPlainButtonsPlayTheInterfaceCli
 
 TEST_F(StartMenuLevelTest, ResetButtonAsksThenResetsTheProgressAndLoadsTheFirstLevel) {
     BuildLevel(1, 2);
-    SaveState::Current().currency = 900;
+    Record().Current().currency = 900;
     Transform* reset = menu.settingsContents->GetTransform().Find("ResetRow/ResetButton");
     ASSERT_NE(reset, nullptr);
     menu.settings->button->Click();  // it sits in the settings panel
@@ -188,10 +188,10 @@ TEST_F(StartMenuLevelTest, ResetButtonAsksThenResetsTheProgressAndLoadsTheFirstL
     auto* asker = reset->GetGameObject().GetComponent<ResetButton>();
     ASSERT_NE(asker, nullptr);
     EXPECT_TRUE(asker->Asking());
-    EXPECT_EQ(SaveState::Current().currency, 900) << "nothing is reset before the answer";
+    EXPECT_EQ(Record().Current().currency, 900) << "nothing is reset before the answer";
     EXPECT_FALSE(gm->LoadUnderWay());
     asker->confirmButton->Click();
-    const SaveState::State& r = SaveState::Current();
+    const SaveState::State& r = Record().Current();
     EXPECT_EQ(r.currency, 0);
     EXPECT_EQ(r.currentWorld, 0);
     EXPECT_EQ(r.currentContract, 0);

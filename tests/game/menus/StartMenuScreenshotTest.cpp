@@ -85,13 +85,13 @@ TEST_F(LevelTest, StartMenuIsDrawnReadablyAtPhoneSize) {
         "settings.staticPad": "Fixed thumb pad"}})"),
                            "test-en", problems);
     Localisation::SelectLanguage("en");
-    SaveState::State& r = SaveState::Current();
-    r.currentWorld = 1;
-    r.currentContract = 1;
-    r.currentSubLevel = 0;
     {
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
+        SaveState::State& r = Record().Current();
+        r.currentWorld = 1;
+        r.currentContract = 1;
+        r.currentSubLevel = 0;
         world->AddSystem<ServicePump>(queue);
         world->AddSystem<TweenSystem>();
         UiSystem& ui = world->AddSystem<UiSystem>();
@@ -198,13 +198,13 @@ TEST_F(LevelTest, ContractOverviewAndCardsAreDrawnReadablyAtPhoneSize) {
         "target": "Harbour boss\nDraven"}})"),
                            "test-en", problems);
     Localisation::SelectLanguage("en");
-    SaveState::State& r = SaveState::Current();
-    r.currentWorld = 1;
-    r.currentContract = 1;
-    r.currentSubLevel = 2;
     {
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
+        SaveState::State& r = Record().Current();
+        r.currentWorld = 1;
+        r.currentContract = 1;
+        r.currentSubLevel = 2;
         world->AddSystem<TweenSystem>();
         UiSystem& ui = world->AddSystem<UiSystem>();
         auto& rs = world->AddSystem<RenderSystem>(*world, gl, &window);

@@ -79,6 +79,15 @@ TEST_F(PhysicsSightTest, DeadBodiesAreFoundThroughTheResolver) {
 TEST_F(PhysicsSightTest, WithoutQueriesSetVisionUsesTheWorldsPhysicsColliders) {
     GameContext::Of(*world).visionQueries = nullptr;
     EXPECT_EQ(IVisionQueries::Of(*world), nullptr);  // no physics system: nothing to ask
+    // A cone that searched before the world had physics sees through where the wall will be,
+    // and asks the physics once the world has it.
+    GameObject& early = world->CreateGameObject("early cone");
+    SectorFOV& earlyFov = early.AddComponent<SectorFOV>();
+    earlyFov.viewDistance = 8;
+    earlyFov.viewWidth = 90;
+    ninja.position = {0, 0, 7};
+    earlyFov.FindTargets();
+    EXPECT_TRUE(earlyFov.seesPlayer) << "nothing to ask: nothing blocks";
     PhysicsSystem::Get(*world);
     GameObject& level = world->CreateGameObject("walls");
     level.SetLayer(obstacle);
@@ -99,6 +108,8 @@ TEST_F(PhysicsSightTest, WithoutQueriesSetVisionUsesTheWorldsPhysicsColliders) {
     ninja.position = {0, 0, 7};  // behind the wall
     fov.FindTargets();
     EXPECT_FALSE(fov.seesPlayer);
+    earlyFov.FindTargets();
+    EXPECT_FALSE(earlyFov.seesPlayer) << "the early cone asks the world's physics now";
     EXPECT_EQ(reports, 1);
     ninja.position = {2, 0, 3};  // in front of it
     fov.FindTargets();

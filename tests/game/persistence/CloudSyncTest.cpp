@@ -37,11 +37,11 @@ class CloudSyncTest : public PersistenceTest {
     // The start-up path the game manager takes with the opt-in set.
     void StartUp() {
         CloudSaveManager::Initialize();
-        CloudSaveManager::OnSignIn().Subscribe([](bool ok) {
+        CloudSaveManager::OnSignIn().Subscribe([this](bool ok) {
             if (ok)
-                SaveState::LoadCloudState();
+                save->LoadCloudState();
             else
-                SaveState::IgnoreCloudState();
+                save->IgnoreCloudState();
         });
         CloudSaveManager::SignIn();
     }
@@ -60,10 +60,10 @@ TEST_F(CloudSyncTest, DeclinedSignInFallsBackToLocalFilesAndIsNotAskedAgain) {
     Write(SaveState::Path(), FileBytes(Sample(4)));
     cloud->SetPlayerAcceptsSignIn(false);
     StartUp();
-    EXPECT_FALSE(SaveState::Loaded());
+    EXPECT_FALSE(save->Loaded());
     Pump();
-    EXPECT_TRUE(SaveState::Loaded());
-    EXPECT_EQ(SaveState::Current().currency, Sample(4).currency);
+    EXPECT_TRUE(save->Loaded());
+    EXPECT_EQ(save->Current().currency, Sample(4).currency);
     EXPECT_FALSE(PlayerPreferences::signIntoSocial);
     EXPECT_TRUE(log.Contains("Couldnt sign into google play services: Canceled"));
     EXPECT_EQ(cloud->SignInPromptCount(), 1);
@@ -78,13 +78,13 @@ TEST_F(CloudSyncTest, CloudRecordIsAdoptedWrittenToTheCloudCopyAndToMainAtTheNex
     remote.gameVersion = "0.0.9";
     PlantCloudRecord(remote);
     int loadedEvents = 0;
-    SaveState::OnCloudSaveLoaded().Subscribe([&] { ++loadedEvents; });
+    save->OnCloudSaveLoaded().Subscribe([&] { ++loadedEvents; });
     StartUp();
     Pump(3);  // sign-in, open, read
-    ASSERT_TRUE(SaveState::Loaded());
-    EXPECT_TRUE(SaveState::UsingCloudState());
+    ASSERT_TRUE(save->Loaded());
+    EXPECT_TRUE(save->UsingCloudState());
     EXPECT_EQ(loadedEvents, 1);
-    EXPECT_EQ(SaveState::Current().currency, remote.currency);
+    EXPECT_EQ(save->Current().currency, remote.currency);
     EXPECT_TRUE(log.Contains("Loaded from google cloud"));
     EXPECT_TRUE(log.Contains("Savestate version is different from current version! Trying to load"));
     const auto copy = SaveCodec::DecodeFile(*Files::ReadAll(SaveState::CloudBackupPath()), "copy");
@@ -93,11 +93,24 @@ TEST_F(CloudSyncTest, CloudRecordIsAdoptedWrittenToTheCloudCopyAndToMainAtTheNex
     EXPECT_FALSE(Files::Exists(SaveState::Path()));
     EXPECT_EQ(SuccessfulCommits(), 0) << "adopting the cloud record must not write it back";
 
-    SaveState::Save();
-    EXPECT_EQ(SaveState::LoadFile()->currency, remote.currency);
+    save->Save();
+    EXPECT_EQ(save->LoadFile()->currency, remote.currency);
     // While the record came from the cloud, loading the main file leaves the backup alone.
-    SaveState::Load();
+    save->Load();
     EXPECT_FALSE(Files::Exists(SaveState::BackupPath()));
+}
+
+// A game that ends while its cloud read is under way: the answer finds no save state and is
+// dropped, and the next game on the same folder starts from nothing of it.
+TEST_F(CloudSyncTest, AnAnswerThatComesAfterItsSaveStateIsGoneIsDropped) {
+    PlantCloudRecord(Sample(7));
+    StartUp();
+    Pump();  // signed in: the open of the saved game is on its way
+    Restart();
+    Pump(3);
+    EXPECT_FALSE(save->Loaded()) << "the new game's start-up load has not run";
+    EXPECT_FALSE(save->HasCurrent());
+    EXPECT_FALSE(Files::Exists(SaveState::CloudBackupPath())) << "nothing adopted the late answer";
 }
 
 TEST_F(CloudSyncTest, ConflictingVersionsResolveToTheLongestPlayTime) {
@@ -106,34 +119,34 @@ TEST_F(CloudSyncTest, ConflictingVersionsResolveToTheLongestPlayTime) {
     PlantCloudRecord(Sample(3), 20);
     StartUp();
     Pump(3);
-    ASSERT_TRUE(SaveState::Loaded());
-    EXPECT_EQ(SaveState::Current().currency, Sample(2).currency);
+    ASSERT_TRUE(save->Loaded());
+    EXPECT_EQ(save->Current().currency, Sample(2).currency);
     EXPECT_EQ(cloud->StoredVersionCount(SaveState::cloudSaveName), 1u);
 }
 
 TEST_F(CloudSyncTest, TwoSavesBeforeOneOpenResultCommitOnceWithTheNewestRecord) {
     SignIn();
-    SaveState::Current() = Sample(1);
+    save->Current() = Sample(1);
     cloud->SetDelayFrames(Op::Open, 3);
-    SaveState::Save();
-    SaveState::Current().currency = 4242;
-    SaveState::Save();
+    save->Save();
+    save->Current().currency = 4242;
+    save->Save();
     Pump(5);
     ASSERT_EQ(cloud->Commits().size(), 1u);
     EXPECT_FALSE(cloud->Commits()[0].data.empty());
     const auto committed = SaveCodec::DecodeBase64(cloud->Commits()[0].data, "commit");
     ASSERT_EQ(committed.failed, SaveCodec::Stage::None);
     EXPECT_EQ(committed.record.currency, 4242);
-    EXPECT_EQ(cloud->Commits()[0].update.playedTimeSeconds, SaveState::TotalPlayTime().TotalSeconds());
+    EXPECT_EQ(cloud->Commits()[0].update.playedTimeSeconds, save->TotalPlayTime().TotalSeconds());
     EXPECT_EQ(cloud->Commits()[0].update.description.rfind("Saved game at ", 0), 0u);
     EXPECT_TRUE(log.Contains("Saved to google cloud"));
     EXPECT_TRUE(log.Contains("Savestate successfully sent to google play services"));
     EXPECT_EQ(cloud->StoredData(SaveState::cloudSaveName), cloud->Commits()[0].data);
-    EXPECT_TRUE(SaveState::EncodedString().empty());
-    EXPECT_FALSE(SaveState::DoSave());
+    EXPECT_TRUE(save->EncodedString().empty());
+    EXPECT_FALSE(save->DoSave());
 
     // A later save opens and commits again.
-    SaveState::Save();
+    save->Save();
     Pump(5);
     EXPECT_EQ(cloud->Commits().size(), 2u);
 }
@@ -143,17 +156,17 @@ TEST_F(CloudSyncTest, SaveDuringTheStartUpLoadDoesNotOverwriteTheCloudRecordBefo
     PlantCloudRecord(remote);
     cloud->SetDelayFrames(Op::Read, 4);
     StartUp();
-    Pump(2);                            // signed in, opened; the read is on its way
-    SaveState::Current().currency = 1;  // the local fresh record
-    SaveState::Save();
+    Pump(2);                       // signed in, opened; the read is on its way
+    save->Current().currency = 1;  // the local fresh record
+    save->Save();
     Pump(1);
     EXPECT_EQ(cloud->Commits().size(), 0u);
     EXPECT_EQ(cloud->StoredData(SaveState::cloudSaveName), SaveCodec::ToBase64(remote));
     Pump(5);
-    ASSERT_TRUE(SaveState::Loaded());
-    EXPECT_EQ(SaveState::Current().currency, remote.currency) << "the cloud record was adopted";
+    ASSERT_TRUE(save->Loaded());
+    EXPECT_EQ(save->Current().currency, remote.currency) << "the cloud record was adopted";
     EXPECT_EQ(cloud->Commits().size(), 0u) << "the stale local save was not committed";
-    SaveState::Save();
+    save->Save();
     Pump(3);
     ASSERT_EQ(cloud->Commits().size(), 1u);
     EXPECT_EQ(SaveCodec::DecodeBase64(cloud->Commits()[0].data, "c").record.currency, remote.currency);
@@ -161,23 +174,23 @@ TEST_F(CloudSyncTest, SaveDuringTheStartUpLoadDoesNotOverwriteTheCloudRecordBefo
 
 TEST_F(CloudSyncTest, FailedOpenDuringASaveKeepsTheLevelsPendingGains) {
     SignIn();
-    SaveState::Current() = Sample(1);
-    SaveState::SetLoaded(true);
-    SaveState::Save();  // main file on disk holds the record without this level's gains
+    save->Current() = Sample(1);
+    save->SetLoaded(true);
+    save->Save();  // main file on disk holds the record without this level's gains
     Pump(3);
-    SaveState::AddItem("item-new");
-    SaveState::Cache().temporaryCurrency = 35;
-    SaveState::Current().currentSubLevel = 2;
+    save->AddItem("item-new");
+    save->Cache().temporaryCurrency = 35;
+    save->Current().currentSubLevel = 2;
     cloud->FailNext(Op::Open, ServiceStatus::NetworkError);
-    SaveState::Save();
+    save->Save();
     Pump(3);
     EXPECT_TRUE(log.Contains("Couldn't open savestate via google play services NetworkError"));
-    EXPECT_EQ(SaveState::Cache().temporaryItems, (std::vector<std::string>{"item-new"}));
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 35);
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 2);
+    EXPECT_EQ(save->Cache().temporaryItems, (std::vector<std::string>{"item-new"}));
+    EXPECT_EQ(save->Cache().temporaryCurrency, 35);
+    EXPECT_EQ(save->Current().currentSubLevel, 2);
     EXPECT_EQ(SuccessfulCommits(), 1);
-    EXPECT_TRUE(SaveState::DoSave()) << "the text waits for the next save";
-    SaveState::Save();
+    EXPECT_TRUE(save->DoSave()) << "the text waits for the next save";
+    save->Save();
     Pump(3);
     EXPECT_EQ(SuccessfulCommits(), 2);
     EXPECT_EQ(SaveCodec::DecodeBase64(cloud->Commits().back().data, "c").record.currentSubLevel, 2);
@@ -189,9 +202,9 @@ TEST_F(CloudSyncTest, ReadFailureUsesTheCloudCopyFile) {
     cloud->FailNext(Op::Read, ServiceStatus::NetworkError);
     StartUp();
     Pump(3);
-    ASSERT_TRUE(SaveState::Loaded());
-    EXPECT_FALSE(SaveState::UsingCloudState());
-    EXPECT_EQ(SaveState::Current().currency, Sample(5).currency);
+    ASSERT_TRUE(save->Loaded());
+    EXPECT_FALSE(save->UsingCloudState());
+    EXPECT_EQ(save->Current().currency, Sample(5).currency);
 }
 
 TEST_F(CloudSyncTest, EmptyOrDamagedCloudDataKeepsTheLocalRecordAndFinishesAtOnce) {
@@ -206,8 +219,7 @@ TEST_F(CloudSyncTest, EmptyOrDamagedCloudDataKeepsTheLocalRecordAndFinishesAtOnc
     for (const auto& [data, line] : cases) {
         SCOPED_TRACE(data);
         SaveState::Delete();
-        SaveState::Reset();
-        SaveState::SetClock([this] { return now; });
+        Restart();
         CloudSaveManager::Reset();
         cloud = std::make_unique<LocalCloudSavedGames>(dir / ("cloud-" + std::to_string(++round)), queue);
         Services::Set set;
@@ -218,12 +230,12 @@ TEST_F(CloudSyncTest, EmptyOrDamagedCloudDataKeepsTheLocalRecordAndFinishesAtOnc
         log.Clear();
         StartUp();
         Pump(3);
-        EXPECT_TRUE(SaveState::Loaded()) << "nothing is left to wait for";
-        EXPECT_FALSE(SaveState::UsingCloudState());
+        EXPECT_TRUE(save->Loaded()) << "nothing is left to wait for";
+        EXPECT_FALSE(save->UsingCloudState());
         if (line) {
             EXPECT_TRUE(log.Contains(line)) << line;
         }
-        EXPECT_EQ(SaveState::Current().currency, Sample(8).currency);
+        EXPECT_EQ(save->Current().currency, Sample(8).currency);
         EXPECT_EQ(SaveCodec::DecodeFile(*Files::ReadAll(SaveState::Path()), "main").record.currency,
                   Sample(8).currency)
             << "the main file is left as it was";
@@ -250,8 +262,7 @@ TEST_F(CloudSyncTest, FailedReadKeepsTheNewestValidLocalRecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SaveState::Delete();
-        SaveState::Reset();
-        SaveState::SetClock([this] { return now; });
+        Restart();
         CloudSaveManager::Reset();
         queue.Clear();
         Services::Set set;
@@ -263,8 +274,8 @@ TEST_F(CloudSyncTest, FailedReadKeepsTheNewestValidLocalRecord) {
         cloud->FailNext(Op::Read, ServiceStatus::NetworkError);
         StartUp();
         Pump(3);
-        ASSERT_TRUE(SaveState::Loaded());
-        EXPECT_EQ(SaveState::Current().currency, c.currency);
+        ASSERT_TRUE(save->Loaded());
+        EXPECT_EQ(save->Current().currency, c.currency);
         if (c.main) {
             EXPECT_EQ(SaveCodec::DecodeFile(*Files::ReadAll(SaveState::Path()), "main").record.currency,
                       c.main->currency)
@@ -279,14 +290,14 @@ TEST_F(CloudSyncTest, LateCloudAnswerAfterTheTimeoutDoesNotReplaceTheRunningReco
     cloud->SetDelayFrames(Op::Read, 10);
     StartUp();
     Pump(2);
-    SaveState::IgnoreCloudState();  // the 7-second timeout
-    SaveState::Cache().temporaryCurrency = 12;
-    SaveState::Save();
+    save->IgnoreCloudState();  // the 7-second timeout
+    save->Cache().temporaryCurrency = 12;
+    save->Save();
     EXPECT_EQ(cloud->Commits().size(), 0u);
     Pump(12);
-    EXPECT_EQ(SaveState::Current().currency, Sample(1).currency);
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 12);
-    EXPECT_FALSE(SaveState::UsingCloudState());
+    EXPECT_EQ(save->Current().currency, Sample(1).currency);
+    EXPECT_EQ(save->Cache().temporaryCurrency, 12);
+    EXPECT_FALSE(save->UsingCloudState());
     // The save held back during the read goes out once the read has ended.
     Pump(3);
     ASSERT_EQ(cloud->Commits().size(), 1u);
@@ -298,14 +309,14 @@ TEST_F(CloudSyncTest, FailedStartUpOpenLoadsTheLocalFiles) {
     cloud->FailNext(Op::Open, ServiceStatus::Timeout);
     StartUp();
     Pump(2);
-    ASSERT_TRUE(SaveState::Loaded());
-    EXPECT_EQ(SaveState::Current().currency, Sample(3).currency);
+    ASSERT_TRUE(save->Loaded());
+    EXPECT_EQ(save->Current().currency, Sample(3).currency);
     EXPECT_TRUE(log.Contains("Couldn't open savestate via google play services Timeout"));
 }
 
 TEST_F(CloudSyncTest, NothingIsSentWhileSignedOut) {
-    SaveState::Current() = Sample();
-    SaveState::Save();
+    save->Current() = Sample();
+    save->Save();
     Pump(3);
     EXPECT_EQ(cloud->OpenCount(), 0);
     EXPECT_EQ(CloudSaveManager::GetUserName(), "---");
@@ -320,21 +331,20 @@ TEST_F(CloudSyncTest, StartUpLoadTakesTheCloudRecordOrTheLocalFilesAfterTheTimeo
     PlantCloudRecord(Sample(2));
     {
         StartupLoad startup;
-        startup.Begin();
+        startup.Begin(*save);
         for (int i = 0; i < 3 && !startup.Done(); ++i) {
             Pump();
             startup.Update(1.0f / 60);
         }
         ASSERT_TRUE(startup.Done());
-        EXPECT_EQ(SaveState::Current().currency, Sample(2).currency);
+        EXPECT_EQ(save->Current().currency, Sample(2).currency);
     }
 
     // The cloud never answers the open: after 7 s of real time the local files are used.
-    SaveState::Reset();
-    SaveState::SetClock([this] { return now; });
+    Restart();
     cloud->SetHold(true);
     StartupLoad startup;
-    startup.Begin();
+    startup.Begin(*save);
     float waited = 0;
     while (!startup.Done() && waited < 10) {
         Pump();
@@ -343,15 +353,15 @@ TEST_F(CloudSyncTest, StartUpLoadTakesTheCloudRecordOrTheLocalFilesAfterTheTimeo
     }
     EXPECT_TRUE(startup.Done());
     EXPECT_FLOAT_EQ(waited, 7.0f);
-    EXPECT_EQ(SaveState::Current().currency, Sample(1).currency);
+    EXPECT_EQ(save->Current().currency, Sample(1).currency);
 }
 
 TEST_F(CloudSyncTest, StartUpLoadWithoutTheOptInUsesTheLocalFilesAtOnce) {
     Write(SaveState::Path(), FileBytes(Sample(3)));
     PlayerPreferences::signIntoSocial = false;
     StartupLoad startup;
-    startup.Begin();
+    startup.Begin(*save);
     EXPECT_TRUE(startup.Done());
-    EXPECT_EQ(SaveState::Current().currency, Sample(3).currency);
+    EXPECT_EQ(save->Current().currency, Sample(3).currency);
     EXPECT_EQ(cloud->OpenCount(), 0);
 }

@@ -33,11 +33,11 @@ bool Consistent(const SaveRecord& r) {
 }
 
 [[noreturn]] void SaveForever(int writeFd, int start) {
-    SaveState::Reset();
-    SaveState::Current() = SaveRecord::Fresh();
+    SaveState save;
+    save.Current() = SaveRecord::Fresh();
     for (int i = start;; ++i) {
-        Stamp(SaveState::Current(), i);
-        SaveState::Save();
+        Stamp(save.Current(), i);
+        save.Save();
         if (i == start) {
             SaveWriter::Shared().Flush();  // saves are written off the frame
             const char ready = 1;
@@ -83,17 +83,16 @@ TEST_F(CrashSafetyTest, KilledWhileSavingTheRecordOnDiskIsAlwaysWhole) {
         ASSERT_TRUE(Consistent(decoded.record)) << "round " << round;
         EXPECT_GE(decoded.record.currency, start);
 
-        SaveState::Reset();
-        SaveState::SetClock([this] { return now; });
+        Restart();
         log.Clear();
-        ASSERT_TRUE(SaveState::Load());
+        ASSERT_TRUE(save->Load());
         EXPECT_TRUE(log.AtLeast(Log::Level::Warning).empty()) << log.AtLeast(Log::Level::Warning).front();
-        ASSERT_TRUE(Consistent(SaveState::Current())) << "round " << round;
-        EXPECT_GT(SaveState::Current().currency, lastSeen);
+        ASSERT_TRUE(Consistent(save->Current())) << "round " << round;
+        EXPECT_GT(save->Current().currency, lastSeen);
         SaveWriter::Shared().Flush();  // Load's own backup write, off the frame, is done
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
                 << "stale temporary file " << entry.path();
-        lastSeen = SaveState::Current().currency;
+        lastSeen = save->Current().currency;
     }
 }

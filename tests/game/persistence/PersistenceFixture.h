@@ -1,5 +1,6 @@
 #pragma once
-// A data folder of its own, a settable clock and captured log lines for each save test.
+// A data folder of its own, a fresh save state on a settable clock and captured log lines for
+// each save test.
 #include <gtest/gtest.h>
 
 #include "engine/app/App.h"
@@ -9,6 +10,7 @@
 #include "game/persistence/PlayerPreferences.h"
 #include "game/persistence/SaveCodec.h"
 #include "game/persistence/SaveState.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game {
@@ -26,21 +28,23 @@ class PersistenceTest : public ::testing::Test {
     vantora::testing::TempDir dir;
     vantora::testing::LogCapture log;
     float now = 100;
+    std::unique_ptr<SaveState> save;  // the game's save state
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        Services::Clear();
-        CloudSaveManager::Reset();
-        PlayerPreferences::Reset();
-        SaveState::Reset();
-        SaveState::SetClock([this] { return now; });
+        vantora::testing::StartFreshGame(dir.Path());
+        Restart();
     }
     void TearDown() override {
-        SaveState::Reset();
-        CloudSaveManager::Reset();
-        Services::Clear();
-        App::Reset();
+        save.reset();
+        vantora::testing::EndGame();
+    }
+
+    // A new start of the game: a fresh save state (nothing loaded) on the test's clock, after the
+    // last one's writes have landed.
+    void Restart() {
+        save.reset();
+        save = std::make_unique<SaveState>();
+        save->SetClock([this] { return now; });
     }
 
     // A record with every stored field away from its fresh value.

@@ -1,5 +1,7 @@
 #include "engine/app/Base64.h"
 #include "engine/app/SaveWriter.h"
+#include "engine/scene/World.h"
+#include "game/core/GameContext.h"
 #include "game/persistence/SaveCatalogue.h"
 #include "tests/game/persistence/PersistenceFixture.h"
 
@@ -66,13 +68,12 @@ TEST_F(SaveStateTest, FallbackFromMainToBackupToFreshRecord) {
             SCOPED_TRACE(::testing::Message()
                          << "main " << static_cast<int>(main) << ", backup " << static_cast<int>(backup));
             SaveState::Delete();
-            SaveState::Reset();
-            SaveState::SetClock([this] { return now; });
+            Restart();
             if (main != FileState::Missing) Write(SaveState::Path(), Bytes(main, mainRecord));
             if (backup != FileState::Missing) Write(SaveState::BackupPath(), Bytes(backup, backupRecord));
             log.Clear();
 
-            const bool result = SaveState::Load(false, false);
+            const bool result = save->Load(false, false);
 
             // Each expected line starts so; damage lines go on with the path and the reason.
             std::vector<std::string> expected;
@@ -121,7 +122,7 @@ TEST_F(SaveStateTest, FallbackFromMainToBackupToFreshRecord) {
             }
             std::filesystem::remove(SaveState::Path().string() + ".damaged");
             EXPECT_EQ(result, expectedResult);
-            SaveRecord got = SaveState::Current();
+            SaveRecord got = save->Current();
             // The clock reference restarts at the load; everything else is the file's.
             EXPECT_EQ(got.statistics.lastCheckedTime, now);
             got.statistics.lastCheckedTime = expectedRecord.statistics.lastCheckedTime;
@@ -141,7 +142,7 @@ TEST_F(SaveStateTest, FallbackFromMainToBackupToFreshRecord) {
 }
 
 TEST_F(SaveStateTest, FirstAccessWithNoFilesGivesAFreshRecord) {
-    const SaveRecord& r = SaveState::Current();
+    const SaveRecord& r = save->Current();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Savefile not found - Load backup", "No Savefile found"}));
     EXPECT_EQ(r.currentWorld, 0);
     EXPECT_EQ(r.currentContract, 0);
@@ -151,14 +152,14 @@ TEST_F(SaveStateTest, FirstAccessWithNoFilesGivesAFreshRecord) {
     EXPECT_EQ(r.currency, 0);
     EXPECT_TRUE(r.showWeapons);
     EXPECT_EQ(r.lastPlayed.size(), 8u);
-    EXPECT_TRUE(SaveState::IsTutorial());
-    EXPECT_TRUE(SaveState::IsFirstSubLevel());
+    EXPECT_TRUE(save->IsTutorial());
+    EXPECT_TRUE(save->IsFirstSubLevel());
 }
 
 // A save is of the record as it is when Save is called: the frame only copies it, and changes
 // made afterwards (while the writer's thread encodes and writes it) reach only later saves.
 TEST_F(SaveStateTest, EachFileHoldsTheRecordAsItWasWhenSaved) {
-    SaveState::Current() = Sample();
+    save->Current() = Sample();
     auto decode = [](const std::filesystem::path& path) {
         const auto bytes = Files::ReadAll(path);
         EXPECT_TRUE(bytes.has_value()) << path;
@@ -166,41 +167,40 @@ TEST_F(SaveStateTest, EachFileHoldsTheRecordAsItWasWhenSaved) {
     };
     for (int round = 0; round < 3; ++round) {  // the snapshots are reused from round to round
         SCOPED_TRACE(round);
-        SaveState::Current().currency = 100 + round;
-        SaveState::Save(true, false);
-        SaveState::Current().currency = 200 + round;
-        SaveState::Current().unlockedItems.push_back("after-the-backup");
-        SaveState::Save();
-        const SaveRecord mainRecord = SaveState::Current();
-        SaveState::Current().currency = 300 + round;
-        SaveState::Current().unlockedItems.clear();
+        save->Current().currency = 100 + round;
+        save->Save(true, false);
+        save->Current().currency = 200 + round;
+        save->Current().unlockedItems.push_back("after-the-backup");
+        save->Save();
+        const SaveRecord mainRecord = save->Current();
+        save->Current().currency = 300 + round;
+        save->Current().unlockedItems.clear();
         SaveWriter::Shared().Flush();
         EXPECT_EQ(decode(SaveState::BackupPath()).currency, 100 + round);
         const SaveRecord written = decode(SaveState::Path());
         EXPECT_EQ(written.currency, 200 + round);
         EXPECT_EQ(written.unlockedItems, mainRecord.unlockedItems);
-        EXPECT_EQ(SaveState::EncodedString(), SaveCodec::ToBase64(mainRecord)) << "the cloud's text";
+        EXPECT_EQ(save->EncodedString(), SaveCodec::ToBase64(mainRecord)) << "the cloud's text";
     }
 }
 
 TEST_F(SaveStateTest, SaveThenLoadKeepsTheRecordAndEmptiesTheCache) {
-    SaveState::Current() = Sample();
-    SaveState::Cache().temporaryCurrency = 40;
-    SaveState::Cache().temporaryItems = {"pending"};
-    SaveState::Save();
-    const SaveRecord saved = SaveState::Current();
+    save->Current() = Sample();
+    save->Cache().temporaryCurrency = 40;
+    save->Cache().temporaryItems = {"pending"};
+    save->Save();
+    const SaveRecord saved = save->Current();
     ASSERT_TRUE(Files::Exists(SaveState::Path()));
-    EXPECT_EQ(SaveState::EncodedString(), SaveCodec::ToBase64(saved));
+    EXPECT_EQ(save->EncodedString(), SaveCodec::ToBase64(saved));
 
-    SaveState::Reset();
-    SaveState::SetClock([this] { return now; });
+    Restart();
     log.Clear();
-    ASSERT_TRUE(SaveState::Load());
+    ASSERT_TRUE(save->Load());
     EXPECT_TRUE(Lines().empty()) << Lines().front();
     SaveRecord expected = saved;
     expected.cache = {};
     expected.statistics.lastCheckedTime = now;  // the clock reference restarts at a load
-    EXPECT_EQ(SaveState::Current(), expected);
+    EXPECT_EQ(save->Current(), expected);
 }
 
 TEST_F(SaveStateTest, RecordOfAnotherVersionIsUsedUnchangedAfterTheVersionLine) {
@@ -208,48 +208,48 @@ TEST_F(SaveStateTest, RecordOfAnotherVersionIsUsedUnchangedAfterTheVersionLine) 
         SaveRecord r = Sample();
         r.gameVersion = version;
         Write(SaveState::Path(), FileBytes(r));
-        SaveState::Reset();
+        Restart();
         log.Clear();
-        ASSERT_TRUE(SaveState::Load());
+        ASSERT_TRUE(save->Load());
         EXPECT_EQ(Lines(), (std::vector<std::string>{
                                "Savestate version is different from current version! Trying to load"}));
-        EXPECT_EQ(SaveState::Current().currency, r.currency);
+        EXPECT_EQ(save->Current().currency, r.currency);
     }
 }
 
 TEST_F(SaveStateTest, CloudCopyFallsBackToTheLocalFiles) {
     Write(SaveState::Path(), FileBytes(Sample(1)));
-    EXPECT_FALSE(SaveState::Load(false, true));
+    EXPECT_FALSE(save->Load(false, true));
     EXPECT_EQ(Lines().front(), "Cloud save not found - Load local state");
-    EXPECT_EQ(SaveState::Current().currency, Sample(1).currency);
+    EXPECT_EQ(save->Current().currency, Sample(1).currency);
 
     // A damaged cloud copy goes to the backup copy, not the main file.
     Write(SaveState::CloudBackupPath(), "garbage");
     Write(SaveState::BackupPath(), FileBytes(Sample(2)));
     log.Clear();
-    EXPECT_TRUE(SaveState::Load(false, true));
+    EXPECT_TRUE(save->Load(false, true));
     EXPECT_TRUE(Lines().front().starts_with("Savefile is corrupted, Coudln't read Base64 - Load backup"));
     EXPECT_NE(Lines().front().find(SaveState::CloudBackupPath().string()), std::string::npos);
-    EXPECT_EQ(SaveState::Current().currency, Sample(2).currency);
+    EXPECT_EQ(save->Current().currency, Sample(2).currency);
 }
 
 TEST_F(SaveStateTest, LoadFileReturnsTheMainRecordWithoutAdoptingIt) {
-    EXPECT_FALSE(SaveState::LoadFile().has_value());
+    EXPECT_FALSE(save->LoadFile().has_value());
     Write(SaveState::Path(), FileBytes(Sample(3)));
-    const auto r = SaveState::LoadFile();
+    const auto r = save->LoadFile();
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->currency, Sample(3).currency);
-    EXPECT_FALSE(SaveState::HasCurrent());
+    EXPECT_FALSE(save->HasCurrent());
     Write(SaveState::Path(), "damaged");
-    EXPECT_THROW(SaveState::LoadFile(), SaveFileError);
+    EXPECT_THROW(save->LoadFile(), SaveFileError);
 }
 
 TEST_F(SaveStateTest, PlayedTimeCarriesAndNeverRunsBackwards) {
-    SaveState::Current();  // fresh record, reference = now
-    auto& st = SaveState::Stats();
+    save->Current();  // fresh record, reference = now
+    auto& st = save->Stats();
     st = {0, 59, 59, now};
     now += 1.5f;
-    SaveState::CheckPlayedTime();
+    save->CheckPlayedTime();
     EXPECT_EQ(st.totalPlayedHours, 1);
     EXPECT_EQ(st.totalPlayedMinutes, 0);
     EXPECT_EQ(st.totalPlayedSeconds, 0);
@@ -259,21 +259,21 @@ TEST_F(SaveStateTest, PlayedTimeCarriesAndNeverRunsBackwards) {
     const float reference = st.lastCheckedTime;
     EXPECT_EQ(reference, now - 0.5f);
     now += 0.4f;
-    SaveState::CheckPlayedTime();
+    save->CheckPlayedTime();
     EXPECT_EQ(st.lastCheckedTime, reference);
     EXPECT_EQ(st.totalPlayedSeconds, 0);
     now += 0.3f;  // 1.2 s since the reference
-    SaveState::CheckPlayedTime();
+    save->CheckPlayedTime();
     EXPECT_EQ(st.totalPlayedSeconds, 1);
 
     // A reference from a longer earlier run (clock restarted): nothing is taken away.
     st.lastCheckedTime = now + 5000;
-    SaveState::CheckPlayedTime();
+    save->CheckPlayedTime();
     EXPECT_EQ(st.totalPlayedHours, 1);
     EXPECT_EQ(st.totalPlayedSeconds, 1);
     EXPECT_EQ(st.lastCheckedTime, now);
     now += 10;
-    SaveState::CheckPlayedTime();
+    save->CheckPlayedTime();
     EXPECT_EQ(st.totalPlayedSeconds, 11);
 }
 
@@ -283,39 +283,39 @@ TEST_F(SaveStateTest, PlayedTimeAfterARestartCountsOnlyThisRun) {
     r.statistics = {1, 0, 0, 5000};
     Write(SaveState::Path(), FileBytes(r));
     now = 3;  // the new run has just started
-    SaveState::Load();
+    save->Load();
     now = 63;
-    SaveState::Save();
-    EXPECT_EQ(SaveState::Stats().totalPlayedHours, 1);
-    EXPECT_EQ(SaveState::Stats().totalPlayedMinutes, 1);
-    EXPECT_EQ(SaveState::Stats().totalPlayedSeconds, 0);
-    EXPECT_EQ(SaveState::TotalPlayTime().TotalSeconds(), 3660);
+    save->Save();
+    EXPECT_EQ(save->Stats().totalPlayedHours, 1);
+    EXPECT_EQ(save->Stats().totalPlayedMinutes, 1);
+    EXPECT_EQ(save->Stats().totalPlayedSeconds, 0);
+    EXPECT_EQ(save->TotalPlayTime().TotalSeconds(), 3660);
 }
 
 TEST_F(SaveStateTest, LevelGainsAreConfirmedOrKeptAsAsked) {
-    SaveState::Current().currentItems = {"a"};
-    SaveState::AddItem("b");
-    SaveState::AddItem("c");
-    SaveState::Cache().temporaryCurrency = 30;
-    SaveState::ValidateItems(false);
-    EXPECT_EQ(SaveState::Current().currentItems, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(SaveState::Cache().temporaryItems.empty());
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 30);
-    EXPECT_EQ(SaveState::Current().currency, 0);
-    SaveState::ValidateItems(true);
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
-    EXPECT_EQ(SaveState::Current().currency, 30);
+    save->Current().currentItems = {"a"};
+    save->AddItem("b");
+    save->AddItem("c");
+    save->Cache().temporaryCurrency = 30;
+    save->ValidateItems(false);
+    EXPECT_EQ(save->Current().currentItems, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(save->Cache().temporaryItems.empty());
+    EXPECT_EQ(save->Cache().temporaryCurrency, 30);
+    EXPECT_EQ(save->Current().currency, 0);
+    save->ValidateItems(true);
+    EXPECT_EQ(save->Cache().temporaryCurrency, 0);
+    EXPECT_EQ(save->Current().currency, 30);
 }
 
 TEST_F(SaveStateTest, ResetGameplayEndsTheRunButKeepsTheCoins) {
-    SaveState::Current() = Sample();
-    SaveState::Cache().temporaryCurrency = 7;
-    SaveState::Cache().temporaryItems = {"t"};
+    save->Current() = Sample();
+    save->Cache().temporaryCurrency = 7;
+    save->Cache().temporaryItems = {"t"};
     int itemsCleared = 0, upgradesCleared = 0;
-    SaveState::OnItemsCleared().Subscribe([&] { ++itemsCleared; });
-    SaveState::OnWeaponUpgradesCleared().Subscribe([&] { ++upgradesCleared; });
-    SaveState::ResetGameplay();
-    const SaveRecord& r = SaveState::Current();
+    save->OnItemsCleared().Subscribe([&] { ++itemsCleared; });
+    save->OnWeaponUpgradesCleared().Subscribe([&] { ++upgradesCleared; });
+    save->ResetGameplay();
+    const SaveRecord& r = save->Current();
     EXPECT_FALSE(r.usedFreeReroll);
     EXPECT_FALSE(r.usedFreeRevive);
     EXPECT_TRUE(r.showWeapons);
@@ -335,18 +335,18 @@ TEST_F(SaveStateTest, ResetGameplayEndsTheRunButKeepsTheCoins) {
 }
 
 TEST_F(SaveStateTest, CompleteResetDeletesTheFilesAndTheNextSaveWritesAFreshRecord) {
-    SaveState::Current() = Sample();
-    SaveState::Save();
-    SaveState::Save(true, false);
-    SaveState::Save(false, true);
+    save->Current() = Sample();
+    save->Save();
+    save->Save(true, false);
+    save->Save(false, true);
     ASSERT_TRUE(Files::Exists(SaveState::BackupPath()) && Files::Exists(SaveState::CloudBackupPath()));
-    SaveState::CompleteReset();
+    save->CompleteReset();
     EXPECT_FALSE(Files::Exists(SaveState::Path()));
     EXPECT_FALSE(Files::Exists(SaveState::BackupPath()));
     EXPECT_FALSE(Files::Exists(SaveState::CloudBackupPath()));
-    EXPECT_EQ(SaveState::Current().currency, 0);
-    SaveState::Save();
-    EXPECT_EQ(SaveState::LoadFile()->currency, 0);
+    EXPECT_EQ(save->Current().currency, 0);
+    save->Save();
+    EXPECT_EQ(save->LoadFile()->currency, 0);
 }
 
 namespace {
@@ -363,7 +363,7 @@ struct Catalogue : SaveCatalogue {
 
 TEST_F(SaveStateTest, UntrustedRecordIsCheckedAgainstTheCatalogue) {
     Catalogue catalogue;
-    SaveState::SetCatalogue(&catalogue);
+    save->SetCatalogue(&catalogue);
     SaveRecord r = Sample();
     r.selectedSkin = "../../etc/passwd";
     r.unlockedSkins = {"skin-0", "hat"};
@@ -375,8 +375,8 @@ TEST_F(SaveStateTest, UntrustedRecordIsCheckedAgainstTheCatalogue) {
     r.currency = -100;
     r.statistics.totalPlayedSeconds = 75;
     Write(SaveState::Path(), FileBytes(r));
-    ASSERT_TRUE(SaveState::Load());
-    const SaveRecord& got = SaveState::Current();
+    ASSERT_TRUE(save->Load());
+    const SaveRecord& got = save->Current();
     EXPECT_TRUE(got.selectedSkin.empty());
     EXPECT_EQ(got.unlockedSkins, (std::vector<std::string>{"skin-0"}));
     EXPECT_EQ(got.currentItems, (std::vector<std::string>{"item-a", "item-c"}));
@@ -397,10 +397,10 @@ TEST_F(SaveStateTest, UntrustedRecordIsCheckedAgainstTheCatalogue) {
     r = Sample();
     r.currentWorld = 7;
     Write(SaveState::Path(), FileBytes(r));
-    SaveState::Load();
-    EXPECT_EQ(SaveState::Current().currentWorld, 1);
-    EXPECT_EQ(SaveState::Current().currentContract, 0);
-    EXPECT_EQ(SaveState::Current().currentSubLevel, 0);
+    save->Load();
+    EXPECT_EQ(save->Current().currentWorld, 1);
+    EXPECT_EQ(save->Current().currentContract, 0);
+    EXPECT_EQ(save->Current().currentSubLevel, 0);
 }
 
 // Contracts finished count the contracts after the tutorial (two per world in this catalogue):
@@ -408,7 +408,7 @@ TEST_F(SaveStateTest, UntrustedRecordIsCheckedAgainstTheCatalogue) {
 // before its position, and never more than the content holds.
 TEST_F(SaveStateTest, FinishedContractsAreAtLeastThoseBeforeThePositionAndAtMostAllOfThem) {
     Catalogue catalogue;
-    SaveState::SetCatalogue(&catalogue);
+    save->SetCatalogue(&catalogue);
     EXPECT_EQ(catalogue.ContractNumber(0, 1), -1) << "the tutorial is not counted";
     EXPECT_EQ(catalogue.ContractNumber(2, 1), 3);
     EXPECT_EQ(catalogue.ContractsAfterTutorial(), 4);
@@ -431,16 +431,32 @@ TEST_F(SaveStateTest, FinishedContractsAreAtLeastThoseBeforeThePositionAndAtMost
         r.currentSubLevel = 0;
         r.finishedContracts = c.stored;
         Write(SaveState::Path(), FileBytes(r));
-        ASSERT_TRUE(SaveState::Load());
-        EXPECT_EQ(SaveState::Current().finishedContracts, c.loaded);
+        ASSERT_TRUE(save->Load());
+        EXPECT_EQ(save->Current().finishedContracts, c.loaded);
     }
 }
 
 TEST_F(SaveStateTest, UnwritableDataFolderKeepsTheRecordInMemory) {
     std::filesystem::create_directories(SaveState::Path() / "blocker");
-    SaveState::Current() = Sample();
-    SaveState::Save();
+    save->Current() = Sample();
+    save->Save();
     SaveWriter::Shared().Flush();  // saves are written off the frame; the failure is told after
-    EXPECT_EQ(SaveState::Current().currency, Sample().currency);
+    EXPECT_EQ(save->Current().currency, Sample().currency);
     EXPECT_TRUE(log.Contains("state.nvs"));
+}
+
+// A world's game has its own record, made on first use and loaded from the folder: a world made
+// after another has changed its record in memory starts from what is on disk, not from that.
+TEST_F(SaveStateTest, EachWorldsGameHasItsOwnRecordLoadedOnFirstUse) {
+    Write(SaveState::Path(), FileBytes(Sample(3)));
+    World first;
+    EXPECT_EQ(GameContext::Of(first).saveState, nullptr) << "made on first use only";
+    SaveState& a = SaveState::Of(first);
+    EXPECT_EQ(&SaveState::Of(first), &a);
+    a.Current().currency = 5;
+    World second;
+    SaveState& b = SaveState::Of(second);
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(b.Current().currency, Sample(3).currency);
+    EXPECT_EQ(a.Current().currency, 5);
 }

@@ -124,7 +124,7 @@ TEST_F(CoinsInALevel, AnOpponentsThreeCoinsHopNearbyThenFlyInAndCountFourEach) {
     Build(At(1));
     Tap();
     ASSERT_TRUE(level->levelStarted);
-    const int before = SaveState::Cache().temporaryCurrency;
+    const int before = Record().Cache().temporaryCurrency;
     const Vector3 guardAt{12, 0, 0};  // far beyond collection range
     std::vector<Coin*> coins;
     for (int i = 0; i < 3; ++i) coins.push_back(&Dropped(guardAt));
@@ -136,7 +136,7 @@ TEST_F(CoinsInALevel, AnOpponentsThreeCoinsHopNearbyThenFlyInAndCountFourEach) {
     for (Coin* c : coins) EXPECT_TRUE(c->collected) << "a dropped coin flies in whatever the distance";
     Seconds(0.4f);
     for (Coin* c : coins) EXPECT_FALSE(c->GetGameObject().ActiveSelf());
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency - before, 12);
+    EXPECT_EQ(Record().Cache().temporaryCurrency - before, 12);
 }
 
 TEST_F(CoinsInALevel, HopsLandWithinTwoMetresOnEachAxis) {
@@ -161,7 +161,7 @@ TEST_F(CoinsInALevel, CoinsStillInTheAirWhenTheLevelIsLostCountNothing) {
     Build(At(1));
     Tap();
     level->hud.AddCurrency(5);
-    ASSERT_EQ(SaveState::Cache().temporaryCurrency, 10);
+    ASSERT_EQ(Record().Cache().temporaryCurrency, 10);
     std::vector<Coin*> coins;
     for (int i = 0; i < 3; ++i) coins.push_back(&Dropped({8, 0, 0}));
     Frames(1);
@@ -171,10 +171,10 @@ TEST_F(CoinsInALevel, CoinsStillInTheAirWhenTheLevelIsLostCountNothing) {
     ASSERT_TRUE(coins.back()->collected);
     player->Damage(1000, {0, 0, 0}, 0, false);
     ASSERT_TRUE(level->LevelEnded());
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
     Seconds(1.0f);
     for (Coin* c : coins) EXPECT_FALSE(c->GetGameObject().ActiveSelf());
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class ResultScreens : public LevelTest {
     DoubleMoneyScreen& WinWith(int pending) {
         Build(At(1));
         Tap();
-        SaveState::Cache().temporaryCurrency = pending;
+        Record().Cache().temporaryCurrency = pending;
         level->LevelWon();
         EXPECT_TRUE(Shown(level->doubleMoneyScreen));
         return *level->doubleMoneyScreen->GetComponent<DoubleMoneyScreen>();
@@ -44,7 +44,7 @@ class ResultScreens : public LevelTest {
         Tap();
         Seconds(3.2f);  // the countdown
         EXPECT_TRUE(level->levelStarted);
-        SaveState::Cache().temporaryCurrency = pending;
+        Record().Cache().temporaryCurrency = pending;
         level->bonusTimer.levelTime = left;
         level->LevelWon();
         if (!Shown(level->bonusWinScreen)) return nullptr;
@@ -55,7 +55,6 @@ class ResultScreens : public LevelTest {
         TearDown();
         SetUp();
         SaveState::Delete();
-        SaveState::Reset();
     }
     static float Scale(const Handle<GameObject>& g) { return g ? g->GetTransform().LocalScale().x : -1; }
 };
@@ -86,7 +85,7 @@ TEST_F(ResultScreens, CoinScreenCreditsOnceOrDoubledAndIgnoresEveryLaterPress) {
         const SaveRecord disk = OnDisk();
         EXPECT_EQ(disk.currency, c.credited);
         EXPECT_EQ(disk.currentSubLevel, 2);
-        EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+        EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
         EXPECT_EQ(Count("request_next_level"), 1);
         EXPECT_EQ(offers.shown.size(), c.doubled ? 1u : 0u);
     }
@@ -99,7 +98,7 @@ TEST_F(ResultScreens, CoinsThatArriveWhileTheCoinScreenShowsAreKept) {
         SCOPED_TRACE(doubled ? "doubled" : "declined");
         Restart();
         DoubleMoneyScreen& screen = WinWith(120);
-        SaveState::Cache().temporaryCurrency += 8;
+        Record().Cache().temporaryCurrency += 8;
         if (doubled) {
             screen.RequestMultiplier();
             offers.pay();
@@ -107,7 +106,7 @@ TEST_F(ResultScreens, CoinsThatArriveWhileTheCoinScreenShowsAreKept) {
             screen.DeclineDoubling();
         }
         EXPECT_EQ(OnDisk().currency, (doubled ? 240 : 120) + 8);
-        EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+        EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
     }
 }
 
@@ -225,13 +224,13 @@ TEST_F(ResultScreens, ContractEndCreditsCoinsRewardAndSixHundredAndShowsTheWorld
         s.reward = 200;
         Build(s);
         Tap();
-        SaveState::Cache().temporaryCurrency = 75;
+        Record().Cache().temporaryCurrency = 75;
         level->LevelWon();
         ASSERT_TRUE(Shown(level->winScreen));
         auto* screen = level->winScreen->GetComponent<WinScreen>();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(OnDisk().currency, 75 + 200 + 600);
-        EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+        EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
         EXPECT_EQ(screen->reachedEndOfWorld, c.endOfWorld);
         EXPECT_EQ(screen->contractEntries.size(), 2u);
         EXPECT_FALSE(Shown(screen->playButton));
@@ -256,7 +255,7 @@ TEST_F(ResultScreens, UnlockOfferComesFirstCanBeDeclinedAfterItsDelayAndIsAnswer
     struct Toggle {
         Toggle() {
             WinScreen::unlockScreenFeatureToggle = true;
-            WinScreen::hasLockedItems = [] { return true; };
+            WinScreen::hasLockedItems = [](World&) { return true; };
         }
         ~Toggle() {
             WinScreen::unlockScreenFeatureToggle = false;
@@ -292,11 +291,11 @@ TEST_F(ResultScreens, UnlockOfferComesFirstCanBeDeclinedAfterItsDelayAndIsAnswer
 }
 
 TEST_F(ResultScreens, WinScreenCoinOfferPaysThreeHundredWithoutALevel) {
-    SaveState::Cache().temporaryCurrency = 10;
-    World alone;  // no level in it
-    WinScreen::ReceiveCredits(alone, true);
+    world = std::make_unique<World>();  // a game with no level
+    Record().Cache().temporaryCurrency = 10;
+    WinScreen::ReceiveCredits(*world, true);
     EXPECT_EQ(OnDisk().currency, 310);
-    EXPECT_EQ(SaveState::Cache().temporaryCurrency, 0);
+    EXPECT_EQ(Record().Cache().temporaryCurrency, 0);
 }
 
 TEST_F(ResultScreens, FailScreenReviveIsFreeOncePerRunOrWithAnExtraLifeElseAnOffer) {
@@ -307,7 +306,7 @@ TEST_F(ResultScreens, FailScreenReviveIsFreeOncePerRunOrWithAnExtraLifeElseAnOff
         SCOPED_TRACE(::testing::Message() << c.usedFree << c.booster);
         Restart();
         Build(At(1));
-        SaveRecord& r = SaveState::Current();
+        SaveRecord& r = Record().Current();
         r.usedFreeRevive = c.usedFree;
         r.ownsReviveBooster = c.booster;
         Tap();
@@ -352,7 +351,7 @@ TEST_F(ResultScreens, FailScreenRestartAndSkipLeaveOnceEach) {
     {
         Build(At(1));
         Tap();
-        SaveState::Current().usedFreeRevive = true;
+        Record().Current().usedFreeRevive = true;
         level->LevelLost();
         auto* screen = level->failScreen->GetComponent<FailScreen>();
         screen->RequestContractRestart();
@@ -391,7 +390,7 @@ TEST_F(ResultScreens, BothLossScreensTakeAFreeReviveOnceAndLeaveOnce) {
             s.bonus = bonus;
             Build(s);
             Tap();
-            SaveState::Current().usedFreeRevive = usedFree;
+            Record().Current().usedFreeRevive = usedFree;
             level->LevelLost();
             ASSERT_TRUE(Shown(level->failScreen));
             auto* screen = level->failScreen->GetComponent<LossScreen>();

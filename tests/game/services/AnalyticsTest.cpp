@@ -9,6 +9,7 @@
 #include "game/services/ConnectivityChecker.h"
 #include "game/services/SocialAnalytics.h"
 #include "game/services/TessalyAnalytics.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 using namespace vantora;
@@ -35,16 +36,15 @@ class AnalyticsTest : public ::testing::Test {
     bool backendReady = false;
 
     void SetUp() override {
+        vantora::testing::StartFreshGame(dir.Path());
         services = std::make_unique<LocalServices>(dir.Path(), queue);
         AnalyticsGate::gameManagerExists = [this] { return gameManager; };
         AnalyticsGate::backendInitialized = [this] { return backendReady; };
         AnalyticsGate::levelName = [] { return std::string("Dojo"); };
-        AdEventLogger::Reset();
     }
     void TearDown() override {
-        AdEventLogger::Reset();
-        AnalyticsGate::Reset();
         services.reset();
+        vantora::testing::EndGame();
     }
     std::vector<std::string> Sent() const { return services->analytics.SentNames(); }
     const EventParameters& LastParameters() const { return services->analytics.Sent().back().parameters; }

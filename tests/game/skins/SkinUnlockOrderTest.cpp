@@ -100,13 +100,13 @@ TEST(SkinUnlockOrder, RangeWithoutCountedLevelsDoesNotDivideByZero) {
 // A game manager as the skins see it: only its current contract.
 class ContractHost final : public IGameMenuHost {
   public:
-    explicit ContractHost(int orderIndex) : contract_(std::make_shared<ContractObject>()) {
-        contract_->orderIndex = orderIndex;
+    explicit ContractHost(int orderIndex) : contract(std::make_shared<ContractObject>()) {
+        contract->orderIndex = orderIndex;
     }
     std::shared_ptr<const WorldObject> CurrentWorld() const override { return nullptr; }
-    std::shared_ptr<const ContractObject> CurrentContract() const override { return contract_; }
+    std::shared_ptr<const ContractObject> CurrentContract() const override { return contract; }
     bool TryGetNextContractAddress(std::string&) const override { return false; }
-    const std::vector<ContractCard>& ContractCards() const override { return cards_; }
+    const std::vector<ContractCard>& ContractCards() const override { return cards; }
     int FinishedContracts() const override { return 0; }
     int ContractsAfterTutorial() const override { return 0; }
     bool StartContract(int) override { return false; }
@@ -117,8 +117,8 @@ class ContractHost final : public IGameMenuHost {
     void ResetGame() override {}
 
   private:
-    std::shared_ptr<ContractObject> contract_;
-    std::vector<ContractCard> cards_;
+    std::shared_ptr<ContractObject> contract;
+    std::vector<ContractCard> cards;
 };
 
 TEST(SkinUnlockOrder, EachWorldAnswersForItsOwnGameManagersContract) {

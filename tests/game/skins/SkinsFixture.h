@@ -17,6 +17,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/SaveStateRunRecord.h"
 #include "game/player/SkinCatalog.h"
+#include "tests/support/FreshGame.h"
 #include "tests/support/TestSupport.h"
 
 namespace vantora::game::testing {
@@ -29,15 +30,18 @@ class SkinsTest : public ::testing::Test {
     std::unique_ptr<World> world;
     GameManager* gm = nullptr;
     PlayerController* ninja = nullptr;
+    std::unique_ptr<SaveStateRunRecord> runRecord;  // the world's run record
+
+    // The save state of the test's game.
+    SaveState& Record() const { return SaveState::Of(*world); }
 
     void SetUp() override {
-        App::Reset();
-        App::SetDataDir(dir.Path());
-        SaveState::Reset();
+        vantora::testing::StartFreshGame(dir.Path());
         SkinCatalog::Reset();
         tweens = std::make_unique<TweenManager>();
         world = std::make_unique<World>();
-        GameContext::Of(*world).runRecord = &SaveStateRunRecord::Shared();
+        runRecord = std::make_unique<SaveStateRunRecord>(Record());
+        GameContext::Of(*world).runRecord = runRecord.get();
         world->AddSystem<TweenSystem>();
         world->AddSystem<AssetSystem>(*world, std::filesystem::path(VANTORA_SOURCE_DIR) / "assets");
         GameObject& g = world->CreateGameObjectDeferred("GameManager");
@@ -49,8 +53,7 @@ class SkinsTest : public ::testing::Test {
         world.reset();
         tweens.reset();
         SkinCatalog::Reset();
-        SaveState::Reset();
-        App::Reset();
+        vantora::testing::EndGame();
     }
     void SpawnNinja() {
         GameObject& n = world->CreateGameObjectDeferred("Ninja");

@@ -52,7 +52,7 @@ class UnlockFlowTest : public LevelTest {
         world->ActivateDeferred(g);
         Frames(1);
     }
-    std::vector<std::string>& Unlocked() { return SaveState::Current().unlockedSkins; }
+    std::vector<std::string>& Unlocked() { return Record().Current().unlockedSkins; }
 };
 
 TEST_F(UnlockFlowTest, AnnouncerOnlyAtTheFirstLevelOfARange) {
@@ -70,7 +70,7 @@ TEST_F(UnlockFlowTest, AnnouncerOnlyAtTheFirstLevelOfARange) {
         auto contract = std::make_shared<ContractObject>(*gm->currentContract);
         contract->orderIndex = c.contract;
         gm->currentContract = contract;
-        SaveState::Current().currentSubLevel = c.subLevel;
+        Record().Current().currentSubLevel = c.subLevel;
         EXPECT_EQ(unlocker->IsNewContractInUnlockOrder(), c.announce);
         EXPECT_EQ(unlocker->EndsUnlockRange(), c.ends);
     }
@@ -100,8 +100,8 @@ TEST_F(UnlockFlowTest, AnnouncerHoldsTheStartUntilConfirmed) {
 }
 
 TEST_F(UnlockFlowTest, WinningTheRangesLastLevelUnlocksCelebratesThenContinuesUnchanged) {
-    SaveState::Current().selectedSkin = "skins/own";
     Level(5, 5);
+    Record().Current().selectedSkin = "skins/own";
     level->StartLevel();
     level->LevelWon();
     EXPECT_EQ(std::count(Unlocked().begin(), Unlocked().end(), "skins/free"), 1);
@@ -109,7 +109,7 @@ TEST_F(UnlockFlowTest, WinningTheRangesLastLevelUnlocksCelebratesThenContinuesUn
     ASSERT_NE(canvas, nullptr);
     EXPECT_TRUE(canvas->GetGameObject().ActiveSelf());
     EXPECT_FALSE(Shown(level->winScreen)) << "the win screen waits for the celebration";
-    EXPECT_EQ(SaveState::LoadFile()->unlockedSkins, Unlocked()) << "the unlock is saved at once";
+    EXPECT_EQ(Record().LoadFile()->unlockedSkins, Unlocked()) << "the unlock is saved at once";
 
     // The bar fills from 14/15 to the end, then makes room; the buttons come last.
     SkinUnlockProgression* bar = canvas->skinUnlockProgression.Get();
@@ -126,20 +126,20 @@ TEST_F(UnlockFlowTest, WinningTheRangesLastLevelUnlocksCelebratesThenContinuesUn
     canvas->Continue();
     EXPECT_FALSE(canvas->GetGameObject().ActiveSelf());
     EXPECT_TRUE(Shown(level->winScreen));
-    EXPECT_EQ(SaveState::Current().selectedSkin, "skins/own") << "unlocking does not equip";
+    EXPECT_EQ(Record().Current().selectedSkin, "skins/own") << "unlocking does not equip";
 }
 
 TEST_F(UnlockFlowTest, ASkinAlreadyOwnedIsNotUnlockedOrCelebratedAgain) {
-    Unlocked() = {"skins/free"};
     Level(5, 5);
+    Unlocked() = {"skins/free"};
     level->StartLevel();
     level->LevelWon();
     EXPECT_EQ(std::count(Unlocked().begin(), Unlocked().end(), "skins/free"), 1) << "no duplicate";
     FreeSkinUnlockCanvas* canvas = unlocker->freeSkinCanvas.Get();
     EXPECT_FALSE(canvas && canvas->GetGameObject().ActiveSelf()) << "no second celebration";
     EXPECT_TRUE(Shown(level->winScreen)) << "straight to the win screen";
-    EXPECT_FALSE(SkinUnlocker::UnlockSkin(freeSkin.get()));
-    EXPECT_FALSE(SkinUnlocker::UnlockSkin(nullptr));
+    EXPECT_FALSE(SkinUnlocker::UnlockSkin(*world, freeSkin.get()));
+    EXPECT_FALSE(SkinUnlocker::UnlockSkin(*world, nullptr));
     EXPECT_EQ(Unlocked().size(), 1u);
 }
 
@@ -149,8 +149,8 @@ TEST_F(UnlockFlowTest, EquipNowDressesTheNinjaInTheNewSkin) {
     level->LevelWon();
     ASSERT_TRUE(unlocker->freeSkinCanvas);
     unlocker->freeSkinCanvas->Equip();
-    EXPECT_EQ(SaveState::Current().selectedSkin, "skins/free");
-    EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "skins/free");
+    EXPECT_EQ(Record().Current().selectedSkin, "skins/free");
+    EXPECT_EQ(Record().LoadFile()->selectedSkin, "skins/free");
     ASSERT_NE(PlayerController::Skin(*world), nullptr);
     EXPECT_EQ(PlayerController::Skin(*world)->GUID, "skins/free");
     EXPECT_TRUE(Shown(level->winScreen));

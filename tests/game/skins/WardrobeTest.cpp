@@ -42,7 +42,7 @@ class WardrobeTest : public SkinsTest {
         Frames(3);
     }
     static bool Shown(const Handle<Button>& b) { return b && b->GetGameObject().ActiveSelf(); }
-    std::string Selected() const { return SaveState::Current().selectedSkin; }
+    std::string Selected() const { return Record().Current().selectedSkin; }
     const SkinEntry* EntryOf(const std::string& guid) const {
         for (const auto& e : wardrobe->Entries())
             if (e && e->skin && e->skin->GUID == guid) return e.Get();
@@ -51,7 +51,7 @@ class WardrobeTest : public SkinsTest {
 };
 
 TEST_F(WardrobeTest, ListsEverySkinAndFallsBackToTheDefaultWhenTheSelectedOneIsLocked) {
-    SaveState::Current().selectedSkin = "content/skin-gunslinger";  // offer-unlockable, not unlocked
+    Record().Current().selectedSkin = "content/skin-gunslinger";  // offer-unlockable, not unlocked
     Open();
     ASSERT_TRUE(wardrobe->Loaded());
     EXPECT_EQ(wardrobe->Entries().size(), 6u);
@@ -72,8 +72,8 @@ TEST_F(WardrobeTest, ListsEverySkinAndFallsBackToTheDefaultWhenTheSelectedOneIsL
 }
 
 TEST_F(WardrobeTest, ButtonFollowsTheShownSkin) {
-    SaveState::Current().unlockedSkins = {"content/skin-commando"};
-    SaveState::Current().currency = 100;
+    Record().Current().unlockedSkins = {"content/skin-commando"};
+    Record().Current().currency = 100;
     Open();
     struct Case {
         const char* skin;
@@ -112,26 +112,26 @@ TEST_F(WardrobeTest, ButtonFollowsTheShownSkin) {
 }
 
 TEST_F(WardrobeTest, CoinUnlockNeedsThePriceTakesItOnceSelectsAndSaves) {
-    SaveState::Current().currency = 499;
+    Record().Current().currency = 499;
     Open();
     wardrobe->SwitchSkin(Skin("ronin"));
     wardrobe->UnlockWithCurrency();
-    EXPECT_EQ(SaveState::Current().currency, 499) << "one coin short: nothing changes";
+    EXPECT_EQ(Record().Current().currency, 499) << "one coin short: nothing changes";
     EXPECT_EQ(Selected(), "content/skin-ninja");
-    EXPECT_TRUE(SaveState::Current().unlockedSkins.empty());
+    EXPECT_TRUE(Record().Current().unlockedSkins.empty());
 
-    SaveState::Current().currency = 500;
+    Record().Current().currency = 500;
     wardrobe->UnlockWithCurrency();
-    EXPECT_EQ(SaveState::Current().currency, 0);
+    EXPECT_EQ(Record().Current().currency, 0);
     EXPECT_EQ(Selected(), "content/skin-ronin");
     EXPECT_EQ(wardrobe->CurrentButtonState(), SkinSelection::ButtonState::Selected);
     EXPECT_EQ(EntryOf("content/skin-ronin")->background->color, EntryOf("content/skin-ronin")->selectedColor);
     EXPECT_EQ(EntryOf("content/skin-ninja")->background->color, EntryOf("content/skin-ninja")->defaultColor);
     // Pressing again (the button is gone, but a double tap) takes nothing more.
-    SaveState::Current().currency = 800;
+    Record().Current().currency = 800;
     wardrobe->UnlockWithCurrency();
-    EXPECT_EQ(SaveState::Current().currency, 800);
-    const auto disk = SaveState::LoadFile();
+    EXPECT_EQ(Record().Current().currency, 800);
+    const auto disk = Record().LoadFile();
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->currency, 0);
     EXPECT_EQ(disk->selectedSkin, "content/skin-ronin");
@@ -149,7 +149,7 @@ TEST_F(WardrobeTest, OfferUnlockPaysThroughTheRewardedOffer) {
     EXPECT_EQ(Selected(), "content/skin-ninja") << "nothing before the offer pays";
     offers.pay();
     EXPECT_EQ(Selected(), "content/skin-gunslinger");
-    EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "content/skin-gunslinger");
+    EXPECT_EQ(Record().LoadFile()->selectedSkin, "content/skin-gunslinger");
     // A coin-only skin never asks for an offer.
     wardrobe->SwitchSkin(Skin("ronin"));
     wardrobe->UnlockWithAd();
@@ -157,7 +157,7 @@ TEST_F(WardrobeTest, OfferUnlockPaysThroughTheRewardedOffer) {
 }
 
 TEST_F(WardrobeTest, NinjaDressesAgainOnlyWhenTheChoiceChanged) {
-    SaveState::Current().unlockedSkins = {"content/skin-ronin"};
+    Record().Current().unlockedSkins = {"content/skin-ronin"};
     SpawnNinja();
     ASSERT_TRUE(ninja->LoadedVisuals());
     GameObject* worn = ninja->Visuals();
@@ -184,7 +184,7 @@ TEST_F(WardrobeTest, NinjaDressesAgainOnlyWhenTheChoiceChanged) {
     ASSERT_NE(ninja->Visuals(), nullptr);
     EXPECT_EQ(ninja->Visuals()->Name(), "RoninModel");
     EXPECT_EQ(PlayerController::Skin(*world)->GUID, "content/skin-ronin");
-    EXPECT_EQ(SaveState::LoadFile()->selectedSkin, "content/skin-ronin");
+    EXPECT_EQ(Record().LoadFile()->selectedSkin, "content/skin-ronin");
     GameObject* ronin = ninja->Visuals();
     Open();
     wardrobe->Close();

@@ -100,6 +100,15 @@ TEST_F(ModuleCheckTest, EachPlantedFaultIsReportedWithItsFileAndLine) {
         {"a header that holds JSON included by a header of the executable",
          {{"apps/vantora/Runtime.h", "#pragma once\n#include \"engine/assets/LevelAsset.h\"\n"}},
          "apps/vantora/Runtime.h:2: includes <engine/assets/LevelAsset.h> in a header"},
+        {"SDL linked publicly",
+         {{"engine/render/CMakeLists.txt", "target_link_libraries(engine_render PUBLIC SDL2::SDL2)\n"}},
+         "engine/render/CMakeLists.txt:2: engine_render links SDL2::SDL2 publicly, so every target above it "
+         "sees SDL; link it PRIVATE"},
+        {"the GL entry points among a module's public dependencies",
+         {{"engine/render/CMakeLists.txt",
+           "target_link_libraries(engine_render PRIVATE vantora_glm\n"
+           "                      PUBLIC vantora_gl)\n"}},
+         "engine/render/CMakeLists.txt:3: engine_render links vantora_gl publicly"},
         {"the engine including the game",
          {{"engine/render/Window.cpp", "#include \"game/core/Utils.h\"\n"},
           {"engine/render/CMakeLists.txt", "target_link_libraries(engine_render PUBLIC game_core)\n"}},
