@@ -1743,8 +1743,10 @@ bool PhysicsWorld::RaycastBullet(const Vector3& origin, const Vector3& direction
     return true;
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                           std::uint32_t mask, QueryTriggerInteraction triggers, PhysicsHit& hit) const {
+// Flattened: the sight rays' hottest query, its helpers inlined into one frame.
+__attribute__((flatten)) bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                                    float maxDistance, std::uint32_t mask,
+                                                    QueryTriggerInteraction triggers, PhysicsHit& hit) const {
     const Impl& m = *impl_;
     bool found = false;
     float reach = maxDistance;

@@ -532,7 +532,15 @@ TEST_F(Journey, TwoLevelsWonAndAKillOnTheWinScreenLeaveBothWonAtTheNextStart) {
     while (Occurrences(ReadFile(out), "Level won:") < 2 && std::chrono::steady_clock::now() < deadline &&
            waitpid(game, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The save is written off the frame, so on a loaded machine it may land a little after the
+    // log line: give the writer up to ten seconds, while the win screen stays up, then kill.
+    const auto written = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    while (std::chrono::steady_clock::now() < written && waitpid(game, nullptr, WNOHANG) == 0) {
+        const Json onDisk = DecodeSaveFile(dir / "state.nvs");
+        if (onDisk.is_object() && onDisk.value("currentSubLevel", -1) == 2) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     const bool running = waitpid(game, nullptr, WNOHANG) == 0;
     kill(game, SIGKILL);
     int status = 0;
