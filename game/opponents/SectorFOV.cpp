@@ -18,6 +18,7 @@ VANTORA_COMPONENT(SectorFOV) {
     f.Field("meshResolution", &SectorFOV::meshResolution);
     f.Field("edgeResolveIterations", &SectorFOV::edgeResolveIterations);
     f.Field("edgeDistanceThreshold", &SectorFOV::edgeDistanceThreshold);
+    f.Field("closeRange", &SectorFOV::closeRange);
 }
 
 namespace {
@@ -307,7 +308,9 @@ void SectorFOV::FindTargets() {
             seesPlayer = false;
         } else {
             const Vector3 flat = SafeNormalize(Vector3(toPlayer.x, 0.0f, toPlayer.z));
-            if (!(AngleBetween(GetTransform().Forward(), flat) < viewWidth * 0.5f)) {
+            const bool close = toPlayer.x * toPlayer.x + toPlayer.z * toPlayer.z < closeRange * closeRange;
+            const float halfAngle = close ? std::max(viewWidth * 0.5f, 90.0f) : viewWidth * 0.5f;
+            if (!(AngleBetween(GetTransform().Forward(), flat) < halfAngle)) {
                 stillSeesPlayer = false;
                 seesPlayer = false;
             } else if (!checkForWalls) {

@@ -32,7 +32,10 @@ class SectorFOV : public FieldOfView {
     float meshResolution = 1;  // rays per degree
     int edgeResolveIterations = 4;
     float edgeDistanceThreshold = 0.5f;  // hits further apart than this lie on different obstacles
-    std::vector<Vector3> viewPoints;     // world outline of the current sweep
+    // Within this reach (metres, floor plane) the whole front half sees: a ninja touching the owner
+    // in front of it, which a turning guard can swing past the cone's edge, is not lost. 0: off.
+    float closeRange = 0.75f;
+    std::vector<Vector3> viewPoints;  // world outline of the current sweep
     ViewCastInfo oldViewCast;
     bool stillSeesPlayer = false;  // seen at the last search and not lost since
 

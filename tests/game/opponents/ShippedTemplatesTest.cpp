@@ -78,5 +78,41 @@ TEST_F(ShippedTemplatesTest, APatrollingGuardAndASweepingCameraRaiseTheAlarmOnTh
     EXPECT_EQ(cone->CurrentColor(), cone->detectedColor);
 }
 
+// Where the ninja stands round a shipped guard facing +Z: ahead of it out to the reach and anywhere
+// in its front half within arm's length is seen; beside and behind it, and a wide angle farther
+// off, are not.
+TEST_F(ShippedTemplatesTest, AGuardSeesTheNinjaRightInFrontOfItButNotBesideOrBehind) {
+    struct Case {
+        Vector3 offset;
+        bool seen;
+    };
+    const Case cases[] = {
+        {{0, 0, 0.3f}, true},     {{0, 0, 0.7f}, true},     {{0, 0, 1.5f}, true},   {{0.3f, 0, 0}, false},
+        {{0.7f, 0, 0}, false},    {{-1.5f, 0, 0}, false},   {{0, 0, -0.3f}, false}, {{0, 0, -0.7f}, false},
+        {{0, 0, -1.5f}, false},   {{0.45f, 0, 0.3f}, true},  // 56 degrees off, touching
+        {{-0.6f, 0, 0.1f}, true},                            // 80 degrees off, touching
+        {{1.2f, 0, 0.8f}, false},                            // 56 degrees off, out of arm's length
+    };
+    for (const char* address : {"templates/opponents/guard", "templates/guards/pistol-guard"}) {
+        for (const Case& c : cases) {
+            GameObject* guard = Spawn(address, {0, 0, 0});
+            ASSERT_NE(guard, nullptr);
+            SectorFOV* cone = guard->GetComponentInChildren<SectorFOV>();
+            ASSERT_NE(cone, nullptr);
+            ninja.position = c.offset;
+            bool seen = false, lost = false;
+            for (int f = 0; f < 60; ++f) {  // the first searches as the cone unfolds
+                Step();
+                seen = seen || cone->seesPlayer;
+                lost = lost || (seen && !cone->seesPlayer);
+            }
+            EXPECT_EQ(seen, c.seen) << address << " ninja at " << c.offset.x << ", " << c.offset.z;
+            EXPECT_FALSE(lost) << address << " ninja at " << c.offset.x << ", " << c.offset.z;
+            world->Destroy(*guard);
+            Step();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vantora::game::testing
