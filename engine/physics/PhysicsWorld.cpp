@@ -237,6 +237,14 @@ struct PhysicsWorld::Impl {
             return lb;
         return MakeBlocks(layer);
     }
+    // The collider's Bullet object while it is in the Bullet world, else null.
+    btCollisionObject* InWorldObject(const ColliderRec& r) const {
+        if (r.body != kNone) {
+            const BodyRec& b = bodies[r.body];
+            return b.inWorld && b.enabled ? b.rb.get() : nullptr;
+        }
+        return r.plainInWorld ? r.plain.get() : nullptr;
+    }
     const LayerBlocks& MakeBlocks(int layer) const {
         LayerBlocks& lb = layerBlocks[static_cast<std::size_t>(layer)];
         lb.structure = structureSerial, lb.serial = layerSerial[static_cast<std::size_t>(layer)];
@@ -244,13 +252,7 @@ struct PhysicsWorld::Impl {
         lb.items.clear();
         for (const ColliderRec& r : colliders) {
             if (!r.alive || !r.enabled || r.isWalls || (r.layer & 31) != layer) continue;
-            btCollisionObject* o = nullptr;
-            if (r.body != kNone) {
-                const BodyRec& b = bodies[r.body];
-                if (b.inWorld && b.enabled) o = b.rb.get();
-            } else if (r.plainInWorld) {
-                o = r.plain.get();
-            }
+            btCollisionObject* o = InWorldObject(r);
             if (!o) continue;
             btVector3 lo, hi;
             o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
@@ -406,13 +408,7 @@ struct PhysicsWorld::Impl {
         for (auto& list : candidates) list.clear();
         for (const ColliderRec& r : colliders) {
             if (!r.alive || !r.enabled || r.isWalls) continue;
-            btCollisionObject* o = nullptr;
-            if (r.body != kNone) {
-                const BodyRec& b = bodies[r.body];
-                if (b.inWorld && b.enabled) o = b.rb.get();
-            } else if (r.plainInWorld) {
-                o = r.plain.get();
-            }
+            btCollisionObject* o = InWorldObject(r);
             if (o)
                 candidates[static_cast<std::size_t>(r.layer & 31)].push_back(
                     {1u << (r.layer & 31), r.trigger, o, static_cast<std::uint32_t>(&r - colliders.data())});
