@@ -163,12 +163,7 @@ void main() { fragColor = texture(u_texture, v_uv) * v_color; }
 )";
 
 // Quads without an image: the same colour as sampling the white texel, without the sampling.
-constexpr const char* kUiSolidFs = R"(
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 fragColor;
-void main() { fragColor = v_color; }
-)";
+constexpr const char* kUiSolidFs = kPassFs;
 
 // Helper lines arrive already in clip space (widened to their pixel width on the CPU).
 constexpr const char* kLineVs = R"(
